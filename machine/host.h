@@ -1,0 +1,66 @@
+#pragma once
+// Everything the machine asks of the window goes through this one interface. The desktop
+// environment implements it with widgets, the command-line tool headless, tests record calls.
+// Text crosses it as 8-bit code-page bytes (one char per machine character code).
+
+#include <cstdint>
+#include <string>
+
+namespace skelmar::machine {
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Pending window messages: input, repaint, re-entrant commands.
+    virtual void processEvents() {}
+    // Called once per turn of a waiting instruction's loop (WAIT, TDET, RDLN). `kind` says what the
+    // program waits for; `remainingMs` is what is left of a timed wait, or -1 when unbounded. A
+    // real window sleeps a little here; a virtual clock advances instead.
+    enum class Wait { Time, Key, Line };
+    virtual void idle(Wait kind, int64_t remainingMs) {}
+    // Milliseconds on a monotonic clock (virtual under --virtual-time).
+    virtual int64_t nowMs() = 0;
+
+    // A blocking message box; the run waits until it is closed.
+    virtual void messageBox(const std::string& text) {}
+    virtual void beep() {}
+
+    // Console (under the canvas) and output pane.
+    virtual void outputAppend(const std::string& text) {}
+    virtual void outputNewLine() {}
+    virtual void outputClear() {}
+    virtual void outputBackground(uint32_t rgb) {}
+    virtual void consoleAppend(const std::string& text, bool scroll) {}
+    virtual void consoleNewLine() {}
+    virtual void consoleBackspace() {}
+    virtual void consoleClear() {}
+    virtual void consoleBackground(uint32_t rgb) {}
+
+    // Tabs of the tab area.
+    virtual void showOutputTab(bool bringToFront) {}
+    virtual void showCanvasTab() {}
+
+    // Turtle x, y, direction, thickness and colour (as RGB) after every line.
+    virtual void statusLabels(int x, int y, int d, int w, uint32_t rgb) {}
+    // The ten coordinate labels: left to right, then top to bottom.
+    virtual void coordinateLabels(const int (&values)[10]) {}
+    // The canvas bitmap changed (recreated: it has a new size or is a new image).
+    virtual void canvasChanged(bool recreated) {}
+    // On-screen size of the canvas image; 0 when there is none (headless).
+    virtual void canvasImageSize(int& width, int& height) { width = 0; height = 0; }
+    virtual void canvasCursor(int shape) {}
+    virtual void busyCursor(bool on) {}
+
+    // Machine state changes (0 idle, 1 compiling, 2 running, 3 halt requested).
+    virtual void machineStateChanged(int state) {}
+    // A run-time error: location code line*1000+position and the full text.
+    virtual void runtimeError(int location, const std::string& text) {}
+    // Heading of the trace table's last column: "EvStack3", "Height" or "Watch".
+    virtual void traceHeading(const std::string& heading) {}
+    // The run ended (or DUMP ran): trace lines and memory are ready to be shown.
+    virtual void traceReady() {}
+    virtual void memoryDisplayRefresh() {}
+};
+
+} // namespace skelmar::machine

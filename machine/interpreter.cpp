@@ -1,0 +1,638 @@
+// The interpreter: lines, instructions, run-time errors, the trace.
+//
+// The inner loop keeps the evaluation stack pointer, memory and the instruction position in
+// locals; everything that is not plain integer work goes to slowInstruction() with the locals
+// written back first (SYNC) and read again afterwards (RELOAD).
+
+#include "machine.h"
+#include "PCodeTypes.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace skelmar::machine {
+
+namespace {
+
+constexpr long double Pi = std::numbers::pi_v<long double>;
+
+// Wrapped 32-bit arithmetic without undefined behaviour.
+inline int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+inline int32_t add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+inline int32_t neg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+
+std::string number(int64_t v, bool hex)
+{
+    if (!hex)
+        return std::to_string(v);
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<uint32_t>(v));
+    return buf;
+}
+
+} // namespace
+
+int32_t Machine::roundReal(long double r)
+{
+    if (std::isnan(r))
+        throw RunFault{InvalidOperation};
+    if (std::isinf(r))
+        throw RunFault{OtherRunError};
+    const long double rounded = std::nearbyintl(r); // the default rounding mode: half to even
+    if (rounded >= 9223372036854775808.0L || rounded < -9223372036854775808.0L)
+        throw RunFault{InvalidOperation};
+    return wrap(static_cast<int64_t>(rounded));
+}
+
+long double Machine::realDivide(int32_t a, int32_t b)
+{
+    if (b == 0)
+        throw RunFault{a == 0 ? InvalidOperation : OtherRunError};
+    return static_cast<long double>(a) / static_cast<long double>(b);
+}
+
+void Machine::execReal(int code)
+{
+    using namespace op;
+    const long double unit = 2 * Pi / angles; // radians per angle unit
+    auto checked = [](long double v) {
+        if (std::isnan(v))
+            throw RunFault{InvalidOperation};
+        if (std::isinf(v))
+            throw RunFault{OtherRunError};
+        return v;
+    };
+    switch (code) {
+    case DIVM: {
+        const int32_t c = pop(), b = pop();
+        int32_t& a = top();
+        a = roundReal(realDivide(mul(a, c), b));
+        break;
+    }
+    case SQRT: {
+        const int32_t m = pop();
+        int32_t& a = top();
+        if (a < 0)
+            throw RunFault{InvalidOperation};
+        a = roundReal(std::sqrt(static_cast<long double>(a)) * m);
+        break;
+    }
+    case HYP: {
+        const int32_t m = pop(), b = pop();
+        int32_t& a = top();
+        const int32_t sum = add(mul(a, a), mul(b, b));
+        if (sum < 0)
+            throw RunFault{InvalidOperation};
+        a = roundReal(std::sqrt(static_cast<long double>(sum)) * m);
+        break;
+    }
+    case ROOT: {
+        const int32_t m = pop(), c = pop(), b = pop();
+        int32_t& a = top();
+        const long double x = realDivide(a, b);
+        const long double e = 1.0L / checked(c == 0 ? (throw RunFault{OtherRunError}, 0.0L) : c);
+        a = roundReal(checked(std::pow(x, e)) * m);
+        break;
+    }
+    case POWR: {
+        const int32_t m = pop(), c = pop(), b = pop();
+        int32_t& a = top();
+        const long double x = realDivide(a, b);
+        if (x == 0 && c < 0)
+            throw RunFault{OtherRunError};
+        a = roundReal(checked(std::pow(x, static_cast<long double>(c))) * m);
+        break;
+    }
+    case LOG:
+    case LN: {
+        const int32_t m = pop(), b = pop();
+        int32_t& a = top();
+        const long double x = realDivide(a, b);
+        if (x < 0)
+            throw RunFault{InvalidOperation};
+        if (x == 0)
+            throw RunFault{OtherRunError};
+        a = roundReal((code == LOG ? std::log10(x) : std::log(x)) * m);
+        break;
+    }
+    case ALOG:
+    case EXP: {
+        const int32_t m = pop(), b = pop();
+        int32_t& a = top();
+        const long double x = realDivide(a, b);
+        a = roundReal(checked(code == ALOG ? std::pow(10.0L, x) : std::exp(x)) * m);
+        break;
+    }
+    case SIN:
+    case COS:
+    case TAN: {
+        const int32_t m = pop(), b = pop();
+        int32_t& a = top();
+        const long double x = realDivide(a, b) * unit;
+        const long double v = code == SIN ? std::sin(x) : code == COS ? std::cos(x) : std::tan(x);
+        a = roundReal(checked(v) * m);
+        break;
+    }
+    case ASIN:
+    case ACOS:
+    case ATAN: {
+        const int32_t m = pop(), b = pop();
+        int32_t& a = top();
+        const long double x = realDivide(a, b);
+        if (code != ATAN && (x < -1 || x > 1))
+            throw RunFault{InvalidOperation};
+        const long double v = code == ASIN ? std::asin(x) : code == ACOS ? std::acos(x) : std::atan(x);
+        a = roundReal(v / unit * m);
+        break;
+    }
+    case PI: {
+        int32_t& m = top();
+        m = roundReal(Pi * m);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Machine::slowInstruction(int code)
+{
+    using namespace op;
+    const PCodeLine& rec = pcode().lines[static_cast<size_t>(line)];
+    const int32_t* v = rec.values.data();
+    switch (code) {
+    case DUPL: { const int32_t a = top(); push(a); break; }
+    case SWAP: { const int32_t b = pop(); int32_t& a = top(); push(a); a = b; break; }
+    case ROTA: {
+        const int32_t c = pop(), b = pop(), a = pop();
+        push(b); push(c); push(a);
+        break;
+    }
+    case RAND: {
+        int32_t& a = top();
+        const uint32_t n = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+        a = n == 0 ? 0 : static_cast<int32_t>(std::uniform_int_distribution<uint32_t>(0, n - 1)(random));
+        break;
+    }
+    case DIVM: case SQRT: case HYP: case ROOT: case POWR: case LOG: case ALOG: case LN:
+    case EXP: case SIN: case COS: case TAN: case ASIN: case ACOS: case ATAN: case PI:
+        execReal(code);
+        break;
+    case CTOS: case ITOS: case HEXS: case SVAL: case QTOS: case QVAL: case SCAT: case SLEN:
+    case CASE: case COPY: case DELS: case INSS: case POSS:
+    case SEQL: case SNEQ: case SLES: case SMOR: case SLEQ: case SMEQ: case SMAX: case SMIN:
+        execString(code);
+        break;
+    case TEXT: {
+        const std::string s = readString(pop(), true);
+        if (!s.empty()) {
+            host.outputAppend(s);
+            host.consoleAppend(s, true);
+            host.processEvents();
+        }
+        if (firstOutput == 0)
+            firstOutput = 1;
+        break;
+    }
+    case NEWL:
+        host.outputNewLine();
+        host.consoleNewLine();
+        host.processEvents();
+        break;
+    case LSTR: {
+        // The characters run to their 0 or to the end of the line.
+        std::string s;
+        int p = position + 1;
+        while (p <= rec.count && v[p] != 0) {
+            s.push_back(static_cast<char>(v[p] & 0xFF));
+            ++p;
+        }
+        position = p; // on the 0, or past the end of a malformed line
+        push(0);
+        top() = newString(s);
+        break;
+    }
+    case LDMT: push(memoryTop()); break;
+    case LDMB: push(base(v[position + 1])); ++position; break;
+    case STMT: {
+        const int32_t t = pop();
+        memoryControl[static_cast<size_t>(memoryControlHeight)] = t;
+        if (t > memoryHigh)
+            memoryHigh = t;
+        break;
+    }
+    case STMB: { const int32_t t = pop(); base(v[position + 1]) = t; ++position; break; }
+    case CPTR: {
+        const int32_t n = pop(), dst = pop(), src = pop();
+        for (int64_t i = int64_t(n) - 1; i >= 0; --i)
+            cell(int64_t(dst) + i) = cell(int64_t(src) + i);
+        break;
+    }
+    case ZPTR: {
+        const int32_t n = pop(), a = pop();
+        for (int64_t i = int64_t(n) - 1; i >= 0; --i)
+            cell(int64_t(a) + i) = 0;
+        break;
+    }
+    case HALT: line = pcode().last; break;
+    case SUBR: {
+        const int32_t target = v[position + 1];
+        ++position;
+        if (target < 1)
+            throw RunFault{OtherRunError};
+        if (returnHeight >= ReturnStackSize) {
+            overflowStop("Subroutine return stack overflow - probable cause is unterminated recursion");
+            break;
+        }
+        returns[static_cast<size_t>(++returnHeight)] = line;
+        line = target - 1;
+        jumped = true;
+        break;
+    }
+    case RETN: {
+        if (returnHeight <= 0)
+            throw RunFault{OtherRunError};
+        const int32_t back = returns[static_cast<size_t>(returnHeight--)];
+        if (back < 0)
+            throw RunFault{OtherRunError};
+        line = back;
+        break;
+    }
+    case PSSR: {
+        const int32_t s = v[position + 1];
+        ++position;
+        if (registerHeight >= RegisterStackSize) {
+            overflowStop("Subroutine register stack overflow - probable cause is unterminated recursion");
+            break;
+        }
+        registers[static_cast<size_t>(++registerHeight)] = s;
+        break;
+    }
+    case PLSR:
+        if (registerHeight <= 0)
+            throw RunFault{OtherRunError};
+        --registerHeight;
+        break;
+    case PSRJ: push(line); break;
+    case PLRJ: {
+        const int32_t back = pop();
+        if (back < 0 || returnHeight <= 0)
+            throw RunFault{OtherRunError};
+        --returnHeight;
+        line = back;
+        break;
+    }
+    case MEMC: {
+        const int32_t s = v[position + 1], n = v[position + 2];
+        position += 2;
+        const int32_t t = memoryTop();
+        int32_t& b = base(s);
+        memoryControl[static_cast<size_t>(memoryControlHeight)] = b;
+        b = t;
+        if (memoryControlHeight >= MemoryControlSize) {
+            overflowStop("Memory pointer stack overflow - probable cause is unterminated recursion");
+            break;
+        }
+        const int32_t newTop = add(t, n);
+        memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
+        if (newTop > memoryHigh)
+            memoryHigh = newTop;
+        if (preventCollision && memoryHigh > heapBase)
+            overflowStop("Memory Stack overflow into Memory Heap - probable cause is unterminated recursion");
+        break;
+    }
+    case MEMR: {
+        const int32_t s = v[position + 1];
+        ++position;
+        if (memoryControlHeight <= 0)
+            throw RunFault{OtherRunError};
+        --memoryControlHeight;
+        int32_t& b = base(s);
+        std::swap(b, memoryControl[static_cast<size_t>(memoryControlHeight)]);
+        break;
+    }
+    case HFIX: heapFix = heapTop; break;
+    case HCLR:
+        if (autoDelete)
+            heapTop = heapFix;
+        break;
+    case PNUP: penDown = false; break;
+    case PNDN: penDown = true; break;
+    case UDAT: updating = true; break;
+    case NDAT: updating = false; break;
+    case TRAC: tracing = pop() != 0; break;
+    case MEMW: watch = pop(); break;
+    case DUMP:
+        host.memoryDisplayRefresh();
+        dumped = true;
+        break;
+    case KECH: case OUTP: case CONS: case TIME: case TSET: case WAIT: case TDET:
+    case INPT: case ICLR: case BUFR: case READ: case RDLN:
+        execInput(code);
+        break;
+    case PRNT:
+        execCanvas(code);
+        break;
+    default:
+        if (code >= CANV && code < MXIN && pcodes[static_cast<size_t>(code)].mnemonic[0] != 0)
+            execCanvas(code);
+        // Codes without a mnemonic, the reserved file codes and the compile-time codes do
+        // nothing.
+        break;
+    }
+}
+
+void Machine::execute()
+{
+    using namespace op;
+    PCodeStore& store = pcode();
+    int32_t* const stack = eval.data();
+    int32_t* const mem = memory.data() - MemoryLow; // mem[a] for a in -100..25000
+    int sp = evalHeight;
+    int pos = 0;
+    int err = 0;
+
+#define SYNC() (evalHeight = sp, position = pos)
+#define RELOAD() (sp = evalHeight, pos = position)
+#define FAULT(e) do { err = (e); goto fault; } while (0)
+#define NEED(n) do { if (sp < (n)) [[unlikely]] FAULT(OtherRunError); } while (0)
+#define ROOM() do { if (sp >= EvalStackSize) [[unlikely]] FAULT(OtherRunError); } while (0)
+#define ADDR(a) do { if (!inMemory(a)) [[unlikely]] FAULT(OtherRunError); } while (0)
+#define BINARY(expr) do { NEED(2); const int32_t b = stack[sp--]; const int32_t a = stack[sp]; stack[sp] = (expr); } while (0)
+#define COMPARE(cond) BINARY((cond) ? -1 : 0)
+
+    for (;;) {
+        ++line;
+        const PCodeLine& rec = store.lines[static_cast<size_t>(line)];
+        const int32_t* const v = rec.values.data();
+        const int count = rec.count;
+        jumped = false;
+        pos = 0;
+        do {
+            ++pos;
+            ++cycles;
+            const bool traced = tracing;
+            const int code = count > 0 ? v[pos] : 0;
+            if (traced) [[unlikely]] {
+                SYNC();
+                traceBefore(rec, code);
+            }
+            switch (code) {
+            case NUL: break;
+            case DUPL: NEED(1); ROOM(); stack[sp + 1] = stack[sp]; ++sp; break;
+            case SWAP: { NEED(2); const int32_t t = stack[sp]; stack[sp] = stack[sp - 1]; stack[sp - 1] = t; break; }
+            case INCR: NEED(1); stack[sp] = add(stack[sp], 1); break;
+            case DECR: NEED(1); stack[sp] = sub(stack[sp], 1); break;
+            case NOT_: NEED(1); stack[sp] = ~stack[sp]; break;
+            case AND_: BINARY(a & b); break;
+            case OR_: BINARY(a | b); break;
+            case XOR_: BINARY(a ^ b); break;
+            case NEG: NEED(1); stack[sp] = neg(stack[sp]); break;
+            case ABS: NEED(1); if (stack[sp] < 0) stack[sp] = neg(stack[sp]); break;
+            case PLUS: BINARY(add(a, b)); break;
+            case SUBT: BINARY(sub(a, b)); break;
+            case MULT: BINARY(mul(a, b)); break;
+            case DIV:
+            case MOD: {
+                NEED(2);
+                const int32_t b = stack[sp];
+                if (b == 0)
+                    FAULT(DivisionByZero);
+                const int32_t a = stack[sp - 1];
+                --sp;
+                if (b == -1) // also covers the most negative value, which / and % cannot
+                    stack[sp] = code == DIV ? neg(a) : 0;
+                else
+                    stack[sp] = code == DIV ? a / b : a % b;
+                break;
+            }
+            case EQAL: COMPARE(a == b); break;
+            case NOEQ: COMPARE(a != b); break;
+            case LESS: COMPARE(a < b); break;
+            case MORE: COMPARE(a > b); break;
+            case LSEQ: COMPARE(a <= b); break;
+            case MREQ: COMPARE(a >= b); break;
+            case MAXI: BINARY(a > b ? a : b); break;
+            case MINI: BINARY(a < b ? a : b); break;
+            case LDIN: ROOM(); stack[++sp] = v[pos + 1]; ++pos; break;
+            case LDVG: { const int32_t a = v[pos + 1]; ADDR(a); ROOM(); stack[++sp] = mem[a]; ++pos; break; }
+            case LDAG: ROOM(); stack[++sp] = v[pos + 1]; ++pos; break;
+            case LDVV:
+            case LDVR:
+            case LDAV:
+            case LDAR: {
+                const int64_t bc = int64_t(9) + v[pos + 1];
+                ADDR(bc);
+                const int64_t a = int64_t(mem[bc]) + v[pos + 2];
+                ROOM();
+                if (code == LDAV) {
+                    stack[++sp] = wrap(a);
+                } else {
+                    ADDR(a);
+                    if (code == LDVR) {
+                        const int32_t r = mem[a];
+                        ADDR(r);
+                        stack[++sp] = mem[r];
+                    } else {
+                        stack[++sp] = mem[a];
+                    }
+                }
+                pos += 2;
+                break;
+            }
+            case STVG: { const int32_t a = v[pos + 1]; ADDR(a); NEED(1); mem[a] = stack[sp--]; ++pos; break; }
+            case ZERO:
+            case STVV:
+            case STVR:
+            case STAR: {
+                const int64_t bc = int64_t(9) + v[pos + 1];
+                ADDR(bc);
+                int64_t a = int64_t(mem[bc]) + v[pos + 2];
+                ADDR(a);
+                if (code == STVR) {
+                    a = mem[a];
+                    ADDR(a);
+                }
+                if (code == ZERO) {
+                    mem[a] = 0;
+                } else {
+                    NEED(1);
+                    mem[a] = stack[sp--];
+                }
+                pos += 2;
+                break;
+            }
+            case LPTR: { NEED(1); const int32_t a = stack[sp]; ADDR(a); stack[sp] = mem[a]; break; }
+            case SPTR: { NEED(2); const int32_t a = stack[sp]; ADDR(a); mem[a] = stack[sp - 1]; sp -= 2; break; }
+            case TEST: {
+                NEED(2);
+                if (rangeCheck) {
+                    const int32_t a = stack[sp], i = stack[sp - 1];
+                    ADDR(a);
+                    if (i < 0 || i >= mem[a])
+                        FAULT(IndexOutOfRange);
+                }
+                break;
+            }
+            case JUMP: {
+                const int32_t target = v[pos + 1];
+                ++pos;
+                if (target < 1)
+                    FAULT(OtherRunError);
+                line = target - 1;
+                jumped = true;
+                break;
+            }
+            case IFNO: {
+                NEED(1);
+                const int32_t target = v[pos + 1];
+                ++pos;
+                if (stack[sp--] == 0) {
+                    if (target < 1)
+                        FAULT(OtherRunError);
+                    line = target - 1;
+                    jumped = true;
+                }
+                break;
+            }
+            case MXIN: ROOM(); stack[++sp] = 2147483647; break;
+            default:
+                SYNC();
+                try {
+                    slowInstruction(code);
+                } catch (const RunFault& f) {
+                    err = f.error;
+                }
+                RELOAD();
+                if (err)
+                    goto fault;
+                break;
+            }
+            if (false) {
+            fault:
+                SYNC();
+                runtimeError(err);
+                err = 0;
+                RELOAD();
+            }
+            if (traced) [[unlikely]] {
+                SYNC();
+                if (tracing) {
+                    ++tracedCycles;
+                    traceAfter();
+                }
+            }
+        } while (!(pos >= count || jumped || halt));
+        SYNC();
+        endOfLine();
+        if (!(line < store.last && state != HaltRequested && !halt))
+            break;
+        if (maxCycles != 0 && cycles >= maxCycles) {
+            stopReason = Stop::CycleLimit;
+            break;
+        }
+    }
+#undef SYNC
+#undef RELOAD
+#undef FAULT
+#undef NEED
+#undef ROOM
+#undef ADDR
+#undef BINARY
+#undef COMPARE
+}
+
+void Machine::endOfLine()
+{
+    const int32_t t = peek(0);
+    host.statusLabels(peek(t + 1), peek(t + 2), peek(t + 3), peek(t + 4), static_cast<uint32_t>(peek(t + 5)));
+    if (updating || cycles >= nextUpdate) {
+        host.processEvents();
+        nextUpdate = cycles + static_cast<uint64_t>(settings.maxNoupdate);
+    }
+    if (firstOutput == 1) {
+        firstOutput = 2;
+        host.showOutputTab(settings.showOutput);
+    }
+    while (paused && state == Running) {
+        host.processEvents();
+        host.idle(Host::Wait::Time, -1);
+    }
+}
+
+void Machine::traceBefore(const PCodeLine& rec, int code)
+{
+    std::string& s = traceHead;
+    s = std::to_string(cycles);
+    s += '|';
+    s += std::to_string(line) + "." + std::to_string(position);
+    s += '|';
+    const bool known = code >= 0 && code <= 255 && pcodes[static_cast<size_t>(code)].mnemonic[0] != 0;
+    if (!known) {
+        s += "? " + std::to_string(code) + "|";
+        return;
+    }
+    const Tpc& info = pcodes[static_cast<size_t>(code)];
+    s += info.mnemonic;
+    s += '|';
+    if (info.operands == -1) {
+        int shown = 0;
+        for (int p = position + 1; p <= rec.count && rec.values[p] != 0 && shown < 8; ++p, ++shown) {
+            const int32_t c = rec.values[p];
+            s += c >= 1 && c <= 255 ? static_cast<char>(c) : '?';
+        }
+    } else {
+        for (int k = 1; k <= info.operands; ++k) {
+            if (k > 1)
+                s += ',';
+            s += number(rec.values[position + k], hexDisplay);
+        }
+    }
+}
+
+void Machine::traceAfter()
+{
+    std::string s = traceHead;
+    s += '|';
+    s += penDown ? "Pd " : "Pu ";
+    s += updating ? "U" : "N";
+    s += '|';
+    s += number(memoryTop(), hexDisplay);
+    s += '|';
+    s += number(registers[static_cast<size_t>(registerHeight)], hexDisplay) + "/" + std::to_string(registerHeight);
+    auto stackField = [&](int depth) {
+        s += '|';
+        if (evalHeight - depth >= 1)
+            s += number(eval[static_cast<size_t>(evalHeight - depth)], hexDisplay);
+    };
+    stackField(0);
+    stackField(1);
+    switch (settings.traceDisplay) {
+    case 1:
+        s += '|' + std::to_string(evalHeight);
+        break;
+    case 2:
+        s += '|';
+        if (traceFirst || watch != traceLastWatch)
+            s += "=>[" + number(watch, hexDisplay) + "]";
+        else
+            s += number(peek(watch), hexDisplay);
+        traceLastWatch = watch;
+        break;
+    default:
+        stackField(2);
+        break;
+    }
+    traceFirst = false;
+    if (s.size() > 100)
+        s.resize(100);
+    if (traceLines.size() == traceLines.capacity())
+        traceLines.reserve(traceLines.size() + 20000);
+    traceLines.push_back(std::move(s));
+}
+
+} // namespace skelmar::machine

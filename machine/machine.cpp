@@ -1,0 +1,155 @@
+#include "machine.h"
+
+#include "PCodeTypes.h"
+
+#include <chrono>
+
+namespace skelmar::machine {
+
+PCodeStore::PCodeStore() : lines(MaxPCodeLines + 1) {}
+
+void PCodeStore::clear()
+{
+    for (int i = 0; i <= last && i <= MaxPCodeLines; ++i)
+        lines[i] = PCodeLine{};
+    last = 0;
+    entryLine = 0;
+    mainMemory = 0;
+}
+
+const char* runErrorMessage(int error)
+{
+    static const char* const messages[] = {
+        "Run8: Run-time error",
+        "Run1: String pointer unassigned",
+        "Run2: Array index out of range",
+        "Run3: Division by zero",
+        "Run4: Invalid operation",
+        "Run5: Numerical overflow",
+        "Run6: Numerical range error",
+        "Run7: Out of memory",
+        "Run8: Run-time error",
+    };
+    return messages[error >= 1 && error <= 8 ? error : 0];
+}
+
+Machine::Machine(Host& h, Settings& s) : host(h), settings(s), pcodeStore(std::make_unique<PCodeStore>())
+{
+    checkPCodeOrder();
+    random.seed(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    keyTable.fill(-1);
+    memoryControl[0] = 0;
+}
+
+void Machine::setState(int s)
+{
+    state = s;
+    paused = false;
+    host.machineStateChanged(s);
+}
+
+std::string Machine::traceHeading() const
+{
+    switch (settings.traceDisplay) {
+    case 1:
+        return "Height";
+    case 2:
+        return "Watch";
+    default:
+        return "EvStack3";
+    }
+}
+
+void Machine::resetForRun(bool trace)
+{
+    setState(Running);
+    traceLines.clear();
+    traceLines.emplace_back(); // entries are numbered from 1
+    host.traceHeading(traceHeading());
+
+    heapBase = settings.stackSize;
+    autoDelete = settings.autoDelStrings;
+    preventCollision = settings.preventCollision;
+    rangeCheck = settings.checkArrays;
+
+    resetCanvas(settings.blankCanvas);
+
+    keyTable.fill(-1);
+    cycles = 0;
+    tracedCycles = 0;
+    nextUpdate = static_cast<uint64_t>(settings.maxNoupdate);
+
+    evalHeight = 0;
+    returnHeight = 0;
+    registerHeight = 0;
+    registers[0] = 0;
+    for (int a = 1; a <= 250; ++a)
+        cell(a) = 0;
+    memoryControlHeight = 0;
+    memoryControl[0] = 0;
+    memoryHigh = 0;
+    heapTop = heapFix = heapHigh = heapBase - 1;
+
+    host.consoleClear();
+    host.outputClear();
+    host.consoleBackground(0xFFFFFF);
+    host.outputBackground(0xFFFFFF);
+    memoryDisplayStale = true;
+    startTime = host.nowMs();
+
+    tracing = trace;
+    traceFirst = true;
+    traceLastWatch = 0;
+    firstOutput = 0;
+    dumped = false;
+    line = 0;
+    position = 0;
+    jumped = false;
+    stopReason = Stop::Normal;
+    errorLocation = 0;
+    errorText.clear();
+}
+
+void Machine::finishRun()
+{
+    if (stopReason == Stop::Normal && state == HaltRequested)
+        stopReason = Stop::Halted;
+    setState(HaltRequested);
+    host.busyCursor(true);
+    host.traceReady();
+    host.busyCursor(false);
+    host.canvasCursor(0);
+    setState(Idle);
+    if (!dumped)
+        host.memoryDisplayRefresh();
+    memoryDisplayStale = false;
+}
+
+void Machine::run(bool trace)
+{
+    resetForRun(trace);
+    execute();
+    finishRun();
+}
+
+void Machine::overflowStop(const char* message)
+{
+    host.messageBox(message);
+    if (stopReason == Stop::Normal) {
+        stopReason = Stop::Overflow;
+        errorText = message;
+    }
+    halt = true;
+}
+
+void Machine::runtimeError(int error)
+{
+    halt = true;
+    errorLocation = line * 1000 + position;
+    errorText = std::string(runErrorMessage(error)) + " at " + std::to_string(line) + "." + std::to_string(position);
+    stopReason = Stop::RuntimeError;
+    host.runtimeError(errorLocation, errorText);
+    line = pcode().last;
+}
+
+} // namespace skelmar::machine

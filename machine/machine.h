@@ -1,0 +1,232 @@
+#pragma once
+// The Skelmar Machine: memory, stacks, registers, the PCode store and the interpreter.
+
+#include "canvas.h"
+#include "host.h"
+#include "settings.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace skelmar::machine {
+
+constexpr int MemoryLow = -100;
+constexpr int MemoryHigh = 25000;
+constexpr int MemoryCells = MemoryHigh - MemoryLow + 1;
+constexpr int EvalStackSize = 10000;
+constexpr int ReturnStackSize = 1000;
+constexpr int RegisterStackSize = 1000;
+constexpr int MemoryControlSize = 1000;
+constexpr int MaxPCodeLines = 10000;
+constexpr int MaxLineValues = 500;
+constexpr int KeyTableLow = -10;
+constexpr int KeyTableHigh = 255;
+
+// One PCode line. Values are 1-based (values[1..count]); the padding past 500 is always zero
+// so that an instruction whose operands run off a malformed line reads zeros, never garbage.
+struct PCodeLine {
+    int32_t lead = 0;
+    int32_t count = 0;
+    std::array<int32_t, MaxLineValues + 4> values{};
+    bool patch = false;
+};
+
+struct PCodeStore {
+    PCodeStore();
+    std::vector<PCodeLine> lines; // MaxPCodeLines + 1, allocated once; line 0 is never executed
+    int last = 0;                 // number of the last line in use
+    int entryLine = 0;            // entry line of the main program
+    int mainMemory = 0;           // memory size of the main program
+    void clear();                 // empties every line in use
+};
+
+// The eight run-time errors, numbered as their messages.
+enum RunError : int {
+    StringUnassigned = 1,
+    IndexOutOfRange = 2,
+    DivisionByZero = 3,
+    InvalidOperation = 4,
+    NumericalOverflow = 5,
+    NumericalRange = 6,
+    OutOfMemory = 7,
+    OtherRunError = 8,
+};
+const char* runErrorMessage(int error); // "Run3: Division by zero"
+
+// A fault inside an instruction; the interpreter turns it into a run-time error.
+struct RunFault {
+    int error;
+};
+
+enum MachineState : int { Idle = 0, Compiling = 1, Running = 2, HaltRequested = 3 };
+
+class Machine {
+public:
+    Machine(Host& host, Settings& settings);
+
+    Host& host;
+    Settings& settings;
+
+    // Window's machine state and paused flag; written by the window, read between lines.
+    int state = Idle;
+    bool paused = false;
+    void setState(int s); // also tells the host
+
+    // ---- memory
+    std::array<int32_t, MemoryCells> memory{};
+    static bool inMemory(int64_t a) { return a >= MemoryLow && a <= MemoryHigh; }
+    int32_t& cell(int64_t a)
+    {
+        if (!inMemory(a)) [[unlikely]]
+            throw RunFault{OtherRunError};
+        return memory[static_cast<size_t>(a - MemoryLow)];
+    }
+    int32_t peek(int a) const { return inMemory(a) ? memory[static_cast<size_t>(a - MemoryLow)] : 0; }
+
+    // ---- stacks (position 0 unused except for the register and memory control stacks)
+    std::array<int32_t, EvalStackSize + 1> eval{};
+    int evalHeight = 0;
+    std::array<int32_t, ReturnStackSize + 1> returns{};
+    int returnHeight = 0;
+    std::array<int32_t, RegisterStackSize + 1> registers{};
+    int registerHeight = 0;
+    std::array<int32_t, MemoryControlSize + 1> memoryControl{};
+    int memoryControlHeight = 0;
+
+    void push(int32_t v)
+    {
+        if (evalHeight >= EvalStackSize) [[unlikely]]
+            throw RunFault{OtherRunError};
+        eval[++evalHeight] = v;
+    }
+    int32_t pop()
+    {
+        if (evalHeight <= 0) [[unlikely]]
+            throw RunFault{OtherRunError};
+        return eval[evalHeight--];
+    }
+    int32_t& top()
+    {
+        if (evalHeight <= 0) [[unlikely]]
+            throw RunFault{OtherRunError};
+        return eval[evalHeight];
+    }
+    int32_t memoryTop() const { return memoryControl[memoryControlHeight]; }
+    // base(s): content of address 9 + s
+    int32_t& base(int s) { return cell(int64_t(9) + s); }
+
+    // ---- registers
+    int line = 0;
+    int position = 0;
+    bool jumped = false;
+    uint64_t cycles = 0;
+    uint64_t tracedCycles = 0;
+    uint64_t nextUpdate = 0;
+    bool updating = true;
+    bool penDown = true;
+    bool keyEcho = true;
+    bool tracing = false;
+    bool halt = false;
+    int heapBase = 800;
+    int heapTop = 799;
+    int heapFix = 799;
+    int heapHigh = 799;
+    int memoryHigh = 0;
+    int watch = 0;
+    int64_t startTime = 0;
+    int angles = 360;
+    bool autoDelete = true;
+    bool preventCollision = true;
+    bool rangeCheck = true;
+    int firstOutput = 0; // 0 none yet, 1 text written during this line, 2 handled
+    bool dumped = false; // DUMP refreshed the memory display during this run
+    bool memoryDisplayStale = false;
+
+    // Key state table, indices -10..255.
+    std::array<int32_t, KeyTableHigh - KeyTableLow + 1> keyTable{};
+    int32_t& key(int i) { return keyTable[static_cast<size_t>(i - KeyTableLow)]; }
+
+    // Canvas registers, bitmap and remembered points.
+    CanvasState canvas;
+
+    // ---- PCode and trace
+    std::unique_ptr<PCodeStore> pcodeStore;
+    PCodeStore& pcode() { return *pcodeStore; }
+    std::vector<std::string> traceLines; // entries 1..tracedCycles (index 0 unused)
+    std::string traceHeading() const;     // "EvStack3", "Height" or "Watch"
+    bool hexDisplay = false;              // operands and stack values in hexadecimal
+
+    std::mt19937 random;
+    void seedRandom(uint32_t seed) { random.seed(seed); }
+
+    // Runs the PCode store to its end (run start, lines, run end). `trace` starts the trace flag.
+    void run(bool trace);
+    // The run-start steps (before the first instruction).
+    void resetForRun(bool trace);
+    // Executes lines until the run is over; run() is resetForRun + execute + finishRun.
+    void execute();
+    void finishRun();
+    // Why the last run ended.
+    enum class Stop { Normal, RuntimeError, Overflow, Halted, CycleLimit };
+    Stop stopReason = Stop::Normal;
+    int errorLocation = 0;     // line*1000+position of the last run-time error
+    std::string errorText;     // "Run3: Division by zero at 12.5", or the overflow message
+    uint64_t maxCycles = 0;    // 0: unbounded; otherwise the run stops once this many have run
+
+    // ---- heap strings
+    // Creates a string on the heap and returns its address (heap top + 1 before creation); on
+    // heap overflow shows the message, stops the line and sets the halt flag.
+    int32_t newString(const std::string& text);
+    // Reads the string at address a, releasing it (and everything above) when `release` is set,
+    // auto-delete is on and a lies above the heap fix point. a = 0 faults with Run1.
+    std::string readString(int32_t a, bool release);
+    int32_t stringLength(int32_t a); // SLEN
+    int32_t newBuffer(int32_t m);    // BUFR's buffer; returns its address or 0 after overflow
+    // Shows an overflow message and stops the run at the end of the current line.
+    void overflowStop(const char* message);
+
+    // ---- canvas and turtle (canvas.cpp)
+    void resetCanvas(bool blank);
+    void execCanvas(int code); // PRNT and 208..255
+    // Turtle attributes of the current block (address in cell 0).
+    int32_t& turtle(int attribute) { return cell(int64_t(cell(0)) + attribute); }
+
+    // ---- keyboard, mouse, time and panes (input.cpp)
+    void execInput(int code); // KECH OUTP CONS TIME TSET WAIT TDET INPT ICLR BUFR READ RDLN
+    // Window events; every one is ignored unless the machine is running.
+    void keyDown(int k, bool shift, bool alt, bool ctrl);
+    void keyUp(int k);
+    void charTyped(int ch);
+    void mouseMove(int sx, int sy);
+    void mouseDown(int button, int sx, int sy, bool shift, bool alt, bool ctrl, bool doubleClick);
+    void mouseUp(int button);
+    // Key buffer ring at cell 1 (0: none).
+    bool bufferAdd(int ch);
+    bool bufferBackspace();
+    int bufferTake(); // -1 when empty
+    int bufferCount();
+    void bufferEmpty();
+
+    // Scaled real results: rounded half to even, checked, reduced to 32 bits.
+    static int32_t roundReal(long double r);
+    // a / b as a real, with the faults of a real division.
+    static long double realDivide(int32_t a, int32_t b);
+
+private:
+    void slowInstruction(int code); // everything the interpreter's inner switch leaves out
+    void execString(int code);      // 48..60, 72..79 (strings.cpp)
+    void execReal(int code);        // 32..47
+    void traceBefore(const PCodeLine& record, int code);
+    void traceAfter();
+    void runtimeError(int error);
+    void endOfLine();
+    std::string traceHead;   // fields 1..4 of the trace line being built
+    bool traceFirst = true;  // no trace line recorded yet in this run
+    int traceLastWatch = 0;  // watch address shown in the previous trace line
+};
+
+} // namespace skelmar::machine

@@ -1,0 +1,364 @@
+// Heap strings: one character per cell from the string's address up to a 0 cell.
+
+#include "machine.h"
+#include "PCodeTypes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace skelmar::machine {
+
+int32_t Machine::newString(const std::string& text)
+{
+    const int32_t address = heapTop + 1;
+    const size_t n = text.size();
+    for (size_t i = 0; i <= n; ++i) {
+        if (heapTop >= MemoryHigh) {
+            overflowStop("Heap overflow on string creation - probable cause is unterminated recursion");
+            break;
+        }
+        ++heapTop;
+        memory[static_cast<size_t>(heapTop - MemoryLow)] = i < n ? static_cast<unsigned char>(text[i]) : 0;
+    }
+    heapHigh = std::max(heapHigh, heapTop);
+    return address;
+}
+
+std::string Machine::readString(int32_t a, bool release)
+{
+    if (a == 0)
+        throw RunFault{StringUnassigned};
+    std::string s;
+    if (a > heapTop)
+        return s;
+    if (a < MemoryLow)
+        throw RunFault{OtherRunError};
+    for (int32_t p = a; p <= MemoryHigh; ++p) {
+        const int32_t c = memory[static_cast<size_t>(p - MemoryLow)];
+        if (c == 0)
+            break;
+        if (c >= 1 && c <= 255)
+            s.push_back(static_cast<char>(c));
+    }
+    if (release && autoDelete && a > heapFix)
+        heapTop = a - 1;
+    return s;
+}
+
+int32_t Machine::stringLength(int32_t a)
+{
+    if (a == 0)
+        throw RunFault{StringUnassigned};
+    if (a > heapTop)
+        return 0;
+    if (a < MemoryLow)
+        throw RunFault{OtherRunError};
+    int32_t n = 0;
+    for (int32_t p = a; p <= heapTop && memory[static_cast<size_t>(p - MemoryLow)] != 0; ++p)
+        ++n;
+    return n;
+}
+
+int32_t Machine::newBuffer(int32_t m)
+{
+    const int64_t b = int64_t(heapTop) + 1;
+    const int64_t last = b + m + 3;
+    if (last > MemoryHigh) {
+        overflowStop("Heap overflow on buffer creation - probable cause is unterminated recursion");
+        return static_cast<int32_t>(b);
+    }
+    cell(b) = static_cast<int32_t>(last);
+    cell(b + 1) = static_cast<int32_t>(b + 3);
+    cell(b + 2) = static_cast<int32_t>(b + 3);
+    heapTop = static_cast<int32_t>(last);
+    heapHigh = std::max(heapHigh, heapTop);
+    return static_cast<int32_t>(b);
+}
+
+namespace {
+
+std::string trimmed(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Decimal integer with an optional sign and surrounding blanks, within 32 bits.
+bool parseInteger(const std::string& text, int32_t& value)
+{
+    const std::string t = trimmed(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        negative = t[i++] == '-';
+    if (i >= t.size())
+        return false;
+    int64_t v = 0;
+    for (; i < t.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(t[i])))
+            return false;
+        v = v * 10 + (t[i] - '0');
+        if (v > 2147483648LL)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > 2147483647LL)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+// Decimal real: sign, digits with an optional point, optional exponent; blanks around.
+bool parseReal(const std::string& text, long double& value)
+{
+    const std::string t = trimmed(text);
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+        ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        size_t e = 0;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+            ++i, ++e;
+        if (e == 0)
+            return false;
+    }
+    if (i != t.size())
+        return false;
+    value = std::strtold(t.c_str(), nullptr);
+    return std::isfinite(value);
+}
+
+// The real in fixed point with d digits after the point, from its value rounded to 15
+// significant digits; digits beyond those 15 are written as zeros.
+std::string fixedPoint(long double v, int d)
+{
+    d = std::clamp(d, 0, 1000);
+    char sci[64];
+    std::snprintf(sci, sizeof sci, "%.14Le", v);
+    // sci: [-]D.DDDDDDDDDDDDDDe[+-]XX
+    std::string s(sci);
+    const bool negative = s[0] == '-';
+    if (negative)
+        s.erase(0, 1);
+    const size_t epos = s.find('e');
+    const int exponent = std::atoi(s.c_str() + epos + 1);
+    std::string digits = s.substr(0, 1) + s.substr(2, epos - 2); // 15 significant digits
+    // Position of the decimal point within `digits` (may lie outside it).
+    const int point = exponent + 1;
+    const int keep = point + d; // digits kept before rounding at d decimals
+    if (keep < static_cast<int>(digits.size())) {
+        if (keep < 0) // too small to show a digit
+            return d > 0 ? "0." + std::string(d, '0') : "0";
+        bool up = digits[keep] >= '5';
+        digits.resize(keep);
+        int carry = up ? 1 : 0;
+        for (int i = keep - 1; i >= 0 && carry; --i) {
+            if (digits[i] == '9')
+                digits[i] = '0';
+            else {
+                ++digits[i];
+                carry = 0;
+            }
+        }
+        if (carry) {
+            digits.insert(digits.begin(), '1');
+            return fixedPoint((negative ? -1 : 1) * std::strtold(("1e" + std::to_string(point)).c_str(), nullptr), d);
+        }
+    }
+    std::string intPart, fracPart;
+    for (int i = 0; i < point; ++i)
+        intPart.push_back(i < static_cast<int>(digits.size()) && i >= 0 ? digits[i] : '0');
+    if (intPart.empty())
+        intPart = "0";
+    for (int i = point; i < point + d; ++i)
+        fracPart.push_back(i >= 0 && i < static_cast<int>(digits.size()) ? digits[i] : '0');
+    std::string out = intPart;
+    if (d > 0)
+        out += "." + fracPart;
+    const bool allZero = out.find_first_not_of("0.") == std::string::npos;
+    if (negative && !allZero)
+        out.insert(out.begin(), '-');
+    return out;
+}
+
+int compareStrings(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
+void Machine::execString(int code)
+{
+    using namespace op;
+    switch (code) {
+    case CTOS: {
+        int32_t& t = top();
+        t = newString(std::string(1, static_cast<char>(t & 0xFF)));
+        break;
+    }
+    case ITOS: {
+        int32_t& t = top();
+        t = newString(std::to_string(t));
+        break;
+    }
+    case HEXS: {
+        const int32_t d = pop();
+        int32_t& t = top();
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(t));
+        std::string s(buf);
+        const int width = std::clamp(d, 0, 1000);
+        if (static_cast<int>(s.size()) < width)
+            s.insert(0, width - s.size(), '0');
+        t = newString(s);
+        break;
+    }
+    case SVAL: {
+        const int32_t d = pop();
+        int32_t& t = top();
+        int32_t v;
+        t = parseInteger(readString(t, true), v) ? v : d;
+        break;
+    }
+    case QTOS: {
+        const int32_t d = pop();
+        const int32_t b = pop();
+        int32_t& t = top();
+        t = newString(fixedPoint(realDivide(t, b), d));
+        break;
+    }
+    case QVAL: {
+        const int32_t d = pop();
+        const int32_t m = pop();
+        int32_t& t = top();
+        long double v;
+        t = parseReal(readString(t, true), v) ? roundReal(v * m) : d;
+        break;
+    }
+    case SCAT: {
+        const int32_t s2 = pop();
+        int32_t& t = top();
+        std::string a = readString(t, false);
+        a += readString(s2, true);
+        t = newString(a);
+        break;
+    }
+    case SLEN: {
+        int32_t& t = top();
+        t = stringLength(t);
+        break;
+    }
+    case CASE: {
+        const int32_t k = pop();
+        int32_t& t = top();
+        std::string s = readString(t, true);
+        for (char& c : s) {
+            if (k > 0 && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+            else if (k < 0 && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+        }
+        t = newString(s);
+        break;
+    }
+    case COPY: {
+        const int32_t n = pop();
+        const int32_t i = pop();
+        int32_t& t = top();
+        const std::string s = readString(t, true);
+        const int64_t from = std::max<int64_t>(i, 1) - 1;
+        std::string r;
+        if (n > 0 && from < static_cast<int64_t>(s.size()))
+            r = s.substr(static_cast<size_t>(from), static_cast<size_t>(n));
+        t = newString(r);
+        break;
+    }
+    case DELS: {
+        const int32_t n = pop();
+        const int32_t i = pop();
+        int32_t& t = top();
+        std::string s = readString(t, true);
+        if (i >= 1 && i <= static_cast<int64_t>(s.size()) && n > 0)
+            s.erase(static_cast<size_t>(i - 1), static_cast<size_t>(n));
+        t = newString(s);
+        break;
+    }
+    case INSS: {
+        const int32_t i = pop();
+        const int32_t sAddr = pop();
+        int32_t& t = top();
+        const std::string ins = readString(t, false);
+        std::string s = readString(sAddr, true);
+        const size_t at = static_cast<size_t>(std::clamp<int64_t>(int64_t(i) - 1, 0, static_cast<int64_t>(s.size())));
+        s.insert(at, ins);
+        t = newString(s);
+        break;
+    }
+    case POSS: {
+        const int32_t sAddr = pop();
+        int32_t& t = top();
+        const std::string needle = readString(t, false);
+        const std::string s = readString(sAddr, true);
+        const size_t p = needle.empty() ? std::string::npos : s.find(needle);
+        t = p == std::string::npos ? 0 : static_cast<int32_t>(p + 1);
+        break;
+    }
+    case SEQL:
+    case SNEQ:
+    case SLES:
+    case SMOR:
+    case SLEQ:
+    case SMEQ:
+    case SMAX:
+    case SMIN: {
+        const int32_t s2 = pop();
+        int32_t& t = top();
+        const std::string a = readString(t, false);
+        const std::string b = readString(s2, true);
+        const int c = compareStrings(a, b);
+        switch (code) {
+        case SEQL: t = c == 0 ? -1 : 0; break;
+        case SNEQ: t = c != 0 ? -1 : 0; break;
+        case SLES: t = c < 0 ? -1 : 0; break;
+        case SMOR: t = c > 0 ? -1 : 0; break;
+        case SLEQ: t = c <= 0 ? -1 : 0; break;
+        case SMEQ: t = c >= 0 ? -1 : 0; break;
+        case SMAX: t = newString(c > 0 ? a : b); break;
+        default: t = newString(c > 0 ? b : a); break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace skelmar::machine
