@@ -241,9 +241,9 @@ void Machine::slowInstruction(int code)
     case HALT: line = pcode().last; break;
     case SUBR: {
         const int32_t target = v[position + 1];
-        ++position;
         if (target < 1)
             throw RunFault{OtherRunError};
+        ++position;
         if (returnHeight >= ReturnStackSize) {
             overflowStop("Subroutine return stack overflow - probable cause is unterminated recursion");
             break;
@@ -480,9 +480,9 @@ void Machine::execute()
             }
             case JUMP: {
                 const int32_t target = v[pos + 1];
-                ++pos;
                 if (target < 1)
                     FAULT(OtherRunError);
+                ++pos;
                 line = target - 1;
                 jumped = true;
                 break;
@@ -490,10 +490,10 @@ void Machine::execute()
             case IFNO: {
                 NEED(1);
                 const int32_t target = v[pos + 1];
+                if (stack[sp] == 0 && target < 1)
+                    FAULT(OtherRunError);
                 ++pos;
                 if (stack[sp--] == 0) {
-                    if (target < 1)
-                        FAULT(OtherRunError);
                     line = target - 1;
                     jumped = true;
                 }

@@ -1,0 +1,160 @@
+#include "pcode_asm.h"
+
+#include <gtest/gtest.h>
+
+using skelmar::test::TestMachine;
+
+namespace {
+
+std::string stringAt(TestMachine& t, int32_t a) { return t.m.readString(a, false); }
+
+// Runs source and returns the string whose address is on top of the stack.
+std::string result(const char* source, bool autoDelete = true)
+{
+    TestMachine t;
+    t.settings.autoDelStrings = autoDelete;
+    t.run(source);
+    EXPECT_TRUE(t.host.errors.empty()) << source << ": " << (t.host.errors.empty() ? "" : t.host.errors[0].second);
+    return t.stack().empty() ? "<empty stack>" : stringAt(t, t.stack().back());
+}
+
+struct StringCase {
+    const char* source;
+    const char* expected;
+};
+
+class StringResult : public ::testing::TestWithParam<StringCase> {};
+
+TEST_P(StringResult, Produces)
+{
+    EXPECT_EQ(result(GetParam().source), GetParam().expected) << GetParam().source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Instructions, StringResult, ::testing::Values(
+    StringCase{"LDIN 321 CTOS", "A"},
+    StringCase{"LDIN -42 ITOS", "-42"},
+    StringCase{"LDIN -1 LDIN 2 HEXS", "FFFFFFFF"},
+    StringCase{"LDIN 255 LDIN 4 HEXS", "00FF"},
+    StringCase{"LDIN 1 LDIN 3 LDIN 20 QTOS", "0.33333333333333300000"},
+    StringCase{"LDIN -5 LDIN 2 LDIN 0 QTOS", "-3"},
+    StringCase{"LDIN 2 LDIN 3 LDIN 2 QTOS", "0.67"},
+    StringCase{"LDIN 100 LDIN 1 LDIN 1 QTOS", "100.0"},
+    StringCase{"LSTR \"ab\" LSTR \"cd\" SCAT", "abcd"},
+    StringCase{"LSTR \"aBz9\" LDIN 1 CASE", "ABZ9"},
+    StringCase{"LSTR \"aBz9\" LDIN -1 CASE", "abz9"},
+    StringCase{"LSTR \"aBz9\" LDIN 0 CASE", "aBz9"},
+    StringCase{"LSTR \"hello\" LDIN 2 LDIN 3 COPY", "ell"},
+    StringCase{"LSTR \"hello\" LDIN -4 LDIN 2 COPY", "he"},
+    StringCase{"LSTR \"hello\" LDIN 9 LDIN 2 COPY", ""},
+    StringCase{"LSTR \"hello\" LDIN 2 LDIN 2 DELS", "hlo"},
+    StringCase{"LSTR \"hello\" LDIN 0 LDIN 2 DELS", "hello"},
+    StringCase{"LSTR \"XY\" LSTR \"hello\" LDIN 3 INSS", "heXYllo"},
+    StringCase{"LSTR \"XY\" LSTR \"hello\" LDIN 99 INSS", "helloXY"},
+    StringCase{"LSTR \"b\" LSTR \"a\" SMAX", "b"},
+    StringCase{"LSTR \"b\" LSTR \"a\" SMIN", "a"}));
+
+struct ValueCase {
+    const char* source;
+    int32_t expected;
+};
+
+class StringValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(StringValue, Produces)
+{
+    TestMachine t;
+    t.run(GetParam().source);
+    ASSERT_TRUE(t.host.errors.empty()) << GetParam().source;
+    ASSERT_FALSE(t.stack().empty());
+    EXPECT_EQ(t.stack().back(), GetParam().expected) << GetParam().source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversions, StringValue, ::testing::Values(
+    ValueCase{"LSTR \" -12 \" LDIN 7 SVAL", -12},
+    ValueCase{"LSTR \"12x\" LDIN 7 SVAL", 7},
+    ValueCase{"LSTR \"99999999999\" LDIN 7 SVAL", 7},
+    ValueCase{"LSTR \"2.5\" LDIN 10 LDIN 7 QVAL", 25},
+    ValueCase{"LSTR \"2.5\" LDIN 1 LDIN 7 QVAL", 2},
+    ValueCase{"LSTR \"abc\" LDIN 10 LDIN 7 QVAL", 7},
+    ValueCase{"LSTR \"hello\" SLEN", 5},
+    ValueCase{"LSTR \"ll\" LSTR \"hello\" POSS", 3},
+    ValueCase{"LSTR \"\" LSTR \"hello\" POSS", 0},
+    ValueCase{"LSTR \"ab\" LSTR \"ab\" SEQL", -1},
+    ValueCase{"LSTR \"ab\" LSTR \"abc\" SLES", -1},
+    ValueCase{"LSTR \"b\" LSTR \"abc\" SMOR", -1},
+    ValueCase{"LSTR \"ab\" LSTR \"ab\" SNEQ", 0},
+    ValueCase{"LSTR \"ab\" LSTR \"ab\" SLEQ", -1},
+    ValueCase{"LSTR \"a\" LSTR \"b\" SMEQ", 0}));
+
+TEST(Heap, ConcatenationReusesReleasedOperand)
+{
+    TestMachine t;
+    t.run("LSTR \"ab\" LSTR \"cd\" SCAT");
+    // "ab" at 800, "cd" at 803; SCAT releases "cd" and puts "abcd" there.
+    EXPECT_EQ(t.stack(), std::vector<int32_t>{803});
+    EXPECT_EQ(t.m.readString(803, false), "abcd");
+    EXPECT_EQ(t.m.heapTop, 807);
+}
+
+TEST(Heap, WithoutAutoDeleteEveryStringStays)
+{
+    TestMachine t;
+    t.settings.autoDelStrings = false;
+    t.run("LSTR \"ab\" LSTR \"cd\" SCAT HCLR");
+    EXPECT_EQ(t.stack(), std::vector<int32_t>{806});
+    EXPECT_EQ(t.m.readString(800, false), "ab");
+    EXPECT_EQ(t.m.readString(803, false), "cd");
+    EXPECT_EQ(t.m.heapTop, 810);
+}
+
+TEST(Heap, FixPointProtectsAndHclrReleases)
+{
+    TestMachine t;
+    t.run("LSTR \"ab\" HFIX LSTR \"cd\" HCLR");
+    EXPECT_EQ(t.m.heapFix, 802);
+    EXPECT_EQ(t.m.heapTop, 802);
+    EXPECT_EQ(t.m.heapHigh, 805);
+}
+
+TEST(Heap, StaleAndOddCells)
+{
+    TestMachine t;
+    t.run("LDIN 97 STVG 300 LDIN 300 STVG 301 LDIN 98 STVG 302 LDIN 300 SLEN LDIN 900 SLEN");
+    // 300 is skipped when read, still counted by SLEN; above the heap top reads as empty.
+    EXPECT_EQ(t.m.readString(300, false), "ab");
+    EXPECT_EQ(t.stack(), (std::vector<int32_t>{3, 0}));
+    EXPECT_EQ(t.m.readString(900, true), "");
+    EXPECT_EQ(t.m.heapTop, 799) << "reading above the top releases nothing";
+}
+
+TEST(Heap, BufferLayout)
+{
+    TestMachine t;
+    t.run("LDIN 32 BUFR");
+    EXPECT_EQ(t.stack(), std::vector<int32_t>{800});
+    EXPECT_EQ(t.m.peek(800), 835);
+    EXPECT_EQ(t.m.peek(801), 803);
+    EXPECT_EQ(t.m.peek(802), 803);
+    EXPECT_EQ(t.m.heapTop, 835);
+}
+
+TEST(Heap, BufferOverflowStoresNothing)
+{
+    TestMachine t;
+    t.settings.stackSize = 20000;
+    t.run("LDIN 5000 BUFR");
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0], "Heap overflow on buffer creation - probable cause is unterminated recursion");
+    EXPECT_EQ(t.m.heapTop, 19999);
+}
+
+TEST(Text, WritesToOutputAndConsole)
+{
+    TestMachine t;
+    t.run("LSTR \"hi\" TEXT NEWL LSTR \"\" TEXT");
+    EXPECT_EQ(t.host.output, "hi\n");
+    EXPECT_EQ(t.host.console, "hi\n");
+    EXPECT_EQ(t.m.heapTop, 799);
+}
+
+} // namespace
