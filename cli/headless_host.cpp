@@ -1,0 +1,105 @@
+#include "headless_host.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace skelmar::cli {
+
+namespace {
+// A virtual clock also advances with the work done, so that a program polling `time` in a busy
+// loop still sees time pass, reproducibly.
+constexpr uint64_t CyclesPerVirtualMs = 100000;
+} // namespace
+
+int64_t HeadlessHost::nowMs()
+{
+    if (virtualTime)
+        return waitedMs + static_cast<int64_t>((machine ? machine->cycles : 0) / CyclesPerVirtualMs);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    if (realStart < 0)
+        realStart = now;
+    return now - realStart;
+}
+
+void HeadlessHost::processEvents()
+{
+    typePending();
+}
+
+void HeadlessHost::typePending()
+{
+    if (!machine || machine->state != machine::Running || pendingInput.empty())
+        return;
+    const int32_t b = machine->peek(1);
+    if (b == 0)
+        return;
+    const int capacity = machine->peek(b) - b - 3;
+    size_t typed = 0;
+    while (typed < pendingInput.size() && machine->bufferCount() < capacity) {
+        machine->charTyped(static_cast<unsigned char>(pendingInput[typed]));
+        ++typed;
+    }
+    pendingInput.erase(0, typed);
+}
+
+bool HeadlessHost::readStdinLine()
+{
+    if (!stdinLines || stdinEnded)
+        return false;
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+        stdinEnded = true;
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    pendingInput += line;
+    pendingInput += '\r';
+    return true;
+}
+
+void HeadlessHost::stopWaiting(const char* what)
+{
+    waitedFor = what;
+    if (machine)
+        machine->state = machine::HaltRequested;
+}
+
+void HeadlessHost::idle(Wait kind, int64_t remainingMs)
+{
+    typePending();
+    const bool bounded = remainingMs >= 0;
+    if (kind != Wait::Time && !bounded && pendingInput.empty()) {
+        if (machine && machine->peek(1) == 0) {
+            stopWaiting(kind == Wait::Line ? "a line of input, but the program has no key buffer"
+                                           : "a key press that cannot come without a window");
+            return;
+        }
+        if (!readStdinLine()) {
+            stopWaiting(kind == Wait::Line ? "a line of input, but the input has ended"
+                                           : "a key press, but the input has ended");
+            return;
+        }
+        typePending();
+        return;
+    }
+    if (virtualTime) {
+        waitedMs += bounded ? std::max<int64_t>(remainingMs, 1) : 1;
+        return;
+    }
+    if (bounded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<int64_t>(remainingMs, 0, 5)));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void HeadlessHost::messageBox(const std::string& text)
+{
+    if (!quietMessages)
+        std::cerr << text << '\n';
+}
+
+} // namespace skelmar::cli

@@ -1,0 +1,260 @@
+// skelmarc: the Skelmar compilers and machine without a window, for batch work and scripts.
+
+#include "headless_host.h"
+#include "pcodefile.h"
+#include "settings.h"
+#include "workbench.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using skelmar::cli::HeadlessHost;
+using skelmar::environment::Workbench;
+using skelmar::machine::Machine;
+
+enum Exit { Ok = 0, CompileError = 1, RunError = 2, Stopped = 3, Usage = 64, FileError = 66 };
+
+const char* const usageText =
+    "usage: skelmarc COMMAND FILE [options]\n"
+    "\n"
+    "commands:\n"
+    "  run FILE        compile a program (or load a .skc file) and run it; the output pane's\n"
+    "                  text goes to standard output\n"
+    "\n"
+    "options of run:\n"
+    "  --trace FILE       write the trace lines to FILE\n"
+    "  --max-cycles N     stop after N instructions (exit status 3)\n"
+    "  --seed N           repeatable random numbers\n"
+    "  --virtual-time     waits return at once and advance a virtual clock\n"
+    "  --input TEXT       characters typed into the key buffer (\\n types Return)\n"
+    "  --canvas OUT       save the final canvas as .bmp or .png\n"
+    "options of every command:\n"
+    "  --set KEY=VALUE    any setting by its options-file key (several apply in order)\n"
+    "\n"
+    "exit status: 0 ran to its end, 1 compile error, 2 run-time error or overflow stop,\n"
+    "3 stopped by --max-cycles or waiting for input that never comes, 64 wrong usage,\n"
+    "66 a file that cannot be read or written\n";
+
+int usage(const std::string& problem)
+{
+    if (!problem.empty())
+        std::cerr << "skelmarc: " << problem << '\n';
+    std::cerr << usageText;
+    return Usage;
+}
+
+std::string lowerExtension(const std::string& path)
+{
+    const auto slash = path.find_last_of("/\\");
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string e = path.substr(dot);
+    for (char& c : e)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+struct Options {
+    std::string command;
+    std::string file;
+    std::string trace, canvas;
+    std::string input;
+    bool haveInput = false;
+    uint64_t maxCycles = 0;
+    bool haveSeed = false;
+    uint32_t seed = 0;
+    bool virtualTime = false;
+    std::vector<std::pair<std::string, std::string>> sets;
+};
+
+bool parseUnsigned(const std::string& s, uint64_t& v)
+{
+    if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    v = std::stoull(s);
+    return true;
+}
+
+std::string unescapeInput(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char n = s[++i];
+            out += n == 'n' || n == 'r' ? '\r' : n == 't' ? '\t' : n;
+        } else {
+            out += s[i] == '\n' ? '\r' : s[i];
+        }
+    }
+    return out;
+}
+
+int parse(int argc, char** argv, Options& o)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            std::cout << usageText;
+            std::exit(Ok);
+        } else if (a == "--trace") {
+            if (!value(o.trace))
+                return usage("--trace needs a file name");
+        } else if (a == "--canvas") {
+            if (!value(o.canvas))
+                return usage("--canvas needs a file name");
+        } else if (a == "--input") {
+            if (!value(v))
+                return usage("--input needs a text");
+            o.input += unescapeInput(v);
+            o.haveInput = true;
+        } else if (a == "--max-cycles") {
+            if (!value(v) || !parseUnsigned(v, o.maxCycles) || o.maxCycles == 0)
+                return usage("--max-cycles needs a positive number");
+        } else if (a == "--seed") {
+            uint64_t s;
+            if (!value(v) || !parseUnsigned(v, s))
+                return usage("--seed needs a number");
+            o.seed = static_cast<uint32_t>(s);
+            o.haveSeed = true;
+        } else if (a == "--virtual-time") {
+            o.virtualTime = true;
+        } else if (a == "--set") {
+            if (!value(v) || v.find('=') == std::string::npos)
+                return usage("--set needs KEY=VALUE");
+            o.sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usage("unknown option " + a);
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.empty())
+        return usage("no command given");
+    o.command = positional[0];
+    if (o.command != "run")
+        return usage("unknown command " + o.command);
+    if (positional.size() != 2)
+        return usage(o.command + " takes one file");
+    o.file = positional[1];
+    return Ok;
+}
+
+int runCommand(Options& o)
+{
+    HeadlessHost host;
+    Workbench bench(host);
+    host.machine = &bench.machine;
+    host.virtualTime = o.virtualTime;
+    host.pendingInput = o.input;
+    for (const auto& [key, value] : o.sets) {
+        const std::string problem = skelmar::machine::assignSetting(bench.settings, key, value);
+        if (!problem.empty())
+            return usage(problem);
+    }
+
+    const std::string ext = lowerExtension(o.file);
+    std::string error;
+    if (ext == ".skc") {
+        if (!skelmar::machine::readPCodeFile(o.file, bench.machine.pcode(), error)) {
+            std::cerr << "skelmarc: " << error << '\n';
+            return FileError;
+        }
+    } else {
+        std::cerr << "skelmarc: " << o.file << ": cannot run this kind of file yet (only compiled PCode, .skc)\n";
+        return Usage;
+    }
+
+    if (o.haveSeed)
+        bench.machine.seedRandom(o.seed);
+    bench.machine.maxCycles = o.maxCycles;
+    bench.run();
+
+    std::fwrite(host.output.data(), 1, host.output.size(), stdout);
+    std::fflush(stdout);
+
+    int status = Ok;
+    switch (bench.machine.stopReason) {
+    case Machine::Stop::RuntimeError:
+        std::cerr << bench.machine.errorText << '\n';
+        status = RunError;
+        break;
+    case Machine::Stop::Overflow:
+        status = RunError;
+        break;
+    case Machine::Stop::CycleLimit:
+        std::cerr << "skelmarc: stopped after " << bench.machine.cycles << " instructions (--max-cycles)\n";
+        status = Stopped;
+        break;
+    case Machine::Stop::Halted:
+        if (!host.waitedFor.empty()) {
+            std::cerr << "skelmarc: stopped while waiting for " << host.waitedFor << '\n';
+            status = Stopped;
+        }
+        break;
+    case Machine::Stop::Normal:
+        break;
+    }
+
+    if (!o.trace.empty()) {
+        std::ofstream t(o.trace, std::ios::binary);
+        for (size_t i = 1; i < bench.machine.traceLines.size(); ++i)
+            t << bench.machine.traceLines[i] << '\n';
+        if (!t) {
+            std::cerr << "skelmarc: " << o.trace << ": cannot be written\n";
+            return FileError;
+        }
+    }
+    if (!o.canvas.empty()) {
+        const QImage& image = bench.machine.canvas.image;
+        const std::string cext = lowerExtension(o.canvas);
+        if (image.isNull() || !image.save(QString::fromStdString(o.canvas), cext == ".png" ? "PNG" : "BMP")) {
+            std::cerr << "skelmarc: " << o.canvas << ": cannot be written\n";
+            return FileError;
+        }
+    }
+    return status;
+}
+
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << "skelmarc: " << msg.toStdString() << '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (const int bad = parse(argc, argv, o))
+        return bad;
+    // Fonts for printing on the canvas need a GUI application; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQt);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    if (o.command == "run")
+        return runCommand(o);
+    return usage("unknown command " + o.command);
+}

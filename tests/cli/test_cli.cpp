@@ -1,0 +1,152 @@
+#include "pcode_asm.h"
+#include "pcodefile.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result skelmarc(const QStringList& args, const QByteArray& stdinText = {})
+{
+    QProcess p;
+    p.start(SKELMARC, args);
+    p.waitForStarted();
+    if (!stdinText.isEmpty())
+        p.write(stdinText);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+class Cli : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    skelmar::test::RecordingHost host;
+    skelmar::machine::Settings settings;
+    skelmar::machine::Machine machine{host, settings};
+
+    QString compiled(const std::string& source, const char* name = "p.skc")
+    {
+        skelmar::test::assemble(machine.pcode(), source);
+        const QString path = dir.filePath(name);
+        std::string error;
+        EXPECT_TRUE(skelmar::machine::writePCodeFile(path.toStdString(), machine.pcode(), error)) << error;
+        return path;
+    }
+    QString file(const char* name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+};
+
+TEST_F(Cli, RunPrintsOutputPaneOnStdout)
+{
+    const auto r = skelmarc({"run", compiled("LSTR \"Hello\" TEXT NEWL LDIN 42 ITOS TEXT")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Hello\n42");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, ExitStatuses)
+{
+    struct Case {
+        std::string source;
+        QStringList extra;
+        int status;
+        std::string errStart;
+    };
+    const std::vector<Case> cases = {
+        {"LDIN 1 LDIN 0 DIV", {}, 2, "Run3: Division by zero at 1.5"},
+        {"SUBR 1", {}, 2, "Subroutine return stack overflow"},
+        {"JUMP 1", {"--max-cycles", "5000"}, 3, "skelmarc: stopped after 5000 instructions"},
+        {"RDLN", {}, 3, "skelmarc: stopped while waiting for a line of input, but the program has no key buffer"},
+    };
+    for (const auto& c : cases) {
+        const auto r = skelmarc(QStringList{"run", compiled(c.source)} + c.extra);
+        EXPECT_EQ(r.status, c.status) << c.source;
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << c.source;
+        EXPECT_EQ(r.out, "") << c.source;
+    }
+}
+
+TEST_F(Cli, UsageErrors)
+{
+    EXPECT_EQ(skelmarc({}).status, 64);
+    EXPECT_EQ(skelmarc({"jump", "x.skc"}).status, 64);
+    EXPECT_EQ(skelmarc({"run", compiled("NULL"), "--bogus"}).status, 64);
+    const auto r = skelmarc({"run", compiled("NULL"), "--set", "NoSuchKey=1"});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("NoSuchKey"), std::string::npos);
+}
+
+TEST_F(Cli, BrokenPCodeFilesAreReportedNotRun)
+{
+    auto le = [](std::initializer_list<int32_t> words) {
+        QByteArray b;
+        for (int32_t w : words)
+            for (int i = 0; i < 4; ++i)
+                b.append(static_cast<char>((static_cast<uint32_t>(w) >> (8 * i)) & 0xFF));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"short.skc", le({2, 1, 0, 1, 80}), "truncated"},
+        {"many.skc", le({10001, 1, 0}), "claims 10001 lines"},
+        {"wide.skc", le({1, 1, 0, 501}), "claims 501 values"},
+        {"text.skc", QByteArray("program hello;\r\n"), "not a compiled PCode file"},
+        {"odd.skc", QByteArray("abc"), "not a compiled PCode file"},
+    };
+    for (const auto& c : cases) {
+        const QString path = file(c.name, c.bytes);
+        const auto r = skelmarc({"run", path});
+        EXPECT_EQ(r.status, 66) << c.name;
+        EXPECT_NE(r.err.find(path.toStdString()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(skelmarc({"run", dir.filePath("missing.skc")}).status, 66);
+}
+
+TEST_F(Cli, TraceAndSettings)
+{
+    const QString trace = dir.filePath("t.txt");
+    const auto r = skelmarc({"run", compiled("LDIN 7 LDIN 8"), "--trace", trace, "--set", "TraceOnRun=+", "--set",
+                             "TraceDisplay=Height"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    QFile f(trace);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), "1|1.1|LDIN|7|Pd U|0|0/0|7||1\n2|1.3|LDIN|8|Pd U|0|0/0|8|7|2\n");
+}
+
+TEST_F(Cli, StackSizeSetting)
+{
+    const auto r = skelmarc({"run", compiled("LSTR \"x\" ITOS TEXT"), "--set", "StackSize=4000"});
+    EXPECT_EQ(r.out, "4000");
+    EXPECT_EQ(skelmarc({"run", compiled("NULL"), "--set", "StackSize=50"}).status, 64);
+}
+
+TEST_F(Cli, SeedMakesRandomRepeatable)
+{
+    const QString p = compiled("LDIN 1000000 RAND ITOS TEXT LDIN 1000000 RAND ITOS TEXT");
+    const auto a = skelmarc({"run", p, "--seed", "7"});
+    const auto b = skelmarc({"run", p, "--seed", "7"});
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_FALSE(a.out.empty());
+}
+
+} // namespace
