@@ -43,7 +43,11 @@ inline void assemble(machine::PCodeStore& store, const std::string& source)
         machine::PCodeLine& line = store.lines[static_cast<size_t>(++n)];
         line = machine::PCodeLine{};
         size_t i = 0;
-        auto put = [&](int32_t v) { line.values[static_cast<size_t>(++line.count)] = v; };
+        auto put = [&](int32_t v) {
+            if (line.count >= machine::MaxLineValues)
+                throw std::runtime_error("more than 500 values on line " + std::to_string(n));
+            line.values[static_cast<size_t>(++line.count)] = v;
+        };
         while (i < lineText.size()) {
             while (i < lineText.size() && std::isspace(static_cast<unsigned char>(lineText[i])))
                 ++i;

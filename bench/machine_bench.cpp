@@ -1,0 +1,61 @@
+// Interpreter throughput on straight-line integer PCode, tracing off, and a check that such a
+// run allocates nothing.
+
+#include "pcode_asm.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+static std::atomic<long> allocations{0};
+
+void* operator new(std::size_t n)
+{
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Line 1 sets a counter; lines 2..101 hold 498 values of integer work each; the last line
+// counts down and jumps back.
+std::string program(int turns)
+{
+    std::string work;
+    for (int i = 0; i < 55; ++i)
+        work += "LDIN 7 LDIN 5 PLUS LDIN 3 MULT XOR ";
+    std::string src = "LDIN " + std::to_string(turns) + " STVG 300\n";
+    for (int l = 0; l < 100; ++l)
+        src += "LDIN 0 " + work + "STVG 301\n";
+    src += "LDVG 300 DECR DUPL STVG 300 IFNO 104 JUMP 2\nNULL\n";
+    return src;
+}
+
+void StraightLineInteger(benchmark::State& state)
+{
+    skelmar::test::TestMachine t;
+    t.load(program(20));
+    uint64_t instructions = 0;
+    long allocated = 0;
+    for (auto _ : state) {
+        t.m.resetForRun(false);
+        const long before = allocations.load();
+        t.m.execute();
+        allocated += allocations.load() - before;
+        t.m.finishRun();
+        instructions += t.m.cycles;
+    }
+    state.counters["instructions/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
+    state.counters["allocations"] = static_cast<double>(allocated);
+}
+BENCHMARK(StraightLineInteger)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
