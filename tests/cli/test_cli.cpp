@@ -149,4 +149,43 @@ TEST_F(Cli, SeedMakesRandomRepeatable)
     EXPECT_FALSE(a.out.empty());
 }
 
+TEST_F(Cli, VirtualTimeMakesWaitsInstantAndDeterministic)
+{
+    const QString p = compiled("LDIN 60000 WAIT TIME ITOS TEXT LDIN 27 LDIN 500 TDET ITOS TEXT");
+    const auto a = skelmarc({"run", p, "--virtual-time"});
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, "600000");
+    EXPECT_EQ(skelmarc({"run", p, "--virtual-time"}).out, a.out);
+}
+
+TEST_F(Cli, TypedInputFromOptionAndStandardInput)
+{
+    // A key buffer as the start-up code makes it, then two lines read and echoed to the output.
+    const QString p = compiled("LDIN 32 BUFR LDIN 1 SPTR HFIX; RDLN TEXT NEWL; RDLN TEXT NEWL");
+    auto r = skelmarc({"run", p, "--input", "abc\\n", "--virtual-time"}, "xyz\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "abc\nxyz\n");
+
+    r = skelmarc({"run", p, "--input", "only one\\n", "--virtual-time"});
+    EXPECT_EQ(r.status, 3);
+    // The halted RDLN gives what it had (nothing) and the rest of its line still runs.
+    EXPECT_EQ(r.out, "only one\n\n");
+    EXPECT_NE(r.err.find("waiting for a line of input, but the input has ended"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, ParallelRunsDoNotInterfere)
+{
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 8; ++i) {
+        const QString p = compiled("LDIN " + std::to_string(i) + " ITOS TEXT", ("p" + std::to_string(i) + ".skc").c_str());
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(SKELMARC, {"run", p});
+    }
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(runs[i]->waitForFinished(60000));
+        EXPECT_EQ(runs[i]->exitCode(), 0);
+        EXPECT_EQ(runs[i]->readAllStandardOutput().toStdString(), std::to_string(i));
+    }
+}
+
 } // namespace
