@@ -140,6 +140,11 @@ const SettingInfo* findSetting(const std::string& key)
     for (const SettingInfo& i : table()) {
         if (upper(i.key) == k || (i.form == F::Pair && upper(i.key2) == k))
             return &i;
+        // The comment mode is written as its word alone, so each word names the setting too.
+        if (i.form == F::Choice && i.key2[0] == 0)
+            for (const char* w : i.choices)
+                if (upper(w) == k)
+                    return &i;
     }
     return nullptr;
 }
@@ -215,6 +220,11 @@ std::string assignSetting(Settings& s, const std::string& key, const std::string
     }
     case F::Choice:
         for (size_t i = 0; i < info->choices.size(); ++i) {
+            // OriginalComments=+ and the like select that word.
+            if (upper(info->choices[i]) == upper(key) && (v == "+" || v == "TRUE")) {
+                s.*info->number = static_cast<int>(i);
+                return {};
+            }
             if (upper(info->choices[i]) == v) {
                 s.*info->number = storesNumber(*info) ? std::stoi(info->choices[i]) : static_cast<int>(i);
                 return {};
