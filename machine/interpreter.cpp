@@ -548,7 +548,7 @@ void Machine::execute()
 
 void Machine::endOfLine()
 {
-    const int32_t t = peek(0);
+    const int64_t t = peek(0);
     host.statusLabels(peek(t + 1), peek(t + 2), peek(t + 3), peek(t + 4), static_cast<uint32_t>(peek(t + 5)));
     if (updating || cycles >= nextUpdate) {
         host.processEvents();

@@ -85,7 +85,7 @@ public:
             throw RunFault{OtherRunError};
         return memory[static_cast<size_t>(a - MemoryLow)];
     }
-    int32_t peek(int a) const { return inMemory(a) ? memory[static_cast<size_t>(a - MemoryLow)] : 0; }
+    int32_t peek(int64_t a) const { return inMemory(a) ? memory[static_cast<size_t>(a - MemoryLow)] : 0; }
 
     // ---- stacks (position 0 unused except for the register and memory control stacks)
     std::array<int32_t, EvalStackSize + 1> eval{};
