@@ -1,5 +1,6 @@
 // skelmarc: the Skelmar compilers and machine without a window, for batch work and scripts.
 
+#include "canvas.h"
 #include "headless_host.h"
 #include "pcodefile.h"
 #include "settings.h"
@@ -225,7 +226,7 @@ int runCommand(Options& o)
         }
     }
     if (!o.canvas.empty()) {
-        const QImage& image = bench.machine.canvas.image;
+        const QImage& image = skelmar::machine::canvasImage(bench.machine);
         const std::string cext = lowerExtension(o.canvas);
         if (image.isNull() || !image.save(QString::fromStdString(o.canvas), cext == ".png" ? "PNG" : "BMP")) {
             std::cerr << "skelmarc: " << o.canvas << ": cannot be written\n";

@@ -1,31 +1,595 @@
-// Placeholder until the turtle graphics arrive: keeps the run-start effects that the rest of the
-// machine relies on and removes each drawing instruction's operands.
+// Turtle and canvas graphics: the virtual-to-pixel mapping, the turtle's movement, the drawing
+// instructions and the canvas reset at run start.
+
+#include "canvas_fill.h"
+#include "colours.h"
 #include "machine.h"
 #include "PCodeTypes.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace skelmar::machine {
+
+namespace {
+
+constexpr long double TwoPi = 2 * std::numbers::pi_v<long double>;
+constexpr QRgb White = 0xFFFFFFFFu;
+
+// Turtle block attributes.
+enum Attribute : int { TurtleX = 1, TurtleY = 2, TurtleD = 3, TurtleW = 4, TurtleC = 5 };
+
+// Wrapped 32-bit arithmetic without undefined behaviour.
+inline int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+inline int32_t add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+
+// Remainder with the sign of a (b != 0); the one quotient that overflows has remainder 0.
+inline int32_t rem(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
+
+// n / d rounded to the nearest integer, halves to the even neighbour; exact, d != 0.
+int64_t divideRounded(int64_t n, int64_t d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    int64_t q = n / d;
+    int64_t r = n % d;
+    if (r < 0) {
+        --q;
+        r += d;
+    }
+    if (2 * r > d || (2 * r == d && (q & 1) != 0))
+        ++q;
+    return q;
+}
+
+// round(a * b / d) with a * b first wrapped to 32 bits, as every canvas rescaling is formed.
+inline int32_t scaled(int32_t a, int32_t b, int32_t d) { return wrap(divideRounded(mul(a, b), d)); }
+
+// Machine::roundReal's result and faults, through rint: the rounding mode is never changed
+// from to-nearest-even, and nearbyint's saving of the floating-point environment would cost
+// more than the rest of a FWRD.
+int32_t rounded(long double r)
+{
+    if (std::isnan(r))
+        throw RunFault{InvalidOperation};
+    if (std::isinf(r))
+        throw RunFault{OtherRunError};
+    const long double v = std::rint(r);
+    if (v >= 9223372036854775808.0L || v < -9223372036854775808.0L)
+        throw RunFault{InvalidOperation};
+    return wrap(static_cast<int64_t>(v));
+}
+
+inline int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+
+bool haveFonts()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Whether all attributes of the turtle block lie in memory: the canvas reset must not fault on
+// a turtle address that a previous run left behind.
+bool turtleInMemory(Machine& m)
+{
+    const int64_t t = m.peek(0);
+    return Machine::inMemory(t + TurtleX) && Machine::inMemory(t + TurtleC);
+}
+
+// ---- painting helpers
+
+// A fresh bitmap of w x h pixels, white; null when it cannot be allocated.
+QImage whiteImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    if (!image.isNull())
+        image.fill(White);
+    return image;
+}
+
+QPainter& painter(CanvasState& c)
+{
+    // Someone copied the image past canvasImage(): let that copy keep its picture.
+    if (c.painter.isActive() && !c.image.isDetached())
+        c.finishPainting();
+    if (!c.painter.isActive()) {
+        if (c.image.isNull())
+            c.image = whiteImage(c.rw, c.rh);
+        c.painter.begin(&c.image);
+        c.painter.setRenderHint(QPainter::Antialiasing, false);
+        c.painter.setRenderHint(QPainter::TextAntialiasing, false);
+        c.penSet = c.brushSet = c.fontSet = false;
+    }
+    return c.painter;
+}
+
+// The pen every shape uses: solid, round ends like the classic canvas pens, so that a wide line
+// ends in a half disc and a one-pixel line paints both end pixels.
+void usePen(CanvasState& c, QRgb colour, int32_t width)
+{
+    const int w = width < 1 ? 1 : width;
+    if (c.penSet && c.penColour == colour && c.penWidth == w)
+        return;
+    c.painter.setPen(QPen(QBrush(QColor::fromRgb(colour)), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    c.penSet = true;
+    c.penColour = colour;
+    c.penWidth = w;
+}
+
+void useBrush(CanvasState& c, bool solid, QRgb colour = 0)
+{
+    if (c.brushSet && c.brushSolid == solid && (!solid || c.brushColour == colour))
+        return;
+    if (solid)
+        c.painter.setBrush(QColor::fromRgb(colour));
+    else
+        c.painter.setBrush(Qt::NoBrush);
+    c.brushSet = true;
+    c.brushSolid = solid;
+    c.brushColour = colour;
+}
+
+// The pixels for direct writing. A copy handed out earlier shares them: that copy must keep its
+// picture, so the image detaches, and a painter still bound to the old buffer is ended first.
+uint32_t* pixelsForWriting(CanvasState& c)
+{
+    if (!c.image.isDetached())
+        c.finishPainting();
+    return reinterpret_cast<uint32_t*>(c.image.bits());
+}
+
+bool inside(const CanvasState& c, QPoint p)
+{
+    return p.x() >= 0 && p.y() >= 0 && p.x() < c.image.width() && p.y() < c.image.height();
+}
+
+void replaceImage(Machine& m, QImage image)
+{
+    m.canvas.finishPainting();
+    m.canvas.image = std::move(image);
+    m.host.canvasChanged(true);
+}
+
+void sendCoordinateLabels(Machine& m)
+{
+    const CanvasState& c = m.canvas;
+    const int values[10] = {
+        c.cx, wrap(floorHalf(int64_t(c.cx) + c.hx)), c.hx, wrap(floorHalf(int64_t(c.hx) + c.cx + c.cw)),
+        wrap(int64_t(c.cx) + c.cw - 1),
+        c.cy, wrap(floorHalf(int64_t(c.cy) + c.hy)), c.hy, wrap(floorHalf(int64_t(c.hy) + c.cy + c.ch)),
+        wrap(int64_t(c.cy) + c.ch - 1),
+    };
+    m.host.coordinateLabels(values);
+}
+
+void setCanvas(CanvasState& c, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    c.cx = x;
+    c.cy = y;
+    c.cw = w;
+    c.ch = h;
+    c.hx = add(x, w / 2);
+    c.hy = add(y, h / 2);
+}
+
+// ---- turtle movement
+
+void remember(Machine& m)
+{
+    CanvasState& c = m.canvas;
+    c.newest = (c.newest + 1) % RememberedPointCount;
+    c.points[static_cast<size_t>(c.newest)] = c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY));
+}
+
+void moveTo(Machine& m, int32_t x, int32_t y)
+{
+    m.turtle(TurtleX) = x;
+    m.turtle(TurtleY) = y;
+    remember(m);
+}
+
+void drawTo(Machine& m, int32_t x, int32_t y)
+{
+    if (m.penDown) {
+        CanvasState& c = m.canvas;
+        const QPoint from = c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY));
+        const QPoint to = c.toPixel(x, y);
+        QPainter& p = painter(c);
+        usePen(c, toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW));
+        // There and back, so that both end pixels are painted whichever way the line runs.
+        p.drawLine(from, to);
+        p.drawLine(to, from);
+        m.host.canvasChanged(false);
+    }
+    moveTo(m, x, y);
+}
+
+// Displacement round(sin θ × n), round(cos θ × n) for the turtle's direction. The direction is
+// first reduced to one turn, which changes θ by whole turns only.
+void step(Machine& m, int32_t n, int32_t& dx, int32_t& dy)
+{
+    const int64_t turn = m.angles < 0 ? -int64_t(m.angles) : m.angles;
+    int64_t d = m.turtle(TurtleD) % turn;
+    if (d < 0)
+        d += turn;
+    CanvasState::Direction& e = m.canvas.directions[static_cast<size_t>(d) % m.canvas.directions.size()];
+    if (e.angles != m.angles || e.d != d) {
+        const long double theta = static_cast<long double>(d) * TwoPi / m.angles;
+        e = {m.angles, static_cast<int32_t>(d), std::sin(theta), std::cos(theta)};
+    }
+    dx = rounded(e.sin * n);
+    dy = rounded(e.cos * n);
+}
+
+// Bearing of (x, y) clockwise from up, in angle units; not reduced (it can equal angles).
+int32_t bearing(int32_t x, int32_t y, int angles)
+{
+    if (x == 0 && y == 0)
+        throw RunFault{InvalidOperation};
+    constexpr long double Pi = std::numbers::pi_v<long double>;
+    const long double fx = x;
+    const long double fy = y;
+    long double beta;
+    if (std::fabs(fy) >= std::fabs(fx)) {
+        beta = std::atan(-fx / fy);
+        if (y > 0)
+            beta += Pi;
+        else if (x < 0)
+            beta += 2 * Pi;
+    } else {
+        beta = std::atan(fy / fx) + (x > 0 ? Pi / 2 : 3 * Pi / 2);
+    }
+    return rounded(beta * angles / TwoPi);
+}
+
+// ---- shapes
+
+// The last n remembered points, oldest first.
+void lastPoints(CanvasState& c, int n)
+{
+    c.shape.clear();
+    for (int k = n - 1; k >= 0; --k)
+        c.shape.push_back(c.points[static_cast<size_t>((c.newest - k + RememberedPointCount) % RememberedPointCount)]);
+}
+
+void ellipse(Machine& m, int32_t rx, int32_t ry, bool filled)
+{
+    CanvasState& c = m.canvas;
+    const int32_t x = m.turtle(TurtleX);
+    const int32_t y = m.turtle(TurtleY);
+    const QPoint a = c.toPixel(sub(x, rx), sub(y, ry));
+    const QPoint b = c.toPixel(add(x, rx), add(y, ry));
+    const QRgb colour = toQRgb(m.turtle(TurtleC));
+    QPainter& p = painter(c);
+    usePen(c, colour, filled ? 1 : m.turtle(TurtleW));
+    useBrush(c, filled, colour);
+    p.drawEllipse(QRectF(QPointF(a), QPointF(b)).normalized());
+    m.host.canvasChanged(false);
+}
+
+void box(Machine& m, int32_t bw, int32_t bh, int32_t k, bool border)
+{
+    CanvasState& c = m.canvas;
+    const int32_t x = m.turtle(TurtleX);
+    const int32_t y = m.turtle(TurtleY);
+    const QRgb fill = toQRgb(k);
+    c.shape.assign({c.toPixel(x, y), c.toPixel(add(x, bw), y), c.toPixel(add(x, bw), add(y, bh)),
+                    c.toPixel(x, add(y, bh)), c.toPixel(x, y)});
+    QPainter& p = painter(c);
+    if (border)
+        usePen(c, toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW));
+    else
+        usePen(c, fill, 1);
+    useBrush(c, true, fill);
+    p.drawPolygon(c.shape.data(), static_cast<int>(c.shape.size()));
+    m.host.canvasChanged(false);
+}
+
+void print(Machine& m, const std::string& text, int32_t code, int32_t size)
+{
+    CanvasState& c = m.canvas;
+    if (!haveFonts()) // no font database without a GUI application: nothing to draw with
+        return;
+    if (code >= 0 && code <= 255)
+        c.fontCode = code;
+    // Points on a 96 dpi canvas, as the classic screen measures them.
+    const int64_t points = std::clamp<int64_t>(size, 1, 100000);
+    const int pixels = static_cast<int>(divideRounded(points * 96, 72));
+    QPainter& p = painter(c);
+    if (!c.fontSet || c.font.pixelSize() != pixels || c.fontMadeFrom != c.fontCode) {
+        c.font = toQFont(*fontFromCode(c.fontCode));
+        c.font.setPixelSize(pixels);
+        c.font.setStyleStrategy(QFont::NoAntialias);
+        p.setFont(c.font);
+        c.fontAscent = p.fontMetrics().ascent();
+        c.fontSet = true;
+        c.fontMadeFrom = c.fontCode;
+    }
+    usePen(c, toQRgb(m.turtle(TurtleC)), 1);
+    const QPoint at = c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY));
+    p.drawText(QPoint(at.x(), at.y() + c.fontAscent), QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    m.host.canvasChanged(false);
+}
+
+void checkResolution(int32_t w, int32_t h)
+{
+    if (w < 1 || h < 1)
+        throw RunFault{NumericalRange};
+    if (w > MaxResolutionSide || h > MaxResolutionSide || int64_t(w) * h > MaxResolutionPixels)
+        throw RunFault{OutOfMemory};
+}
+
+} // namespace
+
+QPoint CanvasState::toPixel(int32_t x, int32_t y) const
+{
+    return {scaled(sub(x, cx), rw, cw), scaled(sub(y, cy), rh, ch)};
+}
+
+void CanvasState::finishPainting()
+{
+    if (painter.isActive())
+        painter.end();
+}
+
+const QImage& canvasImage(Machine& machine)
+{
+    machine.canvas.finishPainting();
+    return machine.canvas.image;
+}
 
 void Machine::resetCanvas(bool blank)
 {
+    CanvasState& c = canvas;
     angles = 360;
+
+    const int size = settings.startCanv == 500 || settings.startCanv == 2000 ? settings.startCanv : 1000;
+    const int origin = size == 2000 ? -1000 : 0;
+    setCanvas(c, origin, origin, size, size);
+    c.rw = c.rh = size;
+    // A bitmap is white when it is made, so the blank fill is already done here; an image of
+    // the right size that nobody else shares is only wiped, not allocated again.
+    (void)blank;
+    if (c.image.width() == size && c.image.height() == size && c.image.isDetached()) {
+        c.finishPainting();
+        c.image.fill(White);
+        host.canvasChanged(true);
+    } else {
+        replaceImage(*this, whiteImage(size, size));
+    }
+    c.fontCode = 0;
+    c.fontSet = false;
+
+    sendCoordinateLabels(*this);
+    host.processEvents();
+
+    if (turtleInMemory(*this)) {
+        turtle(TurtleX) = c.hx;
+        turtle(TurtleY) = c.hy;
+        turtle(TurtleD) = 0;
+        turtle(TurtleW) = 2;
+        turtle(TurtleC) = 0;
+        host.statusLabels(c.hx, c.hy, 0, 2, 0);
+    }
+    host.canvasImageSize(c.iw, c.ih);
+
     updating = true;
     penDown = true;
     keyEcho = true;
     halt = false;
+
+    c.points.fill(c.toPixel(c.hx, c.hy));
+    c.newest = 0;
+
+    if (settings.showCanvas && settings.integratedCanvas)
+        host.showCanvasTab();
 }
 
 void Machine::execCanvas(int code)
 {
     using namespace op;
+    CanvasState& c = canvas;
     switch (code) {
-    case PRNT: pop(); pop(); pop(); break;
-    case CANV: case BOX: case FILL: pop(); pop(); pop(); pop(); break;
-    case PIXS: case RCOL: pop(); pop(); pop(); break;
-    case RESO: case TOXY: case MVXY: case DRXY: case TURN: case ELPS: case EBLT: pop(); pop(); break;
-    case PIXC: pop(); top() = 0; break;
-    case RGB: top(); break;
-    case HOME: case RMBR: break;
-    default: pop(); break;
+    case PRNT: {
+        const int32_t z = pop();
+        const int32_t f = pop();
+        const std::string s = readString(pop(), true);
+        print(*this, s, f, z);
+        break;
+    }
+    case CANV: {
+        const int32_t h = pop();
+        const int32_t w = pop();
+        const int32_t y = pop();
+        const int32_t x = pop();
+        if (w > 1 && h > 1) {
+            const QPoint p = c.toPixel(turtle(TurtleX), turtle(TurtleY));
+            setCanvas(c, x, y, w, h);
+            sendCoordinateLabels(*this);
+            turtle(TurtleX) = add(scaled(w, p.x(), c.rw), x);
+            turtle(TurtleY) = add(scaled(h, p.y(), c.rh), y);
+        }
+        break;
+    }
+    case RESO: {
+        const int32_t h = pop();
+        const int32_t w = pop();
+        checkResolution(w, h);
+        QImage image = whiteImage(w, h);
+        if (image.isNull())
+            throw RunFault{OutOfMemory};
+        for (QPoint& p : c.points)
+            p = QPoint(scaled(w, p.x(), c.rw), scaled(h, p.y(), c.rh));
+        c.rw = w;
+        c.rh = h;
+        replaceImage(*this, std::move(image));
+        break;
+    }
+    case PIXC: {
+        const int32_t y = pop();
+        const QPoint p = c.toPixel(top(), y);
+        top() = inside(c, p) ? fromQRgb(reinterpret_cast<const QRgb*>(c.image.constScanLine(p.y()))[p.x()])
+                             : OutsideCanvasColour;
+        break;
+    }
+    case PIXS: {
+        const int32_t k = pop();
+        const int32_t y = pop();
+        const QPoint p = c.toPixel(pop(), y);
+        if (inside(c, p)) {
+            uint32_t* bits = pixelsForWriting(c);
+            bits[p.y() * (c.image.bytesPerLine() / 4) + p.x()] = toQRgb(k) | 0xFF000000u;
+            host.canvasChanged(false);
+        }
+        break;
+    }
+    case ANGL: {
+        const int32_t n = pop();
+        if (n == 0)
+            throw RunFault{DivisionByZero};
+        const long double d = static_cast<long double>(mul(turtle(TurtleD), n)) / angles + n;
+        turtle(TurtleD) = rem(rounded(d), n);
+        angles = n;
+        break;
+    }
+    case CURS:
+        host.canvasCursor(pop());
+        host.processEvents();
+        break;
+    case HOME:
+        moveTo(*this, c.hx, c.hy);
+        turtle(TurtleD) = 0;
+        break;
+    case SETX: {
+        const int32_t x = pop();
+        moveTo(*this, x, turtle(TurtleY));
+        break;
+    }
+    case SETY: {
+        const int32_t y = pop();
+        moveTo(*this, turtle(TurtleX), y);
+        break;
+    }
+    case SETD: turtle(TurtleD) = pop(); break;
+    case THIK: turtle(TurtleW) = pop(); break;
+    case COLR: turtle(TurtleC) = pop(); break;
+    case RGB: top() = rgbOfColourCode(top()); break;
+    case TOXY: {
+        const int32_t y = pop();
+        const int32_t x = pop();
+        moveTo(*this, x, y);
+        break;
+    }
+    case MVXY: case DRXY: {
+        const int32_t dy = pop();
+        const int32_t dx = pop();
+        const int32_t x = add(turtle(TurtleX), dx);
+        const int32_t y = add(turtle(TurtleY), dy);
+        if (code == MVXY)
+            moveTo(*this, x, y);
+        else
+            drawTo(*this, x, y);
+        break;
+    }
+    case FWRD: case BACK: {
+        int32_t dx, dy;
+        step(*this, pop(), dx, dy);
+        if (code == FWRD)
+            drawTo(*this, add(turtle(TurtleX), dx), sub(turtle(TurtleY), dy));
+        else
+            drawTo(*this, sub(turtle(TurtleX), dx), add(turtle(TurtleY), dy));
+        break;
+    }
+    case LEFT: case RGHT: {
+        const int32_t n = rem(pop(), angles);
+        int32_t& d = turtle(TurtleD);
+        d = rem(code == LEFT ? sub(add(d, angles), n) : add(add(d, angles), n), angles);
+        break;
+    }
+    case TURN: {
+        const int32_t y = pop();
+        const int32_t x = pop();
+        turtle(TurtleD) = bearing(x, y, angles);
+        break;
+    }
+    case RMBR: remember(*this); break;
+    case FRGT: {
+        const int64_t n = pop();
+        c.newest = static_cast<int>(((c.newest - n) % RememberedPointCount + RememberedPointCount) % RememberedPointCount);
+        break;
+    }
+    case POLY: case PFIL: {
+        const int32_t n = pop();
+        if (n < 2 || n > RememberedPointCount)
+            break;
+        lastPoints(c, n);
+        const QRgb colour = toQRgb(turtle(TurtleC));
+        QPainter& p = painter(c);
+        if (code == POLY) {
+            // Back to the second newest point, so that the newest end is painted too.
+            c.shape.push_back(c.points[static_cast<size_t>((c.newest + RememberedPointCount - 1) % RememberedPointCount)]);
+            usePen(c, colour, turtle(TurtleW));
+            useBrush(c, false);
+            p.drawPolyline(c.shape.data(), static_cast<int>(c.shape.size()));
+        } else {
+            usePen(c, colour, 1);
+            useBrush(c, true, colour);
+            p.drawPolygon(c.shape.data(), static_cast<int>(c.shape.size()));
+        }
+        host.canvasChanged(false);
+        break;
+    }
+    case CIRC: case BLOT: {
+        const int32_t r = pop();
+        ellipse(*this, r, r, code == BLOT);
+        break;
+    }
+    case ELPS: case EBLT: {
+        const int32_t ry = pop();
+        const int32_t rx = pop();
+        ellipse(*this, rx, ry, code == EBLT);
+        break;
+    }
+    case BOX: {
+        const int32_t b = pop();
+        const int32_t k = pop();
+        const int32_t bh = pop();
+        const int32_t bw = pop();
+        box(*this, bw, bh, k, b != 0);
+        break;
+    }
+    case BLNK: {
+        const QRgb k = toQRgb(pop()) | 0xFF000000u;
+        if (!c.image.isDetached())
+            c.finishPainting();
+        c.image.fill(k);
+        host.canvasChanged(false);
+        break;
+    }
+    case RCOL: case FILL: {
+        const int32_t e = code == FILL ? pop() : 0;
+        const int32_t k = pop();
+        const int32_t y = pop();
+        const QPoint p = c.toPixel(pop(), y);
+        if (!inside(c, p))
+            break;
+        pixelsForWriting(c);
+        if (floodFill(c.image, c.seeds, p.x(), p.y(), toQRgb(k),
+                      code == FILL ? FillMode::Border : FillMode::Surface, toQRgb(e)))
+            host.canvasChanged(false);
+        break;
+    }
+    default:
+        break;
     }
 }
 

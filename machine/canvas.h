@@ -1,20 +1,82 @@
 #pragma once
 // Canvas registers and the bitmap the turtle draws on.
+//
+// The bitmap is drawn with one QPainter that stays active from one drawing instruction to the
+// next, because beginning a painter costs more than most lines do. While it is active the
+// image must not be copied or handed to a widget: a shallow copy would keep changing under the
+// painter. Everything outside the machine therefore reads the picture through canvasImage(),
+// which ends the painter first; the next drawing instruction begins it again. Hosts call it when
+// they repaint, not from canvasChanged(), so that a drawing loop keeps its painter.
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace skelmar::machine {
 
+class Machine;
+
+constexpr int RememberedPointCount = 1000;
+
+// The largest bitmap RESO will allocate: each side at most 10000 pixels and at most 25 million
+// pixels in all (100 MB of RGB32). Larger requests end the run with "Run7: Out of memory"; a
+// side below 1 with "Run6: Numerical range error".
+constexpr int MaxResolutionSide = 10000;
+constexpr int64_t MaxResolutionPixels = 25'000'000;
+
+// What PIXC reads for a point outside the bitmap: white, the colour of an unpainted canvas.
+constexpr int32_t OutsideCanvasColour = 0xFFFFFF;
+
 struct CanvasState {
-    QImage image;                       // RGB32, rw x rh
+    QImage image;                       // RGB32, rw x rh; white when (re)created
     int cx = 0, cy = 0, cw = 1000, ch = 1000; // virtual origin and size
     int rw = 1000, rh = 1000;           // resolution (pixels)
     int hx = 500, hy = 500;             // home point
     int iw = 0, ih = 0;                 // on-screen image size
-    std::array<QPoint, 1000> points{};  // remembered pixel positions
+    std::array<QPoint, RememberedPointCount> points{}; // remembered pixel positions
     int newest = 0;
+
+    // Virtual point to pixel: round((x - cx) * rw / cw), the product wrapped to 32 bits, the
+    // quotient rounded half to even.
+    QPoint toPixel(int32_t x, int32_t y) const;
+
+    // ---- drawing state (see the note at the top)
+    QPainter painter;          // declared after image: it must end before the image goes
+    bool penSet = false;       // the painter holds penColour/penWidth
+    QRgb penColour = 0;
+    int penWidth = 1;
+    bool brushSet = false;     // the painter holds the brush below
+    bool brushSolid = false;
+    QRgb brushColour = 0;
+
+    // PRNT's font: the last valid font code, and what the painter currently holds.
+    int fontCode = 0;
+    bool fontSet = false;      // the painter holds `font`, made from fontMadeFrom
+    int fontMadeFrom = -1;
+    QFont font;
+    int fontAscent = 0;
+
+    // sin and cos of recent directions: extended-precision sines cost far more than the rest
+    // of a FWRD, and turtle programs turn through few distinct directions.
+    struct Direction {
+        int32_t angles = 0; // 0: empty
+        int32_t d = 0;      // reduced to 0..|angles|-1
+        long double sin = 0, cos = 0;
+    };
+    std::array<Direction, 1024> directions{};
+
+    std::vector<QPoint> shape;                 // polygon corners, reused
+    std::vector<std::pair<int, int>> seeds;    // flood fill's pending spans, reused
+
+    // Ends the painter (if active) so that the image is complete and may be copied.
+    void finishPainting();
 };
+
+// The canvas picture, complete and safe to copy or show.
+const QImage& canvasImage(Machine& machine);
 
 } // namespace skelmar::machine

@@ -41,8 +41,9 @@ public:
     virtual void showOutputTab(bool bringToFront) {}
     virtual void showCanvasTab() {}
 
-    // Turtle x, y, direction, thickness and colour (as RGB) after every line.
-    virtual void statusLabels(int x, int y, int d, int w, uint32_t rgb) {}
+    // Turtle x, y, direction, thickness and colour value (a turtle colour code or RGB, see
+    // colours.h) after every line.
+    virtual void statusLabels(int x, int y, int d, int w, int32_t colour) {}
     // The ten coordinate labels: left to right, then top to bottom.
     virtual void coordinateLabels(const int (&values)[10]) {}
     // The canvas bitmap changed (recreated: it has a new size or is a new image).

@@ -42,7 +42,7 @@ int32_t Machine::roundReal(long double r)
         throw RunFault{InvalidOperation};
     if (std::isinf(r))
         throw RunFault{OtherRunError};
-    const long double rounded = std::nearbyintl(r); // the default rounding mode: half to even
+    const long double rounded = std::rint(r); // the rounding mode is never changed: half to even
     if (rounded >= 9223372036854775808.0L || rounded < -9223372036854775808.0L)
         throw RunFault{InvalidOperation};
     return wrap(static_cast<int64_t>(rounded));
@@ -549,7 +549,7 @@ void Machine::execute()
 void Machine::endOfLine()
 {
     const int64_t t = peek(0);
-    host.statusLabels(peek(t + 1), peek(t + 2), peek(t + 3), peek(t + 4), static_cast<uint32_t>(peek(t + 5)));
+    host.statusLabels(peek(t + 1), peek(t + 2), peek(t + 3), peek(t + 4), peek(t + 5));
     if (updating || cycles >= nextUpdate) {
         host.processEvents();
         nextUpdate = cycles + static_cast<uint64_t>(settings.maxNoupdate);
