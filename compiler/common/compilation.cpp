@@ -1,0 +1,94 @@
+#include "compilation.h"
+
+namespace skelmar::compiler {
+
+char parseTraceLetter(int type)
+{
+    static constexpr char letters[] = {'-', 'A', 'b', 'c', 'f', 'i', 'p', 'P', 's', '?'};
+    return type >= 0 && type <= 9 ? letters[type] : '?';
+}
+
+Compilation::Compilation(CompilerTables& t, const LanguageInfo& i, const CompileOptions& o,
+                         machine::PCodeStore& pcode)
+    : tables(t), info(i), options(o), lexemes(t.lexemes(i.language)), text(t.text), errors(t.errors),
+      symbols(t.symbols), usage(t.usage), display(t.display), source(lexemes, t.comments, t.errors, i.errorKind),
+      code(pcode, t.symbols, lexemes, t.errors, o)
+{
+}
+
+std::string Compilation::name(std::string_view text) const
+{
+    std::string n(text.substr(0, MaxName));
+    if (lowersNames(info.language))
+        for (char& c : n)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+    return n;
+}
+
+std::string Compilation::name(int lexeme) const
+{
+    return name(lexemes[lexeme].text);
+}
+
+bool Compilation::addVariable(int nameLexeme, RefKind kind)
+{
+    return symbols.addVariable(name(nameLexeme), kind, nameLexeme);
+}
+
+void Compilation::setVariableType(TypeCode type, bool isArray, const ArrayShape& shape, int at)
+{
+    const int first = symbols.setVariableType(type, isArray, shape, at);
+    if (first == 0 || !isArray)
+        return;
+    for (int v = first; v <= symbols.variableCount; ++v)
+        if (symbols.variable(v).context == 0)
+            code.initGlobalArray(v);
+}
+
+bool Compilation::addSubroutine(int nameLexeme, TypeCode type)
+{
+    if (symbols.subroutineCount < MaxSubroutines) {
+        const Lexeme& keyword = lexemes[nameLexeme - 1];
+        std::string use = keyword.text;
+        for (char& c : use)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        usage.recordUse(use, keyword.line);
+    }
+    return symbols.addSubroutine(name(nameLexeme), type, nameLexeme);
+}
+
+void Compilation::recordUse(int lexeme)
+{
+    const Lexeme& l = lexemes[lexeme];
+    usage.recordUse(name(l.text), l.line);
+}
+
+void Compilation::mergeLexemeCell(int lexeme, int column, std::string_view text)
+{
+    if (display.current < 0 || display.tables[static_cast<size_t>(display.current)].name != "Lexemes")
+        if (display.selectTable("Lexemes", std::nullopt, false) < 0)
+            return;
+    cells_.assign(static_cast<size_t>(column), '|');
+    cells_ += text;
+    display.mergeCells(std::to_string(lexeme), cells_, lexeme - 1);
+}
+
+void Compilation::parseTrace(int lexeme, std::string_view marker, int found, int expected)
+{
+    std::string t(marker);
+    t += parseTraceLetter(found);
+    t += parseTraceLetter(expected);
+    t += ' ';
+    mergeLexemeCell(lexeme, ParseColumn, t);
+}
+
+void Compilation::parseNote(int lexeme, std::string_view marker)
+{
+    std::string t(marker);
+    t += ' ';
+    mergeLexemeCell(lexeme, ParseColumn, t);
+}
+
+} // namespace skelmar::compiler
