@@ -261,6 +261,45 @@ void lastPoints(CanvasState& c, int n)
         c.shape.push_back(c.points[static_cast<size_t>((c.newest - k + RememberedPointCount) % RememberedPointCount)]);
 }
 
+// An ellipse far larger than the bitmap, drawn row by row over the bitmap only: the toolkit's
+// cost grows with the ellipse's size, this one with the bitmap's height.
+void hugeEllipse(CanvasState& c, const QRectF& box, bool filled, int32_t width, QRgb colour)
+{
+    const long double cx = (static_cast<long double>(box.left()) + box.right()) / 2;
+    const long double cy = (static_cast<long double>(box.top()) + box.bottom()) / 2;
+    const long double half = filled ? 0 : std::max<int32_t>(width, 1) / 2.0L;
+    const long double ao = box.width() / 2.0L + half, bo = box.height() / 2.0L + half;
+    const long double ai = box.width() / 2.0L - half, bi = box.height() / 2.0L - half;
+    auto halfWidth = [](long double a, long double b, long double dy) -> long double {
+        if (a <= 0 || b <= 0 || std::fabs(dy) >= b)
+            return -1;
+        const long double q = dy / b;
+        return a * std::sqrt(1 - q * q);
+    };
+    QPainter& p = painter(c);
+    const QColor fill(colour);
+    auto span = [&](long double from, long double to, int y) {
+        // The pixels whose coordinates lie within [from, to].
+        const long double l = std::max<long double>(std::ceil(from), 0);
+        const long double r = std::min<long double>(std::floor(to), c.rw - 1);
+        if (l <= r)
+            p.fillRect(QRect(static_cast<int>(l), y, static_cast<int>(r - l) + 1, 1), fill);
+    };
+    for (int y = 0; y < c.rh; ++y) {
+        const long double dy = y - cy;
+        const long double xo = halfWidth(ao, bo, dy);
+        if (xo < 0)
+            continue;
+        const long double xi = filled ? -1 : halfWidth(ai, bi, dy);
+        if (xi < 0) {
+            span(cx - xo, cx + xo, y);
+        } else {
+            span(cx - xo, cx - xi, y);
+            span(cx + xi, cx + xo, y);
+        }
+    }
+}
+
 void ellipse(Machine& m, int32_t rx, int32_t ry, bool filled)
 {
     CanvasState& c = m.canvas;
@@ -271,8 +310,15 @@ void ellipse(Machine& m, int32_t rx, int32_t ry, bool filled)
     const QRgb colour = toQRgb(m.turtle(TurtleC));
     QPainter& p = painter(c);
     usePen(c, colour, filled ? 1 : m.turtle(TurtleW));
+    const QRectF box = QRectF(QPointF(a), QPointF(b)).normalized();
+    const double limit = 4.0 * std::max(c.rw, c.rh) + 4096;
+    if (box.width() > limit || box.height() > limit) {
+        hugeEllipse(c, box, filled, m.turtle(TurtleW), colour);
+        m.host.canvasChanged(false);
+        return;
+    }
     useBrush(c, filled, colour);
-    p.drawEllipse(QRectF(QPointF(a), QPointF(b)).normalized());
+    p.drawEllipse(box);
     m.host.canvasChanged(false);
 }
 

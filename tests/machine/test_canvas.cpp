@@ -353,7 +353,12 @@ INSTANTIATE_TEST_SUITE_P(Canvas, Shapes, ::testing::Values(
               {{10, 10, Black}, {14, 10, Black}, {5, 10, Black}, {16, 10, White}}},
     ShapeCase{"LDIN 3 THIK LDIN 0 LDIN 6 DRXY", {{9, 13, Black}, {10, 13, Black}, {11, 13, Black}, {8, 13, White},
                                                  {12, 13, White}, {10, 18, White}}},
-    ShapeCase{"LDIN 2 COLR LDIN 3 FWRD LDIN 3 BLNK", {{0, 0, Blue}, {10, 9, Blue}, {19, 19, Blue}}}));
+    ShapeCase{"LDIN 2 COLR LDIN 3 FWRD LDIN 3 BLNK", {{0, 0, Blue}, {10, 9, Blue}, {19, 19, Blue}}},
+    // Circles far larger than the bitmap: a filled one covers it, an outline crosses it as a
+    // nearly straight band; its centre is 100000 to the left, on row 10.
+    ShapeCase{"LDIN 2 COLR LDIN 2000000 BLOT", {{0, 0, Red}, {19, 19, Red}, {10, 10, Red}}},
+    ShapeCase{"LDIN -100000 LDIN 10 TOXY LDIN 2 COLR LDIN 100010 CIRC",
+              {{10, 10, Red}, {9, 10, White}, {11, 10, White}, {10, 0, Red}, {10, 19, Red}}}));
 
 // POLY and PFIL take the last remembered points: a triangle (2,2) (17,2) (17,17) here.
 constexpr const char* Triangle = "LDIN 2 LDIN 2 TOXY LDIN 17 LDIN 2 TOXY LDIN 17 LDIN 17 TOXY ";
