@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     store.last = line;
     t.settings.stackSize = 800;
-    t.m.maxCycles = 20000;
+    // Few enough that a program of nothing but whole-canvas fills still ends in seconds.
+    t.m.maxCycles = 3000;
     t.m.run(false);
     return 0;
 }
