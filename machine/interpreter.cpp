@@ -552,7 +552,7 @@ void Machine::endOfLine()
     host.statusLabels(peek(t + 1), peek(t + 2), peek(t + 3), peek(t + 4), peek(t + 5));
     if (updating || cycles >= nextUpdate) {
         host.processEvents();
-        nextUpdate = cycles + static_cast<uint64_t>(settings.maxNoupdate);
+        nextUpdate = cycles + updateInterval();
     }
     if (firstOutput == 1) {
         firstOutput = 2;

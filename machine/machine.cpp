@@ -77,7 +77,7 @@ void Machine::resetForRun(bool trace)
     keyTable.fill(-1);
     cycles = 0;
     tracedCycles = 0;
-    nextUpdate = static_cast<uint64_t>(settings.maxNoupdate);
+    nextUpdate = updateInterval();
 
     evalHeight = 0;
     returnHeight = 0;

@@ -163,6 +163,10 @@ public:
     std::mt19937 random;
     void seedRandom(uint32_t seed) { random.seed(seed); }
 
+    // Cycles between window updates while updating is off; an options file may hold any number,
+    // and a run must still reach the window now and then.
+    uint64_t updateInterval() const { return static_cast<uint64_t>(settings.maxNoupdate > 0 ? settings.maxNoupdate : 1); }
+
     // Runs the PCode store to its end (run start, lines, run end). `trace` starts the trace flag.
     void run(bool trace);
     // The run-start steps (before the first instruction).

@@ -16,6 +16,7 @@ constexpr int UnlimitedNoupdate = 1073741823;
 struct FontSetting {
     int size = 10;
     std::string name = "Courier New";
+    bool operator==(const FontSetting&) const = default;
 };
 
 struct Settings {
@@ -84,6 +85,8 @@ struct Settings {
     bool helpExamplesFromFiles = false;
     // Not a setting of its own but recorded in the options file: 1 Pascal, 2 Java, 3 BASIC, 4 Python.
     int language = 1;
+
+    bool operator==(const Settings&) const = default;
 };
 
 enum class SettingForm {

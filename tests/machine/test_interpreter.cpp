@@ -317,3 +317,17 @@ TEST(RunControl, MalformedPCodeNeverCrashes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RunControl, NonPositiveMaxNoupdateStillReachesTheWindow)
+{
+    for (int setting : {0, -5}) {
+        TestMachine t;
+        t.settings.maxNoupdate = setting;
+        t.run("NDAT; LDIN 1 LDIN 2 PLUS; LDIN 3");
+        EXPECT_GE(t.host.events, 2) << setting;
+    }
+}
+
+} // namespace
