@@ -1,8 +1,10 @@
 // The interpreter: lines, instructions, run-time errors, the trace.
 //
-// The inner loop keeps the evaluation stack pointer, memory and the instruction position in
-// locals; everything that is not plain integer work goes to slowInstruction() with the locals
-// written back first (SYNC) and read again afterwards (RELOAD).
+// The inner loop keeps the evaluation stack pointer, the instruction position and the cycle count
+// in locals and dispatches through a table of label addresses, one indirect jump per handler, so
+// that the processor can predict each instruction's successor. Everything that is not plain
+// integer work goes to slowInstruction() with the locals written back first (SYNC) and read again
+// afterwards (RELOAD).
 
 #include "machine.h"
 #include "PCodeTypes.h"
@@ -159,14 +161,11 @@ void Machine::execReal(int code)
     }
 }
 
-void Machine::slowInstruction(int code)
+void Machine::slowInstruction(const PCodeLine& rec, int code)
 {
     using namespace op;
-    const PCodeLine& rec = pcode().lines[static_cast<size_t>(line)];
     const int32_t* v = rec.values.data();
     switch (code) {
-    case DUPL: { const int32_t a = top(); push(a); break; }
-    case SWAP: { const int32_t b = pop(); int32_t& a = top(); push(a); a = b; break; }
     case ROTA: {
         const int32_t c = pop(), b = pop(), a = pop();
         push(b); push(c); push(a);
@@ -349,192 +348,306 @@ void Machine::slowInstruction(int code)
 void Machine::execute()
 {
     using namespace op;
+    // Label addresses of the instructions handled inline; every other code goes to `slow`.
+    static void* table[257];
+    static bool tableReady = false;
+    if (!tableReady) {
+        for (void*& t : table)
+            t = &&slow;
+        table[NUL] = &&op_nul;
+        table[DUPL] = &&op_dupl;
+        table[SWAP] = &&op_swap;
+        table[INCR] = &&op_incr;
+        table[DECR] = &&op_decr;
+        table[NOT_] = &&op_not;
+        table[AND_] = &&op_and;
+        table[OR_] = &&op_or;
+        table[XOR_] = &&op_xor;
+        table[NEG] = &&op_neg;
+        table[ABS] = &&op_abs;
+        table[PLUS] = &&op_plus;
+        table[SUBT] = &&op_subt;
+        table[MULT] = &&op_mult;
+        table[DIV] = &&op_div;
+        table[MOD] = &&op_mod;
+        table[EQAL] = &&op_eqal;
+        table[NOEQ] = &&op_noeq;
+        table[LESS] = &&op_less;
+        table[MORE] = &&op_more;
+        table[LSEQ] = &&op_lseq;
+        table[MREQ] = &&op_mreq;
+        table[MAXI] = &&op_maxi;
+        table[MINI] = &&op_mini;
+        table[LDIN] = &&op_ldin;
+        table[LDAG] = &&op_ldin; // pushes its operand, as LDIN does
+        table[LDVG] = &&op_ldvg;
+        table[LDVV] = &&op_ldvv;
+        table[LDVR] = &&op_ldvr;
+        table[LDAV] = &&op_ldav;
+        table[LDAR] = &&op_ldvv; // pushes the cell's content, as LDVV does
+        table[STVG] = &&op_stvg;
+        table[STVV] = &&op_stvv;
+        table[STAR] = &&op_stvv;
+        table[STVR] = &&op_stvr;
+        table[ZERO] = &&op_zero;
+        table[LPTR] = &&op_lptr;
+        table[SPTR] = &&op_sptr;
+        table[TEST] = &&op_test;
+        table[JUMP] = &&op_jump;
+        table[IFNO] = &&op_ifno;
+        table[MXIN] = &&op_mxin;
+        tableReady = true;
+    }
+
     PCodeStore& store = pcode();
     int32_t* const stack = eval.data();
     int32_t* const mem = memory.data() - MemoryLow; // mem[a] for a in -100..25000
     int sp = evalHeight;
     int pos = 0;
+    uint64_t cyc = cycles;
+    bool trace = tracing; // the trace flag before the instruction now executing
     int err = 0;
+    int code = 0;
+    const PCodeLine* rec = nullptr;
+    const int32_t* v = nullptr;
+    int count = 0;
 
-#define SYNC() (evalHeight = sp, position = pos)
-#define RELOAD() (sp = evalHeight, pos = position)
+#define SYNC() (evalHeight = sp, position = pos, cycles = cyc)
+#define RELOAD() (sp = evalHeight, pos = position, cyc = cycles)
 #define FAULT(e) do { err = (e); goto fault; } while (0)
 #define NEED(n) do { if (sp < (n)) [[unlikely]] FAULT(OtherRunError); } while (0)
 #define ROOM() do { if (sp >= EvalStackSize) [[unlikely]] FAULT(OtherRunError); } while (0)
 #define ADDR(a) do { if (!inMemory(a)) [[unlikely]] FAULT(OtherRunError); } while (0)
-#define BINARY(expr) do { NEED(2); const int32_t b = stack[sp--]; const int32_t a = stack[sp]; stack[sp] = (expr); } while (0)
+#define DISPATCH() goto* table[static_cast<uint32_t>(code) < 256u ? code : 256]
+    // Fetch the next instruction of the line; trace known to be off.
+#define NEXT()                                   \
+    do {                                         \
+        if (trace) [[unlikely]]                  \
+            goto traced;                         \
+        if (pos >= count)                        \
+            goto lineEnd;                        \
+        ++pos;                                   \
+        ++cyc;                                   \
+        code = v[pos];                           \
+        DISPATCH();                              \
+    } while (0)
+#define BINARY(expr) do { NEED(2); const int32_t b = stack[sp--]; const int32_t a = stack[sp]; stack[sp] = (expr); NEXT(); } while (0)
 #define COMPARE(cond) BINARY((cond) ? -1 : 0)
 
-    for (;;) {
-        ++line;
-        const PCodeLine& rec = store.lines[static_cast<size_t>(line)];
-        const int32_t* const v = rec.values.data();
-        const int count = rec.count;
-        jumped = false;
-        pos = 0;
-        do {
-            ++pos;
-            ++cycles;
-            const bool traced = tracing;
-            const int code = count > 0 ? v[pos] : 0;
-            if (traced) [[unlikely]] {
-                SYNC();
-                traceBefore(rec, code);
-            }
-            switch (code) {
-            case NUL: break;
-            case DUPL: NEED(1); ROOM(); stack[sp + 1] = stack[sp]; ++sp; break;
-            case SWAP: { NEED(2); const int32_t t = stack[sp]; stack[sp] = stack[sp - 1]; stack[sp - 1] = t; break; }
-            case INCR: NEED(1); stack[sp] = add(stack[sp], 1); break;
-            case DECR: NEED(1); stack[sp] = sub(stack[sp], 1); break;
-            case NOT_: NEED(1); stack[sp] = ~stack[sp]; break;
-            case AND_: BINARY(a & b); break;
-            case OR_: BINARY(a | b); break;
-            case XOR_: BINARY(a ^ b); break;
-            case NEG: NEED(1); stack[sp] = neg(stack[sp]); break;
-            case ABS: NEED(1); if (stack[sp] < 0) stack[sp] = neg(stack[sp]); break;
-            case PLUS: BINARY(add(a, b)); break;
-            case SUBT: BINARY(sub(a, b)); break;
-            case MULT: BINARY(mul(a, b)); break;
-            case DIV:
-            case MOD: {
-                NEED(2);
-                const int32_t b = stack[sp];
-                if (b == 0)
-                    FAULT(DivisionByZero);
-                const int32_t a = stack[sp - 1];
-                --sp;
-                if (b == -1) // also covers the most negative value, which / and % cannot
-                    stack[sp] = code == DIV ? neg(a) : 0;
-                else
-                    stack[sp] = code == DIV ? a / b : a % b;
-                break;
-            }
-            case EQAL: COMPARE(a == b); break;
-            case NOEQ: COMPARE(a != b); break;
-            case LESS: COMPARE(a < b); break;
-            case MORE: COMPARE(a > b); break;
-            case LSEQ: COMPARE(a <= b); break;
-            case MREQ: COMPARE(a >= b); break;
-            case MAXI: BINARY(a > b ? a : b); break;
-            case MINI: BINARY(a < b ? a : b); break;
-            case LDIN: ROOM(); stack[++sp] = v[pos + 1]; ++pos; break;
-            case LDVG: { const int32_t a = v[pos + 1]; ADDR(a); ROOM(); stack[++sp] = mem[a]; ++pos; break; }
-            case LDAG: ROOM(); stack[++sp] = v[pos + 1]; ++pos; break;
-            case LDVV:
-            case LDVR:
-            case LDAV:
-            case LDAR: {
-                const int64_t bc = int64_t(9) + v[pos + 1];
-                ADDR(bc);
-                const int64_t a = int64_t(mem[bc]) + v[pos + 2];
-                ROOM();
-                if (code == LDAV) {
-                    stack[++sp] = wrap(a);
-                } else {
-                    ADDR(a);
-                    if (code == LDVR) {
-                        const int32_t r = mem[a];
-                        ADDR(r);
-                        stack[++sp] = mem[r];
-                    } else {
-                        stack[++sp] = mem[a];
-                    }
-                }
-                pos += 2;
-                break;
-            }
-            case STVG: { const int32_t a = v[pos + 1]; ADDR(a); NEED(1); mem[a] = stack[sp--]; ++pos; break; }
-            case ZERO:
-            case STVV:
-            case STVR:
-            case STAR: {
-                const int64_t bc = int64_t(9) + v[pos + 1];
-                ADDR(bc);
-                int64_t a = int64_t(mem[bc]) + v[pos + 2];
-                ADDR(a);
-                if (code == STVR) {
-                    a = mem[a];
-                    ADDR(a);
-                }
-                if (code == ZERO) {
-                    mem[a] = 0;
-                } else {
-                    NEED(1);
-                    mem[a] = stack[sp--];
-                }
-                pos += 2;
-                break;
-            }
-            case LPTR: { NEED(1); const int32_t a = stack[sp]; ADDR(a); stack[sp] = mem[a]; break; }
-            case SPTR: { NEED(2); const int32_t a = stack[sp]; ADDR(a); mem[a] = stack[sp - 1]; sp -= 2; break; }
-            case TEST: {
-                NEED(2);
-                if (rangeCheck) {
-                    const int32_t a = stack[sp], i = stack[sp - 1];
-                    ADDR(a);
-                    if (i < 0 || i >= mem[a])
-                        FAULT(IndexOutOfRange);
-                }
-                break;
-            }
-            case JUMP: {
-                const int32_t target = v[pos + 1];
-                if (target < 1)
-                    FAULT(OtherRunError);
-                ++pos;
-                line = target - 1;
-                jumped = true;
-                break;
-            }
-            case IFNO: {
-                NEED(1);
-                const int32_t target = v[pos + 1];
-                if (stack[sp] == 0 && target < 1)
-                    FAULT(OtherRunError);
-                ++pos;
-                if (stack[sp--] == 0) {
-                    line = target - 1;
-                    jumped = true;
-                }
-                break;
-            }
-            case MXIN: ROOM(); stack[++sp] = 2147483647; break;
-            default:
-                SYNC();
-                try {
-                    slowInstruction(code);
-                } catch (const RunFault& f) {
-                    err = f.error;
-                }
-                RELOAD();
-                if (err)
-                    goto fault;
-                break;
-            }
-            if (false) {
-            fault:
-                SYNC();
-                runtimeError(err);
-                err = 0;
-                RELOAD();
-            }
-            if (traced) [[unlikely]] {
-                SYNC();
-                if (tracing) {
-                    ++tracedCycles;
-                    traceAfter();
-                }
-            }
-        } while (!(pos >= count || jumped || halt));
+nextLine:
+    ++line;
+    rec = &store.lines[static_cast<size_t>(line)];
+    v = rec->values.data();
+    count = rec->count;
+    jumped = false;
+    pos = 1;
+    ++cyc;
+    code = count > 0 ? v[1] : 0; // an empty line still executes one NULL
+fetched:
+    if (trace) [[unlikely]] {
         SYNC();
-        endOfLine();
-        if (!(line < store.last && state != HaltRequested && !halt))
-            break;
+        traceBefore(*rec, code);
+    }
+    DISPATCH();
+
+op_nul: NEXT();
+op_dupl: NEED(1); ROOM(); stack[sp + 1] = stack[sp]; ++sp; NEXT();
+op_swap: { NEED(2); const int32_t t = stack[sp]; stack[sp] = stack[sp - 1]; stack[sp - 1] = t; NEXT(); }
+op_incr: NEED(1); stack[sp] = add(stack[sp], 1); NEXT();
+op_decr: NEED(1); stack[sp] = sub(stack[sp], 1); NEXT();
+op_not: NEED(1); stack[sp] = ~stack[sp]; NEXT();
+op_and: BINARY(a & b);
+op_or: BINARY(a | b);
+op_xor: BINARY(a ^ b);
+op_neg: NEED(1); stack[sp] = neg(stack[sp]); NEXT();
+op_abs: NEED(1); if (stack[sp] < 0) stack[sp] = neg(stack[sp]); NEXT();
+op_plus: BINARY(add(a, b));
+op_subt: BINARY(sub(a, b));
+op_mult: BINARY(mul(a, b));
+op_div:
+op_mod: {
+    NEED(2);
+    const int32_t b = stack[sp];
+    if (b == 0)
+        FAULT(DivisionByZero);
+    const int32_t a = stack[sp - 1];
+    --sp;
+    if (b == -1) // also covers the most negative value, which / and % cannot
+        stack[sp] = code == DIV ? neg(a) : 0;
+    else
+        stack[sp] = code == DIV ? a / b : a % b;
+    NEXT();
+}
+op_eqal: COMPARE(a == b);
+op_noeq: COMPARE(a != b);
+op_less: COMPARE(a < b);
+op_more: COMPARE(a > b);
+op_lseq: COMPARE(a <= b);
+op_mreq: COMPARE(a >= b);
+op_maxi: BINARY(a > b ? a : b);
+op_mini: BINARY(a < b ? a : b);
+op_ldin: ROOM(); stack[++sp] = v[pos + 1]; ++pos; NEXT();
+op_ldvg: { const int32_t a = v[pos + 1]; ADDR(a); ROOM(); stack[++sp] = mem[a]; ++pos; NEXT(); }
+op_ldvv: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
+    ADDR(a);
+    ROOM();
+    stack[++sp] = mem[a];
+    pos += 2;
+    NEXT();
+}
+op_ldvr: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
+    ADDR(a);
+    const int32_t r = mem[a];
+    ADDR(r);
+    ROOM();
+    stack[++sp] = mem[r];
+    pos += 2;
+    NEXT();
+}
+op_ldav: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    ROOM();
+    stack[++sp] = wrap(int64_t(mem[bc]) + v[pos + 2]);
+    pos += 2;
+    NEXT();
+}
+op_stvg: { const int32_t a = v[pos + 1]; ADDR(a); NEED(1); mem[a] = stack[sp--]; ++pos; NEXT(); }
+op_stvv: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
+    ADDR(a);
+    NEED(1);
+    mem[a] = stack[sp--];
+    pos += 2;
+    NEXT();
+}
+op_stvr: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
+    ADDR(a);
+    const int32_t r = mem[a];
+    ADDR(r);
+    NEED(1);
+    mem[r] = stack[sp--];
+    pos += 2;
+    NEXT();
+}
+op_zero: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
+    ADDR(a);
+    mem[a] = 0;
+    pos += 2;
+    NEXT();
+}
+op_lptr: { NEED(1); const int32_t a = stack[sp]; ADDR(a); stack[sp] = mem[a]; NEXT(); }
+op_sptr: { NEED(2); const int32_t a = stack[sp]; ADDR(a); mem[a] = stack[sp - 1]; sp -= 2; NEXT(); }
+op_test: {
+    NEED(2);
+    if (rangeCheck) {
+        const int32_t a = stack[sp], i = stack[sp - 1];
+        ADDR(a);
+        if (i < 0 || i >= mem[a])
+            FAULT(IndexOutOfRange);
+    }
+    NEXT();
+}
+op_jump: {
+    const int32_t target = v[pos + 1];
+    if (target < 1)
+        FAULT(OtherRunError);
+    ++pos;
+    line = target - 1;
+    jumped = true;
+    if (trace) [[unlikely]]
+        goto traced;
+    goto lineEnd;
+}
+op_ifno: {
+    NEED(1);
+    const int32_t target = v[pos + 1];
+    const bool no = stack[sp] == 0;
+    if (no && target < 1)
+        FAULT(OtherRunError);
+    ++pos;
+    --sp;
+    if (no) {
+        line = target - 1;
+        jumped = true;
+        if (trace) [[unlikely]]
+            goto traced;
+        goto lineEnd;
+    }
+    NEXT();
+}
+op_mxin: ROOM(); stack[++sp] = 2147483647; NEXT();
+
+slow:
+    SYNC();
+    try {
+        slowInstruction(*rec, code);
+    } catch (const RunFault& f) {
+        err = f.error;
+    }
+    RELOAD();
+    if (err)
+        goto fault;
+    goto afterSlow;
+
+fault:
+    SYNC();
+    runtimeError(err);
+    err = 0;
+    RELOAD();
+    goto afterSlow;
+
+afterSlow:
+    // The halt and jumped flags and the trace flag may have changed.
+    if (trace)
+        goto traced;
+    trace = tracing;
+    if (pos >= count || jumped || halt)
+        goto lineEnd;
+    ++pos;
+    ++cyc;
+    code = v[pos];
+    goto fetched;
+
+traced:
+    // Recorded only when tracing was on before the instruction and still is.
+    SYNC();
+    if (tracing) {
+        ++tracedCycles;
+        traceAfter();
+    }
+    trace = tracing;
+    if (pos >= count || jumped || halt)
+        goto lineEnd;
+    ++pos;
+    ++cyc;
+    code = v[pos];
+    goto fetched;
+
+lineEnd:
+    SYNC();
+    endOfLine();
+    if (line < store.last && state != HaltRequested && !halt) {
         if (maxCycles != 0 && cycles >= maxCycles) {
             stopReason = Stop::CycleLimit;
-            break;
+            return;
         }
+        trace = tracing;
+        goto nextLine;
     }
 #undef SYNC
 #undef RELOAD
@@ -542,6 +655,8 @@ void Machine::execute()
 #undef NEED
 #undef ROOM
 #undef ADDR
+#undef DISPATCH
+#undef NEXT
 #undef BINARY
 #undef COMPARE
 }

@@ -221,7 +221,9 @@ public:
     static long double realDivide(int32_t a, int32_t b);
 
 private:
-    void slowInstruction(int code); // everything the interpreter's inner switch leaves out
+    // Everything the interpreter's inner loop leaves out; `record` is the line being executed
+    // (a return or HALT may already have changed the current line number).
+    void slowInstruction(const PCodeLine& record, int code);
     void execString(int code);      // 48..60, 72..79 (strings.cpp)
     void execReal(int code);        // 32..47
     void traceBefore(const PCodeLine& record, int code);
