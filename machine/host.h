@@ -41,6 +41,9 @@ public:
     virtual void showOutputTab(bool bringToFront) {}
     virtual void showCanvasTab() {}
 
+    // Whether statusLabels is worth calling; a host without labels clears it, which saves the
+    // interpreter the call at every line end.
+    bool showsStatus = true;
     // Turtle x, y, direction, thickness and colour value (a turtle colour code or RGB, see
     // colours.h) after every line.
     virtual void statusLabels(int x, int y, int d, int w, int32_t colour) {}

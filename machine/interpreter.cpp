@@ -215,16 +215,6 @@ void Machine::slowInstruction(const PCodeLine& rec, int code)
         top() = newString(s);
         break;
     }
-    case LDMT: push(memoryTop()); break;
-    case LDMB: push(base(v[position + 1])); ++position; break;
-    case STMT: {
-        const int32_t t = pop();
-        memoryControl[static_cast<size_t>(memoryControlHeight)] = t;
-        if (t > memoryHigh)
-            memoryHigh = t;
-        break;
-    }
-    case STMB: { const int32_t t = pop(); base(v[position + 1]) = t; ++position; break; }
     case CPTR: {
         const int32_t n = pop(), dst = pop(), src = pop();
         for (int64_t i = int64_t(n) - 1; i >= 0; --i)
@@ -238,44 +228,6 @@ void Machine::slowInstruction(const PCodeLine& rec, int code)
         break;
     }
     case HALT: line = pcode().last; break;
-    case SUBR: {
-        const int32_t target = v[position + 1];
-        if (target < 1)
-            throw RunFault{OtherRunError};
-        ++position;
-        if (returnHeight >= ReturnStackSize) {
-            overflowStop("Subroutine return stack overflow - probable cause is unterminated recursion");
-            break;
-        }
-        returns[static_cast<size_t>(++returnHeight)] = line;
-        line = target - 1;
-        jumped = true;
-        break;
-    }
-    case RETN: {
-        if (returnHeight <= 0)
-            throw RunFault{OtherRunError};
-        const int32_t back = returns[static_cast<size_t>(returnHeight--)];
-        if (back < 0)
-            throw RunFault{OtherRunError};
-        line = back;
-        break;
-    }
-    case PSSR: {
-        const int32_t s = v[position + 1];
-        ++position;
-        if (registerHeight >= RegisterStackSize) {
-            overflowStop("Subroutine register stack overflow - probable cause is unterminated recursion");
-            break;
-        }
-        registers[static_cast<size_t>(++registerHeight)] = s;
-        break;
-    }
-    case PLSR:
-        if (registerHeight <= 0)
-            throw RunFault{OtherRunError};
-        --registerHeight;
-        break;
     case PSRJ: push(line); break;
     case PLRJ: {
         const int32_t back = pop();
@@ -285,36 +237,6 @@ void Machine::slowInstruction(const PCodeLine& rec, int code)
         line = back;
         break;
     }
-    case MEMC: {
-        const int32_t s = v[position + 1], n = v[position + 2];
-        position += 2;
-        const int32_t t = memoryTop();
-        int32_t& b = base(s);
-        memoryControl[static_cast<size_t>(memoryControlHeight)] = b;
-        b = t;
-        if (memoryControlHeight >= MemoryControlSize) {
-            overflowStop("Memory pointer stack overflow - probable cause is unterminated recursion");
-            break;
-        }
-        const int32_t newTop = add(t, n);
-        memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
-        if (newTop > memoryHigh)
-            memoryHigh = newTop;
-        if (preventCollision && memoryHigh > heapBase)
-            overflowStop("Memory Stack overflow into Memory Heap - probable cause is unterminated recursion");
-        break;
-    }
-    case MEMR: {
-        const int32_t s = v[position + 1];
-        ++position;
-        if (memoryControlHeight <= 0)
-            throw RunFault{OtherRunError};
-        --memoryControlHeight;
-        int32_t& b = base(s);
-        std::swap(b, memoryControl[static_cast<size_t>(memoryControlHeight)]);
-        break;
-    }
-    case HFIX: heapFix = heapTop; break;
     case HCLR:
         if (autoDelete)
             heapTop = heapFix;
@@ -396,6 +318,17 @@ void Machine::execute()
         table[JUMP] = &&op_jump;
         table[IFNO] = &&op_ifno;
         table[MXIN] = &&op_mxin;
+        table[LDMT] = &&op_ldmt;
+        table[STMT] = &&op_stmt;
+        table[LDMB] = &&op_ldmb;
+        table[STMB] = &&op_stmb;
+        table[SUBR] = &&op_subr;
+        table[RETN] = &&op_retn;
+        table[PSSR] = &&op_pssr;
+        table[PLSR] = &&op_plsr;
+        table[MEMC] = &&op_memc;
+        table[MEMR] = &&op_memr;
+        table[HFIX] = &&op_hfix;
         tableReady = true;
     }
 
@@ -433,6 +366,8 @@ void Machine::execute()
     } while (0)
 #define BINARY(expr) do { NEED(2); const int32_t b = stack[sp--]; const int32_t a = stack[sp]; stack[sp] = (expr); NEXT(); } while (0)
 #define COMPARE(cond) BINARY((cond) ? -1 : 0)
+#define OVERFLOW(message) do { overflowMessage = (message); goto overflow; } while (0)
+    const char* overflowMessage = nullptr;
 
 nextLine:
     ++line;
@@ -591,6 +526,101 @@ op_ifno: {
     NEXT();
 }
 op_mxin: ROOM(); stack[++sp] = 2147483647; NEXT();
+op_ldmt: ROOM(); stack[++sp] = memoryControl[static_cast<size_t>(memoryControlHeight)]; NEXT();
+op_stmt: {
+    NEED(1);
+    const int32_t t = stack[sp--];
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = t;
+    if (t > memoryHigh)
+        memoryHigh = t;
+    NEXT();
+}
+op_ldmb: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    ROOM();
+    stack[++sp] = mem[bc];
+    ++pos;
+    NEXT();
+}
+op_stmb: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    NEED(1);
+    mem[bc] = stack[sp--];
+    ++pos;
+    NEXT();
+}
+op_subr: {
+    const int32_t target = v[pos + 1];
+    if (target < 1)
+        FAULT(OtherRunError);
+    ++pos;
+    if (returnHeight >= ReturnStackSize) [[unlikely]]
+        OVERFLOW("Subroutine return stack overflow - probable cause is unterminated recursion");
+    returns[static_cast<size_t>(++returnHeight)] = line;
+    line = target - 1;
+    jumped = true;
+    if (trace) [[unlikely]]
+        goto traced;
+    goto lineEnd;
+}
+op_retn: {
+    // The rest of the line still runs; the next line is the one after the call.
+    if (returnHeight <= 0 || returns[static_cast<size_t>(returnHeight)] < 0)
+        FAULT(OtherRunError);
+    line = returns[static_cast<size_t>(returnHeight--)];
+    NEXT();
+}
+op_pssr: {
+    const int32_t s = v[pos + 1];
+    ++pos;
+    if (registerHeight >= RegisterStackSize) [[unlikely]]
+        OVERFLOW("Subroutine register stack overflow - probable cause is unterminated recursion");
+    registers[static_cast<size_t>(++registerHeight)] = s;
+    NEXT();
+}
+op_plsr:
+    if (registerHeight <= 0)
+        FAULT(OtherRunError);
+    --registerHeight;
+    NEXT();
+op_memc: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    const int32_t n = v[pos + 2];
+    pos += 2;
+    // The old base is saved in the entry that held the memory top, which becomes the base.
+    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[bc];
+    mem[bc] = t;
+    if (memoryControlHeight >= MemoryControlSize) [[unlikely]]
+        OVERFLOW("Memory pointer stack overflow - probable cause is unterminated recursion");
+    const int32_t newTop = add(t, n);
+    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
+    if (newTop > memoryHigh)
+        memoryHigh = newTop;
+    if (preventCollision && memoryHigh > heapBase) [[unlikely]]
+        OVERFLOW("Memory Stack overflow into Memory Heap - probable cause is unterminated recursion");
+    NEXT();
+}
+op_memr: {
+    const int64_t bc = int64_t(9) + v[pos + 1];
+    ADDR(bc);
+    if (memoryControlHeight <= 0)
+        FAULT(OtherRunError);
+    ++pos;
+    --memoryControlHeight;
+    std::swap(mem[bc], memoryControl[static_cast<size_t>(memoryControlHeight)]);
+    NEXT();
+}
+op_hfix: heapFix = heapTop; NEXT();
+
+overflow:
+    SYNC();
+    overflowStop(overflowMessage);
+    RELOAD();
+    goto afterSlow;
 
 slow:
     SYNC();
@@ -659,21 +689,32 @@ lineEnd:
 #undef NEXT
 #undef BINARY
 #undef COMPARE
+#undef OVERFLOW
+}
+
+void Machine::showStatus()
+{
+    if (!host.showsStatus)
+        return;
+    const int64_t t = peek(0);
+    host.statusLabels(peek(t + 1), peek(t + 2), peek(t + 3), peek(t + 4), peek(t + 5));
 }
 
 void Machine::endOfLine()
 {
-    const int64_t t = peek(0);
-    host.statusLabels(peek(t + 1), peek(t + 2), peek(t + 3), peek(t + 4), peek(t + 5));
+    // The status labels can only change on screen when window messages are processed, so they
+    // are handed over just before that (and once more when the run ends).
     if (updating || cycles >= nextUpdate) {
+        showStatus();
         host.processEvents();
         nextUpdate = cycles + updateInterval();
     }
-    if (firstOutput == 1) {
+    if (firstOutput == 1) [[unlikely]] {
         firstOutput = 2;
         host.showOutputTab(settings.showOutput);
     }
-    while (paused && state == Running) {
+    while (paused && state == Running) [[unlikely]] {
+        showStatus();
         host.processEvents();
         host.idle(Host::Wait::Time, -1);
     }

@@ -114,6 +114,7 @@ void Machine::finishRun()
 {
     if (stopReason == Stop::Normal && state == HaltRequested)
         stopReason = Stop::Halted;
+    showStatus();
     setState(HaltRequested);
     host.busyCursor(true);
     host.traceReady();

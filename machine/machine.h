@@ -230,6 +230,7 @@ private:
     void traceAfter();
     void runtimeError(int error);
     void endOfLine();
+    void showStatus(); // the turtle's attributes to the status labels
     std::string traceHead;   // fields 1..4 of the trace line being built
     bool traceFirst = true;  // no trace line recorded yet in this run
     int traceLastWatch = 0;  // watch address shown in the previous trace line
