@@ -1,0 +1,31 @@
+// The Pascal compile entry on arbitrary text; whatever compiles is also run for a bounded number
+// of cycles.
+
+#include "compile.h"
+#include "compilertables.h"
+#include "pcode_asm.h"
+
+namespace {
+struct FuzzHost : skelmar::test::RecordingHost {
+    skelmar::machine::Machine* machine = nullptr;
+    void idle(Wait, int64_t) override { machine->state = skelmar::machine::HaltRequested; }
+};
+struct Bench {
+    FuzzHost host;
+    skelmar::machine::Settings settings;
+    skelmar::machine::Machine m{host, settings};
+    skelmar::compiler::CompilerTables tables;
+    Bench() { host.machine = &m; settings.startCanv = 500; }
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Bench& b = *new Bench;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (skelmar::pascal::compilePascal(text, b.tables, b.settings, b.m.pcode(), true, nullptr)) {
+        b.m.maxCycles = 3000;
+        b.m.run(false);
+    }
+    return 0;
+}
