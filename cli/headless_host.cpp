@@ -24,11 +24,6 @@ int64_t HeadlessHost::nowMs()
     return now - realStart;
 }
 
-void HeadlessHost::processEvents()
-{
-    typePending();
-}
-
 void HeadlessHost::typePending()
 {
     if (!machine || machine->state != machine::Running || pendingInput.empty())

@@ -12,6 +12,8 @@ namespace skelmar::cli {
 
 class HeadlessHost : public machine::Host {
 public:
+    HeadlessHost() { showsStatus = false; }
+
     machine::Machine* machine = nullptr;
 
     bool virtualTime = false;
@@ -22,7 +24,11 @@ public:
     bool quietMessages = false;
 
     int64_t nowMs() override;
-    void processEvents() override;
+    void processEvents() override
+    {
+        if (!pendingInput.empty())
+            typePending();
+    }
     void idle(Wait kind, int64_t remainingMs) override;
     void messageBox(const std::string& text) override;
     void outputAppend(const std::string& text) override { output += text; }

@@ -1,7 +1,9 @@
 // skelmarc: the Skelmar compilers and machine without a window, for batch work and scripts.
 
 #include "canvas.h"
+#include "driver.h"
 #include "headless_host.h"
+#include "memorydisplay.h"
 #include "pcodefile.h"
 #include "settings.h"
 #include "workbench.h"
@@ -31,6 +33,13 @@ const char* const usageText =
     "commands:\n"
     "  run FILE        compile a program (or load a .skc file) and run it; the output pane's\n"
     "                  text goes to standard output\n"
+    "  compile FILE    compile only and write the compiled PCode file (-o OUT.skc, default\n"
+    "                  FILE with the extension .skc)\n"
+    "  table NAME FILE compile, then print analysis table NAME (Lexemes, Comments, Variables,\n"
+    "                  Subroutines, PCodeAD, PCodeAH, PCodeND, PCodeNH, Usage)\n"
+    "\n"
+    "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python) or, for run, a compiled\n"
+    "PCode file (.skc); the language comes from the extension unless --language is given.\n"
     "\n"
     "options of run:\n"
     "  --trace FILE       write the trace lines to FILE\n"
@@ -39,7 +48,9 @@ const char* const usageText =
     "  --virtual-time     waits return at once and advance a virtual clock\n"
     "  --input TEXT       characters typed into the key buffer (\\n types Return)\n"
     "  --canvas OUT       save the final canvas as .bmp or .png\n"
+    "  --memory FILE      write the memory display's grids as text to FILE\n"
     "options of every command:\n"
+    "  --language L       pascal, basic or python, whatever the extension says\n"
     "  --set KEY=VALUE    any setting by its options-file key (several apply in order)\n"
     "\n"
     "exit status: 0 ran to its end, 1 compile error, 2 run-time error or overflow stop,\n"
@@ -69,7 +80,10 @@ std::string lowerExtension(const std::string& path)
 struct Options {
     std::string command;
     std::string file;
-    std::string trace, canvas;
+    std::string table;
+    std::string out;
+    int language = 0; // 0: from the extension
+    std::string trace, canvas, memory;
     std::string input;
     bool haveInput = false;
     uint64_t maxCycles = 0;
@@ -123,6 +137,16 @@ int parse(int argc, char** argv, Options& o)
         } else if (a == "--canvas") {
             if (!value(o.canvas))
                 return usage("--canvas needs a file name");
+        } else if (a == "--memory") {
+            if (!value(o.memory))
+                return usage("--memory needs a file name");
+        } else if (a == "-o") {
+            if (!value(o.out))
+                return usage("-o needs a file name");
+        } else if (a == "--language") {
+            if (!value(v) || !(v == "pascal" || v == "basic" || v == "python"))
+                return usage("--language takes pascal, basic or python");
+            o.language = v == "pascal" ? 1 : v == "basic" ? 3 : 4;
         } else if (a == "--input") {
             if (!value(v))
                 return usage("--input needs a text");
@@ -152,7 +176,14 @@ int parse(int argc, char** argv, Options& o)
     if (positional.empty())
         return usage("no command given");
     o.command = positional[0];
-    if (o.command != "run")
+    if (o.command == "table") {
+        if (positional.size() != 3)
+            return usage("table takes a table name and one file");
+        o.table = positional[1];
+        o.file = positional[2];
+        return Ok;
+    }
+    if (o.command != "run" && o.command != "compile")
         return usage("unknown command " + o.command);
     if (positional.size() != 2)
         return usage(o.command + " takes one file");
@@ -160,30 +191,135 @@ int parse(int argc, char** argv, Options& o)
     return Ok;
 }
 
-int runCommand(Options& o)
+// Compile errors as the window's one-line error box shows them, then the rebuilt line.
+class CliUi : public skelmar::environment::WorkbenchUi {
+public:
+    void showErrorDialog(const skelmar::compiler::ErrorDialog& d) override
+    {
+        std::cerr << d.errorBox << '\n';
+        if (!d.excerpt.empty())
+            std::cerr << d.excerpt << (d.excerpt.back() == '\n' ? "" : "\n");
+    }
+    void showMessage(const std::string& text) override { std::cerr << text << '\n'; }
+};
+
+int languageOfExtension(const std::string& ext)
 {
+    if (ext == ".skp")
+        return 1;
+    if (ext == ".skj")
+        return 2;
+    if (ext == ".skb")
+        return 3;
+    if (ext == ".sky")
+        return 4;
+    return 0;
+}
+
+// One headless workbench with the command's settings applied.
+struct Session {
     HeadlessHost host;
-    Workbench bench(host);
-    host.machine = &bench.machine;
-    host.virtualTime = o.virtualTime;
-    host.pendingInput = o.input;
-    for (const auto& [key, value] : o.sets) {
-        const std::string problem = skelmar::machine::assignSetting(bench.settings, key, value);
-        if (!problem.empty())
-            return usage(problem);
+    Workbench bench{host};
+    CliUi ui;
+    std::string text; // the program source, when FILE is one
+
+    Session() { bench.ui = &ui; host.machine = &bench.machine; }
+
+    int applySettings(const Options& o)
+    {
+        for (const auto& [key, value] : o.sets) {
+            const std::string problem = skelmar::machine::assignSetting(bench.settings, key, value);
+            if (!problem.empty())
+                return usage(problem);
+        }
+        return Ok;
     }
 
-    const std::string ext = lowerExtension(o.file);
-    std::string error;
-    if (ext == ".skc") {
-        if (!skelmar::machine::readPCodeFile(o.file, bench.machine.pcode(), error)) {
-            std::cerr << "skelmarc: " << error << '\n';
+    // Loads FILE into the PCode store: reads a .skc file, or compiles a source.
+    int load(const Options& o, bool allowCompiled)
+    {
+        const std::string ext = lowerExtension(o.file);
+        std::string error;
+        if (ext == ".skc" && allowCompiled) {
+            if (!skelmar::machine::readPCodeFile(o.file, bench.machine.pcode(), error)) {
+                std::cerr << "skelmarc: " << error << '\n';
+                return FileError;
+            }
+            return Ok;
+        }
+        const int language = o.language ? o.language : languageOfExtension(ext);
+        if (language == 0)
+            return usage(o.file + ": not a program source (.skp, .skb, .sky)" + (allowCompiled ? " or compiled PCode file (.skc)" : ""));
+        QFile file(QString::fromStdString(o.file));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::cerr << "skelmarc: " << o.file << ": " << file.errorString().toStdString() << '\n';
             return FileError;
         }
-    } else {
-        std::cerr << "skelmarc: " << o.file << ": cannot run this kind of file yet (only compiled PCode, .skc)\n";
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            std::cerr << "skelmarc: " << o.file << ": " << file.errorString().toStdString() << '\n';
+            return FileError;
+        }
+        text.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+        bench.settings.language = language;
+        if (!bench.compile(text, true, false, true))
+            return CompileError;
+        return Ok;
+    }
+};
+
+int compileCommand(Options& o)
+{
+    Session s;
+    if (const int bad = s.applySettings(o))
+        return bad;
+    if (const int bad = s.load(o, false))
+        return bad;
+    std::string out = o.out;
+    if (out.empty()) {
+        const auto dot = o.file.rfind('.');
+        out = (dot == std::string::npos ? o.file : o.file.substr(0, dot)) + ".skc";
+    }
+    std::string error;
+    if (!skelmar::machine::writePCodeFile(out, s.bench.machine.pcode(), error)) {
+        std::cerr << "skelmarc: " << error << '\n';
+        return FileError;
+    }
+    return Ok;
+}
+
+int tableCommand(Options& o)
+{
+    Session s;
+    if (const int bad = s.applySettings(o))
+        return bad;
+    const int loaded = s.load(o, false);
+    if (loaded != Ok && loaded != CompileError)
+        return loaded;
+    // The tables a failed compile wrote are still worth reading.
+    const skelmar::compiler::Tdisplay* t = s.bench.tables.display.find(o.table);
+    if (!t) {
+        std::cerr << "skelmarc: no analysis table named " << o.table
+                  << " (Lexemes, Comments, Variables, Subroutines, PCodeAD, PCodeAH, PCodeND, PCodeNH, Usage)\n";
         return Usage;
     }
+    std::cout << t->header << '\n';
+    for (const std::string& row : t->rows)
+        std::cout << row << '\n';
+    return loaded;
+}
+
+int runCommand(Options& o)
+{
+    Session session;
+    HeadlessHost& host = session.host;
+    Workbench& bench = session.bench;
+    host.virtualTime = o.virtualTime;
+    host.pendingInput = o.input;
+    if (const int bad = session.applySettings(o))
+        return bad;
+    if (const int bad = session.load(o, true))
+        return bad;
 
     if (o.haveSeed)
         bench.machine.seedRandom(o.seed);
@@ -197,6 +333,13 @@ int runCommand(Options& o)
     switch (bench.machine.stopReason) {
     case Machine::Stop::RuntimeError:
         std::cerr << bench.machine.errorText << '\n';
+        if (!session.text.empty()) {
+            const auto& tables = bench.tables;
+            const auto d = skelmar::compiler::locateRuntimePosition(
+                tables.currentLexemes(), tables.text, "", bench.machine.errorLocation, bench.machine.errorText);
+            if (!d.excerpt.empty())
+                std::cerr << d.excerpt << (d.excerpt.back() == '\n' ? "" : "\n");
+        }
         status = RunError;
         break;
     case Machine::Stop::Overflow:
@@ -222,6 +365,16 @@ int runCommand(Options& o)
             t << bench.machine.traceLines[i] << '\n';
         if (!t) {
             std::cerr << "skelmarc: " << o.trace << ": cannot be written\n";
+            return FileError;
+        }
+    }
+    if (!o.memory.empty()) {
+        std::ofstream m(o.memory, std::ios::binary);
+        skelmar::compiler::MemoryGrid stack, heap;
+        skelmar::compiler::refreshMemoryDisplay(bench.machine, bench.tables.symbols, false, stack, heap);
+        m << skelmar::compiler::memoryGridsText(stack, heap);
+        if (!m) {
+            std::cerr << "skelmarc: " << o.memory << ": cannot be written\n";
             return FileError;
         }
     }
@@ -257,5 +410,9 @@ int main(int argc, char** argv)
     QGuiApplication app(qtArgc, argv);
     if (o.command == "run")
         return runCommand(o);
+    if (o.command == "compile")
+        return compileCommand(o);
+    if (o.command == "table")
+        return tableCommand(o);
     return usage("unknown command " + o.command);
 }

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Starts the system. Until the desktop window is built, runs the bundled demo PCode file with
-# the command-line tool and says so.
+# Starts the Skelmar window (any further arguments are passed on: a program file to open).
 set -euo pipefail
 build=${1:-build/release}
-if [ -x "$build/app/skelmar" ]; then
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: set DISPLAY (or run under xvfb-run) to start the Skelmar window." >&2
-    exit 1
-  fi
-  exec "$build/app/skelmar" "${@:2}"
+shift || true
+if [ ! -x "$build/app/skelmar" ]; then
+  echo "The desktop window is not part of this build (configured without SKELMAR_GUI?);" >&2
+  echo "running the demo PCode file with skelmarc instead:" >&2
+  exec "$build/cli/skelmarc" run examples/demo.skc
 fi
-echo "The desktop window is not built yet; running the demo PCode file with skelmarc:"
-exec "$build/cli/skelmarc" run examples/demo.skc
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: the Skelmar window needs one. Set DISPLAY, or start it in a virtual display" >&2
+  echo "with: xvfb-run $build/app/skelmar" >&2
+  exit 1
+fi
+exec "$build/app/skelmar" "$@"

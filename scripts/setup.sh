@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
-  xvfb xauth
+  xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev
   lua5.4 python3
 )

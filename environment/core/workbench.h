@@ -1,13 +1,66 @@
 #pragma once
-// The one owner of what the main window holds for the life of the program: the settings and the
-// Skelmar Machine with its PCode store and canvas (and, as they arrive, the compiler tables).
-// The main window owns one Workbench; the command-line tool and the tests own their own.
+// The one owner of what the main window holds for the life of the program: the settings, the
+// Skelmar Machine with its PCode store and canvas, the compiler tables, the nine program slots
+// and the compile memo. The main window owns one Workbench; the command-line tool and the tests
+// own their own.
+//
+// Everything here is widget-free. What a command needs of the window beyond the machine's Host
+// (the error dialog, a file dialog, the analysis grids) it asks through WorkbenchUi.
 
+#include "compilertables.h"
+#include "driver.h"
 #include "host.h"
 #include "machine.h"
 #include "settings.h"
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace skelmar::environment {
+
+constexpr int SlotCount = 9; // slot 0 is the hidden scratch slot, 1..8 the editor tabs
+
+// One program slot.
+struct Tprog {
+    bool inUse = false;
+    std::string name;
+    std::string storedCopy;
+    int32_t example = 0; // built-in example 1..40, -1 for a skeleton, 0 otherwise
+    int32_t language = 1;
+    std::string loadDir, loadFile;
+    std::string saveDir, saveFile;
+    std::string pcodeDir, pcodeFile;
+    std::string imageDir, imageFile;
+};
+
+// What the last compile was made from, and how it went.
+struct CompileMemo {
+    std::string text;
+    std::vector<std::string> lines; // the compiled text as lines (the export file writes them)
+    bool result = false;
+    int language = 0;
+    bool defaultKeyBuffer = false;
+    bool turtleGlobals = false;
+    bool initializeLocals = false;
+    bool referenceParams = false; // kept, never compared
+    bool returnStack = false;
+    bool memoryControlStack = false;
+    bool subroutineRegister = false;
+    int startCanv = 0;
+};
+
+// What the compile flow asks of the window. Every answer has a harmless default, so a headless
+// owner needs to implement only the error reporting.
+class WorkbenchUi : public compiler::ErrorReporter {
+public:
+    // The analysis tables of the compile are ready to be shown.
+    virtual void tablesFilled() {}
+    // Asks for the file the compiled PCode is saved in automatically; false when cancelled.
+    virtual bool choosePCodeFile(const Tprog& slot, std::string& path) { return false; }
+};
 
 class Workbench {
 public:
@@ -16,9 +69,58 @@ public:
     machine::Host& host;
     machine::Settings settings;
     machine::Machine machine;
+    compiler::CompilerTables tables;
+
+    std::array<Tprog, SlotCount> progs; // the program slots ("slots" is a Qt keyword)
+    int currentSlot = 1; // 0 when no program is loaded
+    int canvasSlot = 0;  // slot whose program last ran (its picture is on the canvas)
+    CompileMemo memo;
+    std::string homeDir;
+    bool homeIsWritable = false;
+    WorkbenchUi* ui = nullptr;
+
+    // The compile entry: compiles `text` in `language` into the PCode store and the tables and
+    // tells whether no error was recorded. compileProgram unless a test puts its own here.
+    using FrontEnd = std::function<bool(Workbench&, const std::string& text, int language, bool reportErrors)>;
+    FrontEnd frontEnd;
+
+    // The current language (1 Pascal, 2 Java, 3 BASIC, 4 Python); the options file records it.
+    int language() const { return settings.language; }
 
     // Runs what the PCode store holds, with the trace-on-run setting.
     void run();
+
+    // Slot s as the window creates it: free, nameless, Pascal, no files.
+    void initSlot(int s);
+    // The slot's four directories become the home directory and its file names empty.
+    void resetSlotFiles(int s);
+    // The slot receives the skeleton of the current language (fields only; the window fills the
+    // editor with skeletonText()).
+    void putSkeleton(int s);
+
+    // Whether the editor text `text` of the current slot must be compiled.
+    bool compileNeeded(const std::string& text, bool force) const;
+
+    // The compile decision: compiles the current slot's text when needed and returns whether
+    // the program is compiled without error. With `thenRun` a successful compile leaves the
+    // machine in the compiling state, so that nothing can start in between until the caller
+    // has started the interpreter.
+    bool compile(const std::string& text, bool force, bool allowPCodeSave, bool reportErrors, bool thenRun = false);
+
+    // The halt request of the RUN button and the Halt command: only a running program is asked.
+    void requestHalt();
+
+    // Which slot a program about to be created or loaded goes into. `currentTextLength` is the
+    // length of the current slot's editor text.
+    struct SlotChoice {
+        int slot = 0;            // the slot to fill
+        bool newTab = false;     // a free slot: its tab is to be shown and made current
+        bool askDiscard = false; // all eight are in use: the current program must be discarded
+    };
+    SlotChoice chooseSlot(bool reuseNearlyEmpty, int currentTextLength) const;
+
+private:
+    void autoSavePCode();
 };
 
 } // namespace skelmar::environment

@@ -1,6 +1,7 @@
 #include "pcode_asm.h"
 #include "pcodefile.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -186,6 +187,66 @@ TEST_F(Cli, ParallelRunsDoNotInterfere)
         EXPECT_EQ(runs[i]->exitCode(), 0);
         EXPECT_EQ(runs[i]->readAllStandardOutput().toStdString(), std::to_string(i));
     }
+}
+
+QByteArray crlf(const std::string& text)
+{
+    QByteArray out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+TEST_F(Cli, PascalSourcesCompileAndRun)
+{
+    const QString p = file("sq.skp", crlf("program squares;\nvar i: integer;\nbegin\n  for i := 1 to 3 do\n"
+                                          "    writeln(str(i * i));\n  forward(100)\nend.\n"));
+    const QString png = dir.filePath("c.png");
+    const auto r = skelmarc({"run", p, "--canvas", png});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n4\n9\n");
+    QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1000, 1000));
+    EXPECT_EQ(image.pixel(500, 450) & 0xFFFFFF, 0u) << "the line forward from home is black";
+
+    // The compiled file runs the same.
+    const QString skc = dir.filePath("sq.skc");
+    EXPECT_EQ(skelmarc({"compile", p, "-o", skc}).status, 0);
+    EXPECT_EQ(skelmarc({"run", skc}).out, "1\n4\n9\n");
+}
+
+TEST_F(Cli, CompileAndRunTimeErrorsShowTheirSource)
+{
+    auto r = skelmarc({"run", file("bad.skp", crlf("program bad;\nbegin\n  if 1 then forward(1);\nend.\n"))});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ERROR  (code Syn18exprB) in line 3:  Type error: Boolean expected but Integer found\n"
+                     "3      if 1 then forward(1);\n");
+
+    r = skelmarc({"run", file("zero.skp", crlf("program zero;\nvar a: integer;\nbegin\n  a := 0;\n"
+                                               "  writeln('x');\n  a := 5 / a;\nend.\n"))});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "x\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Run3: Division by zero at 5.5");
+    EXPECT_NE(r.err.find("a := 5 / a;"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, TablesAreThoseOfTheCompile)
+{
+    const QString p = file("t.skp", crlf("program t;\nvar n: integer;\nbegin\n  n := 1\nend.\n"));
+    auto r = skelmarc({"table", "Variables", p});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Identifier|Context|Index|Array|Type|Reference|Line Scope|PCode Scope");
+    EXPECT_NE(r.out.find("\nn|(0) PROGRAM|16|-|Integer|global|"), std::string::npos) << r.out;
+    r = skelmarc({"table", "Lexemes", p});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Lex|Line|String|Type|Entry State|Exit State|Indent|Parse|PCref");
+    EXPECT_EQ(skelmarc({"table", "Nonsense", p}).status, 64);
+    EXPECT_EQ(skelmarc({"run", file("x.txt", "hello")}).status, 64);
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#include "confirmdialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace skelmar::environment {
+
+ConfirmDialog::ConfirmDialog(const QString& title, const QString& question, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(title);
+    setModal(true);
+    question_ = new QLabel(question, this);
+    question_->setWordWrap(true);
+    question_->setMinimumWidth(360);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(question_);
+    layout->addLayout(buttons);
+}
+
+QString ConfirmDialog::question() const { return question_->text(); }
+
+} // namespace skelmar::environment

@@ -1,0 +1,991 @@
+#include "mainwindow.h"
+
+#include "canvasview.h"
+#include "frontends.h"
+#include "confirmdialog.h"
+#include "errordialog.h"
+#include "files.h"
+#include "keymap.h"
+#include "languages.h"
+#include "runoptions.h"
+#include "sourceeditor.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace skelmar::environment {
+
+namespace {
+
+using machine::Settings;
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Paths travel as the file system's own bytes.
+QString qpath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::string fromEditor(const QString& s)
+{
+    const QByteArray b = s.toLatin1();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+// Background colours of the running label.
+const QColor SkyBlue(0xA6, 0xCA, 0xF0);
+const QColor Fuchsia(0xFF, 0x00, 0xFF);
+
+void setLabelBackground(QLabel* label, const QColor& colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    label->setPalette(p);
+    label->setAutoFillBackground(true);
+}
+
+const QFont& defaultFont()
+{
+    static const QFont f("Courier New", 10);
+    return f;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
+    : QMainWindow(parent), host_(*this), bench_(host_), fileArgument_(fileArgument)
+{
+    runModal = [](QDialog& d) { return d.exec(); };
+    bench_.ui = this;
+
+    // Before the window: the home directory and whether it can be written to.
+    bench_.homeDir = homeDirectory(bytes(QCoreApplication::applicationDirPath()));
+    bench_.homeIsWritable = homeWritable(bench_.homeDir);
+    bench_.settings.language = Pascal;
+
+    buildWidgets();
+    buildMenus();
+    setWindowTitle(QStringLiteral("Skelmar Programming System"));
+    resize(1024, 724);
+    setMinimumHeight(724);
+
+    const StartChoice start = startLanguage(fileArgument_.toStdString());
+    startLanguage_ = start.language;
+    fileNamed_ = start.fileNamed;
+    setLanguage(startLanguage_);
+    for (int s = 0; s < SlotCount; ++s)
+        updateTabCaption(s);
+    makeCurrent(1);
+    showMachineState(bench_.machine.state);
+    updateTraceLabel();
+    updateLoadingTicks();
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    bench_.ui = nullptr;
+    // The widgets read the machine (the canvas paints its bitmap); they go before it does.
+    delete takeCentralWidget();
+}
+
+// ---- building ---------------------------------------------------------------------------
+
+void MainWindow::buildWidgets()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    programLabel_ = new QLabel(central);
+    QFont bold = programLabel_->font();
+    bold.setBold(true);
+    programLabel_->setFont(bold);
+    runningLabel_ = new QLabel(QStringLiteral("RUNNING"), central);
+    runningLabel_->setFont(bold);
+    runningLabel_->setMargin(2);
+    runningLabel_->hide();
+    traceOnLabel_ = new QLabel(QStringLiteral("TRACE ON"), central);
+    traceOnLabel_->setFont(bold);
+    traceOnLabel_->setStyleSheet(QStringLiteral("color: red"));
+    traceOnLabel_->setCursor(Qt::PointingHandCursor);
+    traceOnLabel_->hide();
+    languageLabel_ = new QLabel(central);
+    languageLabel_->setFont(bold);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(programLabel_, 1);
+    top->addWidget(runningLabel_);
+    top->addWidget(traceOnLabel_);
+    top->addSpacing(12);
+    top->addWidget(languageLabel_);
+
+    runButton_ = new QPushButton(QStringLiteral(" RUN "), central);
+    runButton_->setFont(bold);
+    runButton_->setFixedWidth(64);
+    pauseButton_ = new QPushButton(QStringLiteral("Pause"), central);
+    continueButton_ = new QPushButton(QStringLiteral("Continue"), central);
+    pauseButton_->setFixedWidth(76);
+    continueButton_->setFixedWidth(76);
+    pauseButton_->hide();
+    continueButton_->hide();
+    connect(runButton_, &QPushButton::clicked, this, [this] { runButton(); });
+    connect(pauseButton_, &QPushButton::clicked, this, [this] { pauseButton(); });
+    connect(continueButton_, &QPushButton::clicked, this, [this] { continueButton(); });
+
+    keySink_ = new QLineEdit(central);
+    keySink_->setFixedSize(0, 0);
+    keySink_->setFrame(false);
+    connect(keySink_, &QLineEdit::textChanged, keySink_, [this](const QString& t) {
+        if (!t.isEmpty())
+            keySink_->clear();
+    });
+
+    // The buttons keep one width whichever of them shows, so the row never changes size.
+    auto* buttons = new QWidget(central);
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->addWidget(runButton_);
+    buttonRow->addWidget(pauseButton_);
+    buttonRow->addWidget(continueButton_);
+    buttonRow->addWidget(keySink_);
+    buttonRow->addStretch();
+    buttons->setFixedWidth(150);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(3);
+    row->addWidget(buttons);
+    row->addStretch();
+    static const char* const captions[] = {"x", "y", "dir", "w", "c"};
+    for (size_t i = 0; i < status_.size(); ++i) {
+        auto* caption = new QLabel(QString::fromLatin1(captions[i]), central);
+        status_[i] = new QLabel(central);
+        status_[i]->setFrameShape(QFrame::Panel);
+        status_[i]->setFrameShadow(QFrame::Sunken);
+        status_[i]->setFixedWidth(i == 4 ? 20 : 40);
+        status_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(caption);
+        row->addWidget(status_[i]);
+    }
+    status_[4]->setAutoFillBackground(true);
+
+    editorTabs_ = new QTabWidget(central);
+    editorTabs_->setTabPosition(QTabWidget::South);
+    for (int s = 0; s < SlotCount; ++s) {
+        editors_[static_cast<size_t>(s)] = new SourceEditor(editorTabs_);
+        editorTabs_->addTab(editors_[static_cast<size_t>(s)], QString());
+        editorTabs_->setTabVisible(s, s == 1);
+    }
+    connect(editorTabs_, &QTabWidget::currentChanged, this, [this](int i) { tabActivated(i); });
+
+    errorBox_ = new QLineEdit(central);
+    errorBox_->setReadOnly(true);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addLayout(row);
+    left->addWidget(editorTabs_, 1);
+    left->addWidget(errorBox_);
+
+    areaTabs_ = new QTabWidget(central);
+    areaTabs_->setTabPosition(QTabWidget::South);
+    canvasTab_ = new QWidget(areaTabs_);
+    canvasPanel_ = new CanvasPanel(bench_.machine, canvasTab_);
+    console_ = new QPlainTextEdit(canvasTab_);
+    console_->setReadOnly(true);
+    console_->setMinimumHeight(70);
+    auto* canvasLayout = new QVBoxLayout(canvasTab_);
+    canvasLayout->setContentsMargins(2, 2, 2, 2);
+    canvasLayout->addWidget(canvasPanel_, 0, Qt::AlignLeft | Qt::AlignTop);
+    canvasLayout->addWidget(console_, 1);
+    areaTabs_->addTab(canvasTab_, QStringLiteral("Canvas && Console"));
+
+    outputTab_ = new QWidget(areaTabs_);
+    output_ = new QPlainTextEdit(outputTab_);
+    output_->setReadOnly(true);
+    wordwrap_ = new QCheckBox(QStringLiteral("Wordwrap"), outputTab_);
+    connect(wordwrap_, &QCheckBox::toggled, this, [this](bool on) {
+        bench_.settings.outputWordwrap = on;
+        const auto mode = on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+        output_->setLineWrapMode(mode);
+        console_->setLineWrapMode(mode);
+    });
+    auto* outputLayout = new QVBoxLayout(outputTab_);
+    outputLayout->setContentsMargins(2, 2, 2, 2);
+    outputLayout->addWidget(output_, 1);
+    outputLayout->addWidget(wordwrap_);
+    areaTabs_->addTab(outputTab_, QStringLiteral("Output"));
+    areaTabs_->setFixedWidth(canvasPanel_->minimumWidth() + 16);
+
+    wordwrap_->setChecked(bench_.settings.outputWordwrap);
+    const auto mode = bench_.settings.outputWordwrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+    output_->setLineWrapMode(mode);
+    console_->setLineWrapMode(mode);
+    for (QPlainTextEdit* pane : {console_, output_}) {
+        pane->setFont(defaultFont());
+        QPalette p = pane->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        pane->setPalette(p);
+    }
+
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(left, 1);
+    layout->addWidget(areaTabs_);
+}
+
+QAction* MainWindow::addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
+                               std::function<void()> slot)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut));
+    connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+    return a;
+}
+
+QAction* MainWindow::addToggle(QMenu* menu, const char* name, const QString& caption, bool Settings::*flag)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    a->setChecked(bench_.settings.*flag);
+    connect(a, &QAction::toggled, this, [this, flag](bool on) { bench_.settings.*flag = on; });
+    idleOnly_.push_back(a);
+    return a;
+}
+
+QAction* MainWindow::action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    addAction(file, "exit", QStringLiteral("E&xit Skelmar System"), {}, [this] { close(); });
+
+    editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
+    // Undo, Cut, Copy, Paste and Select All act on the output pane when it has the focus.
+    auto target = [this]() -> QPlainTextEdit* {
+        if (output_->hasFocus())
+            return output_;
+        return bench_.currentSlot != 0 ? editor(bench_.currentSlot) : nullptr;
+    };
+    auto edit = [this, target](void (QPlainTextEdit::*op)()) {
+        return [this, target, op] {
+            if (!idle())
+                return;
+            if (QPlainTextEdit* t = target())
+                (t->*op)();
+        };
+    };
+    idleOnly_.push_back(addAction(editMenu_, "undo", QStringLiteral("&Undo"), QStringLiteral("Ctrl+Z"),
+                                  edit(&QPlainTextEdit::undo)));
+    idleOnly_.push_back(addAction(editMenu_, "redo", QStringLiteral("&Redo"), QStringLiteral("Ctrl+Y"), [this] {
+        if (idle() && !output_->hasFocus() && bench_.currentSlot != 0)
+            editor(bench_.currentSlot)->redo();
+    }));
+    editMenu_->addSeparator();
+    idleOnly_.push_back(
+        addAction(editMenu_, "cut", QStringLiteral("Cu&t"), QStringLiteral("Ctrl+X"), edit(&QPlainTextEdit::cut)));
+    idleOnly_.push_back(
+        addAction(editMenu_, "copy", QStringLiteral("&Copy"), QStringLiteral("Ctrl+C"), edit(&QPlainTextEdit::copy)));
+    idleOnly_.push_back(addAction(editMenu_, "paste", QStringLiteral("&Paste"), QStringLiteral("Ctrl+V"),
+                                  edit(&QPlainTextEdit::paste)));
+    idleOnly_.push_back(addAction(editMenu_, "selectAll", QStringLiteral("Select &All"), QStringLiteral("Ctrl+A"),
+                                  edit(&QPlainTextEdit::selectAll)));
+    editMenu_->addSeparator();
+    idleOnly_.push_back(addAction(editMenu_, "store", QStringLiteral("&Store copy of program"), {}, [this] { storeCopy(); }));
+    addAction(editMenu_, "restore", QStringLiteral("Restore previous &version"), {}, [this] { restoreCopy(); });
+
+    QMenu* languages = menuBar()->addMenu(QStringLiteral("&Language"));
+    languageGroup_ = new QActionGroup(this);
+    for (int l = Pascal; l <= Python; ++l) {
+        const LanguageRow& r = languageRow(l);
+        QAction* a = addAction(languages, (std::string("language") + r.name).c_str(), QString::fromLatin1(r.dialect),
+                               QString::fromLatin1(r.shortcut), [this, l] { chooseLanguage(l); });
+        a->setCheckable(true);
+        a->setVisible(l != Java);
+        languageGroup_->addAction(a);
+        languageActions_[static_cast<size_t>(l)] = a;
+        idleOnly_.push_back(a);
+    }
+    QAction* bar = menuBar()->addAction(QStringLiteral("| "));
+    bar->setEnabled(false);
+
+    QMenu* compileMenu = menuBar()->addMenu(QStringLiteral("&Compile"));
+    idleOnly_.push_back(addAction(compileMenu, "compilePCode", QStringLiteral("Compile to &Pcode"), {},
+                                  [this] { if (idle()) compile(true, true, true); }));
+    compileMenu->addSeparator();
+    addToggle(compileMenu, "defaultKeyBuffer", QStringLiteral("Automatically set up default key buffer (length 32)"),
+              &Settings::defaultKeyBuffer);
+    addToggle(compileMenu, "turtleGlobals", QStringLiteral("Treat Turtle attributes as global variables"),
+              &Settings::turtleGlobals);
+    addToggle(compileMenu, "initializeLocals", QStringLiteral("Initialize local variables (to zero/false)"),
+              &Settings::initializeLocals);
+
+    runMenu_ = menuBar()->addMenu(QStringLiteral("&Run"));
+    idleOnly_.push_back(addAction(runMenu_, "run", QStringLiteral("&Run program"), QStringLiteral("Ctrl+R"),
+                                  [this] { runProgram(); }));
+    addAction(runMenu_, "halt", QStringLiteral("&Halt program"), QStringLiteral("Ctrl+H"), [this] { requestHalt(); });
+    pauseAction_ = addAction(runMenu_, "pause", QStringLiteral("&Pause program"), QStringLiteral("Ctrl+P"),
+                             [this] { togglePause(); });
+    runMenu_->addSeparator();
+    addAction(runMenu_, "runOptions", QStringLiteral("Run &Options  (screen updating / trace display / memory)"), {},
+              [this] { runOptions(); });
+    traceAction_ = addAction(runMenu_, "traceOnRun", QStringLiteral("&Trace on run"), {}, [this] { toggleTraceOnRun(); });
+    traceAction_->setCheckable(true);
+    runMenu_->addSeparator();
+    addToggle(runMenu_, "showCanvas", QStringLiteral("Show &Canvas on RUN"), &Settings::showCanvas);
+    addToggle(runMenu_, "blankCanvas", QStringLiteral("&Blank Canvas on RUN"), &Settings::blankCanvas)->setVisible(false);
+    addToggle(runMenu_, "showOutput", QStringLiteral("Show &Output tab when text output is generated"),
+              &Settings::showOutput);
+    runMenu_->addSeparator();
+    addToggle(runMenu_, "autoDelStrings", QStringLiteral("Auto-delete temporary Heap strings (&& HCLR)"),
+              &Settings::autoDelStrings);
+    addToggle(runMenu_, "preventCollision", QStringLiteral("Prevent memory stack collision with Heap"),
+              &Settings::preventCollision);
+    addToggle(runMenu_, "checkArrays", QStringLiteral("Range-check all references to array elements"),
+              &Settings::checkArrays);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    idleOnly_.push_back(addAction(view, "blank", QStringLiteral("&Blank white Canvas, clear Console and Output"),
+                                  QStringLiteral("Ctrl+B"), [this] { blankCanvas(); }));
+
+    optionsMenu_ = menuBar()->addMenu(QStringLiteral("&Options"));
+    canvasGroup_ = new QActionGroup(this);
+    for (int size : {500, 1000, 2000}) {
+        const QString caption = QStringLiteral("%1x%1").arg(size);
+        QAction* a = addAction(optionsMenu_, ("canvas" + std::to_string(size)).c_str(), caption, {},
+                               [this, size] { setStartCanvas(size); });
+        a->setCheckable(true);
+        a->setChecked(bench_.settings.startCanv == size);
+        canvasGroup_->addAction(a);
+        idleOnly_.push_back(a);
+    }
+    optionsMenu_->addSeparator();
+    autoCompile_ = addAction(optionsMenu_, "autoCompile", QStringLiteral("Auto-&Compile on loading"), {},
+                             [this] { setLoading(&Settings::autoCompile, !bench_.settings.autoCompile); });
+    autoRun_ = addAction(optionsMenu_, "autoRun", QStringLiteral("Auto-&Run on loading"), {},
+                         [this] { setLoading(&Settings::autoRun, !bench_.settings.autoRun); });
+    autoFormat_ = addAction(optionsMenu_, "autoFormat", QStringLiteral("Auto-&Format on loading"), {},
+                            [this] { setLoading(&Settings::autoFormat, !bench_.settings.autoFormat); });
+    autoPCode_ = addAction(optionsMenu_, "autoPCode", QStringLiteral("Auto-save &PCode on compiling"), {},
+                           [this] { setLoading(&Settings::autoPCode, !bench_.settings.autoPCode); });
+    for (QAction* a : {autoCompile_, autoRun_, autoFormat_, autoPCode_}) {
+        a->setCheckable(true);
+        idleOnly_.push_back(a);
+    }
+
+    for (QMenu* m : {editMenu_, runMenu_, optionsMenu_})
+        connect(m, &QMenu::aboutToShow, this, [this] { updateMenus(); });
+}
+
+// ---- state shown in the window ----------------------------------------------------------
+
+bool MainWindow::idle() const { return bench_.machine.state == machine::Idle; }
+
+void MainWindow::showMachineState(int state)
+{
+    static const char* const captions[] = {" RUN ", "WAIT", "HALT", "WAIT"};
+    runButton_->setText(QString::fromLatin1(captions[state >= 0 && state <= 3 ? state : 0]));
+    const bool running = state == machine::Running;
+    if (running) {
+        const bool tracing = bench_.settings.traceOnRun;
+        runningLabel_->setText(tracing ? QStringLiteral("TRACING") : QStringLiteral("RUNNING"));
+        setLabelBackground(runningLabel_, tracing ? Fuchsia : SkyBlue);
+    }
+    runningLabel_->setVisible(running);
+    continueButton_->hide();
+    pauseButton_->setVisible(running);
+    updateMenus();
+}
+
+void MainWindow::updateMenus()
+{
+    const bool isIdle = idle();
+    const bool running = bench_.machine.state == machine::Running;
+    for (QAction* a : idleOnly_)
+        a->setEnabled(isIdle);
+    const int s = bench_.currentSlot;
+    action("restore")->setEnabled(isIdle && s != 0 && !bench_.progs[static_cast<size_t>(s)].storedCopy.empty());
+    action("redo")->setEnabled(isIdle && !output_->hasFocus());
+    action("halt")->setEnabled(running);
+    pauseAction_->setEnabled(running);
+    pauseAction_->setText(running && bench_.machine.paused ? QStringLiteral("Continue after &Pause")
+                                                           : QStringLiteral("&Pause program"));
+    traceAction_->setChecked(bench_.settings.traceOnRun);
+    for (QAction* a : canvasGroup_->actions())
+        a->setChecked(a->objectName() == QStringLiteral("canvas%1").arg(bench_.settings.startCanv));
+    updateLoadingTicks();
+}
+
+void MainWindow::updateLoadingTicks()
+{
+    const Settings& s = bench_.settings;
+    autoCompile_->setChecked(s.autoCompile);
+    autoRun_->setChecked(s.autoRun);
+    autoFormat_->setChecked(s.autoFormat);
+    autoPCode_->setChecked(s.autoPCode);
+}
+
+void MainWindow::updateTraceLabel()
+{
+    traceOnLabel_->setVisible(bench_.settings.traceOnRun);
+    traceAction_->setChecked(bench_.settings.traceOnRun);
+}
+
+void MainWindow::updateTabCaption(int slot)
+{
+    const Tprog& p = bench_.progs[static_cast<size_t>(slot)];
+    editorTabs_->setTabText(slot, latin1(tabCaption(slot, p.language, bench_.settings.languageMenu)));
+}
+
+void MainWindow::setProgramLabel(const std::string& name) { programLabel_->setText(latin1(name)); }
+
+std::string MainWindow::editorText(int slot) const { return fromEditor(editor(slot)->toPlainText()); }
+
+void MainWindow::setEditorText(int slot, const std::string& text)
+{
+    SourceEditor* e = editor(slot);
+    e->setPlainText(latin1(text));
+    e->document()->setModified(false);
+}
+
+void MainWindow::showOutputTab(bool bringToFront)
+{
+    const int i = areaTabs_->indexOf(outputTab_);
+    areaTabs_->setTabVisible(i, true);
+    if (bringToFront)
+        areaTabs_->setCurrentIndex(i);
+}
+
+void MainWindow::showCanvasTab() { areaTabs_->setCurrentWidget(canvasTab_); }
+
+// ---- progs and languages ----------------------------------------------------------------
+
+void MainWindow::makeCurrent(int slot)
+{
+    bench_.currentSlot = slot;
+    switchingTabs_ = true;
+    editorTabs_->setTabVisible(slot, true);
+    editorTabs_->setCurrentIndex(slot);
+    switchingTabs_ = false;
+    setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
+}
+
+void MainWindow::tabActivated(int index)
+{
+    if (switchingTabs_ || index < 1 || index >= SlotCount || !bench_.progs[static_cast<size_t>(index)].inUse)
+        return;
+    if (!idle()) {
+        // The running program's slot stays current.
+        switchingTabs_ = true;
+        editorTabs_->setCurrentIndex(bench_.currentSlot);
+        switchingTabs_ = false;
+        return;
+    }
+    bench_.currentSlot = index;
+    const Tprog& p = bench_.progs[static_cast<size_t>(index)];
+    setProgramLabel(p.name);
+    setLanguage(p.language);
+}
+
+void MainWindow::setLanguage(int language)
+{
+    if (!validLanguage(language))
+        language = Pascal;
+    bench_.settings.language = language;
+    languageActions_[static_cast<size_t>(language)]->setChecked(true);
+    languageLabel_->setText(latin1(environment::languageLabel(language)));
+    bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
+}
+
+void MainWindow::chooseLanguage(int language)
+{
+    if (!idle()) {
+        languageActions_[static_cast<size_t>(bench_.language())]->setChecked(true);
+        return;
+    }
+    const int s = bench_.currentSlot;
+    const bool otherLanguage = s != 0 && bench_.progs[static_cast<size_t>(s)].language != language;
+    setLanguage(language);
+    if (!otherLanguage || language == Java || !bench_.settings.examplesLanguageSwitch)
+        return;
+    const Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    if (p.example == -1) {
+        if (!editor(s)->document()->isModified())
+            putSkeleton(s);
+        else if (findSlot(true))
+            putSkeleton(bench_.currentSlot);
+    }
+}
+
+void MainWindow::putSkeleton(int slot)
+{
+    bench_.putSkeleton(slot);
+    setEditorText(slot, skeletonText(bench_.language()));
+    updateTabCaption(slot);
+    if (slot == bench_.currentSlot)
+        setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
+}
+
+bool MainWindow::findSlot(bool reuseNearlyEmpty)
+{
+    const int current = bench_.currentSlot;
+    const int length = current != 0 ? static_cast<int>(editor(current)->toPlainText().size()) : 0;
+    const Workbench::SlotChoice c = bench_.chooseSlot(reuseNearlyEmpty, length);
+    if (c.askDiscard)
+        return discardQuestion(current);
+    if (c.newTab) {
+        Tprog& p = bench_.progs[static_cast<size_t>(c.slot)];
+        p.inUse = true;
+        p.language = bench_.language();
+        updateTabCaption(c.slot);
+        makeCurrent(c.slot);
+    }
+    return true;
+}
+
+bool MainWindow::discardQuestion(int slot)
+{
+    const SourceEditor* e = editor(slot);
+    if (e->toPlainText().isEmpty() || !e->document()->isModified())
+        return true;
+    const QString title = QStringLiteral("DISCARD \"%1\"?").arg(latin1(bench_.progs[static_cast<size_t>(slot)].name));
+    ConfirmDialog d(title,
+                    QStringLiteral("If you continue, you will lose your current program unless you have previously "
+                                   "saved it.  Do you still want to continue?"),
+                    this);
+    return dialogResult(d) == QDialog::Accepted;
+}
+
+bool MainWindow::closeProgram()
+{
+    const int s = bench_.currentSlot;
+    if (s == 0 || !discardQuestion(s))
+        return false;
+    bench_.progs[static_cast<size_t>(s)].inUse = false;
+    if (bench_.canvasSlot == s)
+        bench_.canvasSlot = 0;
+    switchingTabs_ = true;
+    editorTabs_->setTabVisible(s, false);
+    switchingTabs_ = false;
+    for (int n = 1; n < SlotCount; ++n) {
+        if (bench_.progs[static_cast<size_t>(n)].inUse) {
+            makeCurrent(n);
+            return true;
+        }
+    }
+    bench_.currentSlot = 0;
+    programLabel_->setText(QStringLiteral("No programs loaded"));
+    return false;
+}
+
+// ---- start-up and closing ---------------------------------------------------------------
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!activated_) {
+        activateWindow();
+        QTimer::singleShot(0, this, [this] { firstActivation(); });
+    }
+}
+
+void MainWindow::firstActivation()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    // A file named on the command line decides the language even over the options file.
+    if (fileNamed_)
+        setLanguage(startLanguage_);
+    bench_.tables.symbols.rebuildNatives(static_cast<compiler::Language>(bench_.language()));
+    showMachineState(bench_.machine.state);
+    updateTraceLabel();
+    setLanguage(bench_.language());
+    bench_.machine.resetCanvas(bench_.settings.blankCanvas);
+    host_.flush();
+    if (fileNamed_) {
+        QString path = fileArgument_;
+        if (!hasDirectory(bytes(path)))
+            path = qpath(bench_.homeDir) + path;
+        if (findSlot(true))
+            openFile(path);
+    }
+    if (bench_.currentSlot != 0)
+        editor(bench_.currentSlot)->setFocus();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    closing_ = true;
+    requestHalt();
+    while (closeProgram()) {
+    }
+    if (bench_.currentSlot != 0) {
+        closing_ = false;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool MainWindow::openFile(const QString& path)
+{
+    if (!QFileInfo::exists(path) || bench_.currentSlot == 0)
+        return false;
+    const std::string file = bytes(path);
+    ExportText exported;
+    std::vector<std::string> lines;
+    const bool isExport = isExportFile(file);
+    if (isExport)
+        readExportFile(file, exported);
+    // The file's own language becomes current, so that saving keeps its extension.
+    int language = isExport && exported.language != 0 ? exported.language : languageOfExtension(file);
+    if (language != 0 && language != bench_.language())
+        setLanguage(language);
+
+    const int s = bench_.currentSlot;
+    Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    p.loadDir = directoryOf(file);
+    p.loadFile = fileNameOf(file);
+    p.saveFile = withExtension(p.loadFile, sourceExtension(bench_.language()));
+    p.pcodeFile = withExtension(p.loadFile, ".skc");
+    p.imageFile = withExtension(p.loadFile, ".bmp");
+    if (bench_.canvasSlot == s)
+        bench_.canvasSlot = 0;
+    if (bench_.settings.directories != 0)
+        p.saveDir = p.pcodeDir = p.imageDir = p.loadDir;
+    p.name = withExtension(p.loadFile, "");
+    p.example = 0;
+    p.language = bench_.language();
+    p.storedCopy.clear();
+    if (isExport) {
+        if (exported.hasName)
+            p.name = exported.name;
+        lines = std::move(exported.lines);
+    } else {
+        readSourceFile(file, lines);
+    }
+    updateTabCaption(s);
+    trimEmptyLines(lines);
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    setEditorText(s, text);
+    setProgramLabel(p.name);
+    afterLoad();
+    return true;
+}
+
+void MainWindow::afterLoad()
+{
+    host_.flush();
+    if (!idle() || bench_.currentSlot == 0)
+        return;
+    const Settings& s = bench_.settings;
+    const std::string text = editorText(bench_.currentSlot);
+    if (s.autoFormat) {
+        // The formatter replaces the text first; the compile after a format is always forced.
+        if (bench_.compile(text, true, false, true, s.autoRun) && s.autoRun) {
+            bench_.canvasSlot = bench_.currentSlot;
+            bench_.run();
+        }
+    } else if (s.autoRun) {
+        startRun();
+    } else if (s.autoCompile) {
+        compile(false, true, true);
+    }
+}
+
+// ---- compile and run --------------------------------------------------------------------
+
+bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
+{
+    if (bench_.currentSlot == 0)
+        return false;
+    return bench_.compile(editorText(bench_.currentSlot), force, allowPCodeSave, reportErrors);
+}
+
+void MainWindow::runProgram()
+{
+    if (idle() && bench_.currentSlot != 0)
+        startRun();
+}
+
+void MainWindow::startRun()
+{
+    if (!bench_.compile(editorText(bench_.currentSlot), false, true, true, true)) {
+        if (bench_.machine.state != machine::Idle)
+            bench_.machine.setState(machine::Idle);
+        return;
+    }
+    bench_.canvasSlot = bench_.currentSlot;
+    bench_.run();
+}
+
+void MainWindow::runButton()
+{
+    const int state = bench_.machine.state;
+    keySink_->setFocus();
+    if (state == machine::Idle && bench_.currentSlot != 0) {
+        // The state leaves idle before messages are processed, so a second press meanwhile
+        // finds the program compiling and does nothing.
+        bench_.machine.setState(machine::Compiling);
+        startRun();
+        return;
+    }
+    host_.flush();
+    if (state == machine::Running)
+        requestHalt();
+}
+
+void MainWindow::requestHalt() { bench_.requestHalt(); }
+
+void MainWindow::togglePause()
+{
+    if (bench_.machine.state != machine::Running)
+        return;
+    if (bench_.machine.paused)
+        continueButton();
+    else
+        pauseButton();
+}
+
+void MainWindow::pauseButton()
+{
+    if (bench_.machine.state != machine::Running)
+        return;
+    bench_.machine.paused = true;
+    pauseButton_->hide();
+    continueButton_->show();
+    keySink_->setFocus();
+    updateMenus();
+}
+
+void MainWindow::continueButton()
+{
+    bench_.machine.paused = false;
+    continueButton_->hide();
+    pauseButton_->setVisible(bench_.machine.state == machine::Running);
+    keySink_->setFocus();
+    updateMenus();
+}
+
+// ---- editing, options -------------------------------------------------------------------
+
+void MainWindow::storeCopy()
+{
+    const int s = bench_.currentSlot;
+    if (!idle() || s == 0)
+        return;
+    Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    if (!p.storedCopy.empty()) {
+        ConfirmDialog d(QStringLiteral("Are You Sure?"),
+                        QStringLiteral("A previous version has already been stored.  Do you want to continue, "
+                                       "which will replace this previous version?"),
+                        this);
+        if (dialogResult(d) != QDialog::Accepted)
+            return;
+    }
+    p.storedCopy = editorText(s);
+}
+
+void MainWindow::restoreCopy()
+{
+    const int s = bench_.currentSlot;
+    if (!idle() || s == 0)
+        return;
+    Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    if (p.storedCopy.empty())
+        return;
+    std::string now = editorText(s);
+    // An edit rather than a new text: it can be undone, and the editor stays marked as modified,
+    // so the discard question still protects what went into the stored copy.
+    QTextCursor c(editor(s)->document());
+    c.select(QTextCursor::Document);
+    c.insertText(latin1(p.storedCopy));
+    p.storedCopy = std::move(now);
+}
+
+void MainWindow::setStartCanvas(int size)
+{
+    if (!idle()) {
+        updateMenus();
+        return;
+    }
+    bench_.settings.startCanv = size;
+    bench_.machine.resetCanvas(bench_.settings.blankCanvas);
+    updateMenus();
+    host_.flush();
+}
+
+void MainWindow::blankCanvas()
+{
+    if (!idle())
+        return;
+    bench_.machine.resetCanvas(true);
+    host_.consoleClear();
+    host_.outputClear();
+    host_.consoleBackground(0xFFFFFF);
+    host_.outputBackground(0xFFFFFF);
+    host_.flush();
+}
+
+void MainWindow::setLoading(bool Settings::*flag, bool on)
+{
+    if (!idle())
+        return;
+    Settings& s = bench_.settings;
+    s.*flag = on;
+    if (flag == &Settings::autoCompile && !on)
+        s.autoRun = s.autoFormat = false;
+    if ((flag == &Settings::autoRun || flag == &Settings::autoFormat) && on)
+        s.autoCompile = true;
+    updateLoadingTicks();
+}
+
+void MainWindow::toggleTraceOnRun()
+{
+    if (applyingTrace_)
+        return;
+    applyingTrace_ = true;
+    bench_.settings.traceOnRun = !bench_.settings.traceOnRun;
+    updateTraceLabel();
+    applyingTrace_ = false;
+}
+
+void MainWindow::runOptions()
+{
+    if (!bench_.settings.powerMenu)
+        return;
+    RunOptionsDialog d(bench_.settings, this);
+    if (dialogResult(d) != QDialog::Accepted)
+        return;
+    d.store(bench_.settings);
+    host_.traceHeading(bench_.machine.traceHeading());
+}
+
+// ---- dialogs ----------------------------------------------------------------------------
+
+int MainWindow::dialogResult(QDialog& dialog)
+{
+    host_.flush();
+    // A question asked during a compile must not wear the hourglass.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = runModal(dialog);
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return result;
+}
+
+void MainWindow::showErrorDialog(const compiler::ErrorDialog& error)
+{
+    errorBox_->setText(latin1(error.errorBox));
+    ErrorDialog d(error, this);
+    dialogResult(d);
+}
+
+void MainWindow::showMessage(const std::string& text) { showMessageBox(latin1(text)); }
+
+void MainWindow::showMessageBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    dialogResult(box);
+}
+
+void MainWindow::showRuntimeError(int location, const std::string& text)
+{
+    const compiler::CompilerTables& t = bench_.tables;
+    const int language = static_cast<int>(t.language);
+    showErrorDialog(compiler::locateRuntimePosition(t.currentLexemes(), t.text, languageRow(language).dialect,
+                                                    location, text));
+}
+
+bool MainWindow::choosePCodeFile(const Tprog& slot, std::string& path)
+{
+    QFileDialog d(this, QStringLiteral("Save Compiled PCode"), qpath(slot.pcodeDir),
+                  QStringLiteral("Skelmar Graphics Compiled PCode (*.skc);;All files (*.*)"));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(QStringLiteral("skc"));
+    if (dialogResult(d) != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return false;
+    path = bytes(d.selectedFiles().first());
+    return true;
+}
+
+// ---- keyboard ---------------------------------------------------------------------------
+
+bool MainWindow::inSourceEditor(QObject* watched) const
+{
+    for (QObject* o = watched; o; o = o->parent())
+        if (qobject_cast<SourceEditor*>(o))
+            return true;
+    return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && watched == traceOnLabel_) {
+        toggleTraceOnRun();
+        return true;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    const int state = bench_.machine.state;
+    if (state == machine::Idle)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this)
+        return false;
+    if (state == machine::Running) {
+        routeKey(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return inSourceEditor(watched);
+}
+
+void MainWindow::routeKey(QKeyEvent* event)
+{
+    machine::Machine& m = bench_.machine;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const int code = virtualKeyCode(event->key(), mods & Qt::KeypadModifier);
+    if (event->type() == QEvent::KeyRelease) {
+        if (!event->isAutoRepeat() && code != 0)
+            m.keyUp(code);
+        return;
+    }
+    // A modifier key counts as held while it is being pressed.
+    const bool shift = (mods & Qt::ShiftModifier) || code == 16;
+    const bool ctrl = (mods & Qt::ControlModifier) || code == 17;
+    const bool alt = (mods & Qt::AltModifier) || code == 18;
+    if (code != 0)
+        m.keyDown(code, shift, alt, ctrl);
+    for (const QChar ch : event->text())
+        if (ch.unicode() >= 1 && ch.unicode() <= 255)
+            m.charTyped(ch.unicode());
+}
+
+} // namespace skelmar::environment

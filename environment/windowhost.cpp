@@ -1,0 +1,281 @@
+#include "windowhost.h"
+
+#include "canvasview.h"
+#include "colours.h"
+#include "mainwindow.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QThread>
+
+#include <chrono>
+#include <ctime>
+
+namespace skelmar::environment {
+
+namespace {
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+void setBackground(QWidget* w, uint32_t rgb)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QColor::fromRgb(rgb & 0xFFFFFFu));
+    w->setPalette(p);
+}
+
+} // namespace
+
+WindowHost::WindowHost(MainWindow& window) : window_(window)
+{
+    // During a run the labels are read from the turtle block whenever the window is brought up
+    // to date, which spares the interpreter a call at every line end.
+    showsStatus = false;
+}
+
+// Read at the end of every PCode line, so it must cost next to nothing: the coarse clock is
+// read from memory without a system call, and its few milliseconds of resolution are plenty.
+int64_t WindowHost::coarseMs()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+#else
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#endif
+}
+
+int64_t WindowHost::nowMs()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Called at the end of every PCode line while updating is on: even the coarse clock costs as
+// much as a short line, so it is read only every `stride_` calls. The stride doubles while calls
+// come faster than the clock ticks, and falls back to 1 as soon as one stride took longer than a
+// flush interval (slow lines: big fills, long texts), so the window is never kept waiting long.
+void WindowHost::processEvents()
+{
+    if (--countdown_ > 0)
+        return;
+    const int64_t now = coarseMs();
+    const int64_t elapsed = now - lastCheck_;
+    lastCheck_ = now;
+    if (elapsed == 0)
+        stride_ = std::min(stride_ * 2, MaxStride);
+    else if (elapsed >= FlushIntervalMs)
+        stride_ = 1;
+    countdown_ = stride_;
+    if (now - lastFlush_ >= FlushIntervalMs)
+        flush(now - lastRepaint_ >= RepaintIntervalMs);
+}
+
+void WindowHost::flush(bool repaintCanvas)
+{
+    applyText();
+    readStatus();
+    applyStatus();
+    if (canvasDirty_ && repaintCanvas) {
+        canvasDirty_ = false;
+        lastRepaint_ = coarseMs();
+        window_.canvasPanel()->view()->update();
+    }
+    QCoreApplication::processEvents();
+    lastFlush_ = coarseMs();
+}
+
+void WindowHost::idle(Wait, int64_t remainingMs)
+{
+    flush();
+    const int64_t ms = remainingMs < 0 ? 2 : std::min<int64_t>(remainingMs, 2);
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void WindowHost::applyText()
+{
+    if (!output_.widget) {
+        output_.widget = window_.output();
+        console_.widget = window_.console();
+    }
+    applyPane(output_);
+    applyPane(console_);
+}
+
+void WindowHost::applyPane(Pane& pane)
+{
+    if (!pane.pending.empty()) {
+        QTextCursor c(pane.widget->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(latin1(pane.pending));
+        pane.pending.clear();
+    }
+    if (pane.scroll) {
+        pane.scroll = false;
+        pane.widget->moveCursor(QTextCursor::End);
+        pane.widget->ensureCursorVisible();
+    }
+}
+
+void WindowHost::readStatus()
+{
+    machine::Machine& m = window_.bench().machine;
+    if (m.state != machine::Running && m.state != machine::HaltRequested)
+        return;
+    const int64_t t = m.peek(0);
+    status_ = {m.peek(t + 1), m.peek(t + 2), m.peek(t + 3), m.peek(t + 4), m.peek(t + 5)};
+    statusDirty_ = true;
+}
+
+void WindowHost::applyStatus()
+{
+    if (!statusDirty_)
+        return;
+    statusDirty_ = false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!statusShown_ || status_[i] != shownStatus_[i])
+            window_.statusLabel(static_cast<int>(i))->setText(QString::number(status_[i]));
+    if (!statusShown_ || status_[4] != shownStatus_[4]) {
+        QLabel* colour = window_.statusLabel(4);
+        QPalette p = colour->palette();
+        p.setColor(QPalette::Window, machine::toQColor(status_[4]));
+        colour->setPalette(p);
+    }
+    shownStatus_ = status_;
+    statusShown_ = true;
+}
+
+void WindowHost::messageBox(const std::string& text)
+{
+    flush();
+    window_.showMessageBox(latin1(text));
+}
+
+void WindowHost::beep() { QApplication::beep(); }
+
+void WindowHost::outputAppend(const std::string& text)
+{
+    output_.pending += text;
+    output_.scroll = true;
+}
+
+void WindowHost::outputNewLine()
+{
+    output_.pending += '\n';
+    output_.scroll = true;
+}
+
+void WindowHost::outputClear()
+{
+    applyText();
+    output_.pending.clear();
+    output_.widget->clear();
+}
+
+void WindowHost::outputBackground(uint32_t rgb)
+{
+    applyText();
+    setBackground(output_.widget, rgb);
+}
+
+void WindowHost::consoleAppend(const std::string& text, bool scroll)
+{
+    console_.pending += text;
+    console_.scroll = console_.scroll || scroll;
+}
+
+void WindowHost::consoleNewLine()
+{
+    console_.pending += '\n';
+    console_.scroll = true;
+}
+
+void WindowHost::consoleBackspace()
+{
+    if (!console_.pending.empty()) {
+        console_.pending.pop_back();
+        return;
+    }
+    applyText();
+    QTextCursor c(console_.widget->document());
+    c.movePosition(QTextCursor::End);
+    c.deletePreviousChar();
+}
+
+void WindowHost::consoleClear()
+{
+    applyText();
+    console_.pending.clear();
+    console_.widget->clear();
+}
+
+void WindowHost::consoleBackground(uint32_t rgb)
+{
+    applyText();
+    setBackground(console_.widget, rgb);
+}
+
+void WindowHost::showOutputTab(bool bringToFront) { window_.showOutputTab(bringToFront); }
+void WindowHost::showCanvasTab() { window_.showCanvasTab(); }
+
+void WindowHost::statusLabels(int x, int y, int d, int w, int32_t colour)
+{
+    status_ = {x, y, d, w, colour};
+    statusDirty_ = true;
+}
+
+void WindowHost::coordinateLabels(const int (&values)[10])
+{
+    std::array<int, 10> v{};
+    std::copy(std::begin(values), std::end(values), v.begin());
+    window_.canvasPanel()->setCoordinates(v);
+}
+
+void WindowHost::canvasChanged(bool) { canvasDirty_ = true; }
+
+void WindowHost::canvasImageSize(int& width, int& height)
+{
+    const CanvasView* v = window_.canvasPanel()->view();
+    width = v->width();
+    height = v->height();
+}
+
+void WindowHost::canvasCursor(int shape)
+{
+    CanvasView* v = window_.canvasPanel()->view();
+    if (machine::cursorSelectsShape(shape))
+        v->setCursor(machine::cursorShape(shape));
+    else
+        v->unsetCursor();
+}
+
+void WindowHost::busyCursor(bool on)
+{
+    if (on) {
+        if (busy_++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busy_ > 0 && --busy_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void WindowHost::machineStateChanged(int state)
+{
+    window_.showMachineState(state);
+    flush();
+}
+
+void WindowHost::runtimeError(int location, const std::string& text)
+{
+    flush();
+    window_.showRuntimeError(location, text);
+}
+
+void WindowHost::traceHeading(const std::string&) {}
+
+} // namespace skelmar::environment

@@ -1,0 +1,99 @@
+#pragma once
+// The machine's Host in the main window.
+//
+// Processing window messages, repainting the scaled canvas and re-formatting the labels are what
+// a running program would otherwise spend its time on, so this host gathers them: the machine's
+// many requests only mark what changed, and the window is brought up to date at most every
+// FlushInterval of wall time, and at once whenever the run waits, pauses, changes state, shows a
+// message or ends. The learner sees the same pictures; a compute-bound program runs at nearly
+// the speed of the command-line tool.
+
+#include "host.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace skelmar::environment {
+
+class MainWindow;
+
+class WindowHost : public machine::Host {
+public:
+    static constexpr int64_t FlushIntervalMs = 10;
+    // Scaling the canvas into its image costs more than anything else the window does; while a
+    // program is busy drawing, 50 pictures a second are smooth.
+    static constexpr int64_t RepaintIntervalMs = 20;
+
+    explicit WindowHost(MainWindow& window);
+
+    // Brings every pane and label (and, unless told otherwise, the canvas) up to date and
+    // processes pending messages.
+    void flush(bool repaintCanvas = true);
+    // Writes the gathered text into the panes without processing messages.
+    void applyText();
+
+    void processEvents() override;
+    void idle(Wait kind, int64_t remainingMs) override;
+    int64_t nowMs() override;
+
+    void messageBox(const std::string& text) override;
+    void beep() override;
+
+    void outputAppend(const std::string& text) override;
+    void outputNewLine() override;
+    void outputClear() override;
+    void outputBackground(uint32_t rgb) override;
+    void consoleAppend(const std::string& text, bool scroll) override;
+    void consoleNewLine() override;
+    void consoleBackspace() override;
+    void consoleClear() override;
+    void consoleBackground(uint32_t rgb) override;
+
+    void showOutputTab(bool bringToFront) override;
+    void showCanvasTab() override;
+
+    void statusLabels(int x, int y, int d, int w, int32_t colour) override;
+    void coordinateLabels(const int (&values)[10]) override;
+    void canvasChanged(bool recreated) override;
+    void canvasImageSize(int& width, int& height) override;
+    void canvasCursor(int shape) override;
+    void busyCursor(bool on) override;
+
+    void machineStateChanged(int state) override;
+    void runtimeError(int location, const std::string& text) override;
+    void traceHeading(const std::string& heading) override;
+
+private:
+    struct Pane {
+        QPlainTextEdit* widget = nullptr;
+        std::string pending; // appended since the last flush
+        bool scroll = false; // the end must be brought into view
+    };
+    void applyPane(Pane& pane);
+    void readStatus();
+    void applyStatus();
+    static int64_t coarseMs();
+
+    MainWindow& window_;
+    Pane output_, console_;
+    std::array<int32_t, 5> status_{};
+    std::array<int32_t, 5> shownStatus_{};
+    bool statusDirty_ = false;
+    bool statusShown_ = false;
+    bool canvasDirty_ = false;
+    int busy_ = 0;
+    int64_t lastFlush_ = 0;
+    int64_t lastRepaint_ = 0;
+    static constexpr int MaxStride = 32;
+    int stride_ = 1;
+    int countdown_ = 1;
+    int64_t lastCheck_ = 0;
+};
+
+} // namespace skelmar::environment
