@@ -107,8 +107,9 @@ TEST(PascalAnalysis, ElseIfChainKeepsTheIndentOfItsFirstIf)
     int n = 0;
     for (int k = 1; k <= p.lexemes().count; ++k) {
         const std::string& t = p.lexeme(k).text;
-        if (t == "if" || t == "else")
+        if (t == "if" || t == "else") {
             EXPECT_EQ(p.lexeme(k).indent, 2) << t << " #" << ++n;
+        }
     }
     EXPECT_EQ(p.lexeme(p.find(":=", p.find("else", p.find("else") + 1))).indent, 0);
 }

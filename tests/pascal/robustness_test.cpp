@@ -29,8 +29,9 @@ TEST(PascalRobustness, ArbitraryBytes)
         if (i % 3 == 0)
             text = "program p; var x: integer; begin " + text;
         test::Pascal p(text);
-        if (!p.ok)
+        if (!p.ok) {
             EXPECT_FALSE(p.message().empty());
+        }
     }
 }
 
@@ -57,8 +58,9 @@ TEST(PascalRobustness, TokenSoup)
             text += ' ';
         }
         test::Pascal p(text);
-        if (!p.ok)
+        if (!p.ok) {
             EXPECT_FALSE(p.message().empty()) << text;
+        }
     }
 }
 
