@@ -4,7 +4,7 @@ ASAN    ?= build/asan
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test run bench asan-test clean
+.PHONY: all setup build test run bench asan-test fuzz clean
 
 all: build
 
@@ -32,6 +32,11 @@ $(ASAN)/build.ninja:
 asan-test: setup $(ASAN)/build.ninja
 	@cmake --build $(ASAN) -j $(JOBS)
 	@cd $(ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS (30 by default).
+FUZZ_SECONDS ?= 30
+fuzz: setup
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
