@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -17,8 +18,19 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skelmar"));
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    // --run-and-quit FILE: open FILE, run it once and close, for measuring the window's overhead.
+    const bool runAndQuit = args.size() > 2 && args.at(1) == QStringLiteral("--run-and-quit");
+    if (runAndQuit)
+        args.removeAt(1);
     skelmar::environment::MainWindow window(args.size() > 1 ? args.at(1) : QString());
     window.show();
+    if (runAndQuit) {
+        // After the first activation has opened FILE; bench/run subtracts the start-up time.
+        QTimer::singleShot(300, &window, [&window] {
+            window.runProgram();
+            QApplication::exit(0);
+        });
+    }
     return QApplication::exec();
 }

@@ -1,0 +1,60 @@
+// Compiling a Skelmar Pascal program of about 10 000 lexemes, analysis tables included.
+
+#include "compile.h"
+#include "compilertables.h"
+#include "machine.h"
+#include "settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// Procedures with locals, loops, conditions, calls and string work, repeated to the size wanted.
+std::string program(int procedures)
+{
+    std::string s = "program big;\r\nvar total: integer;\r\n    name: string;\r\n";
+    for (int p = 1; p <= procedures; ++p) {
+        const std::string n = std::to_string(p);
+        s += "procedure step" + n + "(a: integer; var b: integer);\r\n"
+             "var i, j: integer;\r\n"
+             "begin\r\n"
+             "  for i := 1 to a do\r\n"
+             "  begin\r\n"
+             "    j := (i * 3 + a) mod 7;\r\n"
+             "    if j > 3 then b := b + j else b := b - 1;\r\n"
+             "    while j > 0 do j := j - 1;\r\n"
+             "    forward(i); right(90)\r\n"
+             "  end\r\n"
+             "end;\r\n";
+    }
+    s += "begin\r\n  total := 0;\r\n";
+    for (int p = 1; p <= procedures; ++p)
+        s += "  step" + std::to_string(p) + "(3, total);\r\n";
+    s += "  name := 'total ' + str(total);\r\n  writeln(name)\r\nend.\r\n";
+    return s;
+}
+
+void CompilePascal10000Lexemes(benchmark::State& state)
+{
+    const std::string text = program(113);
+    skelmar::compiler::CompilerTables tables;
+    skelmar::machine::Settings settings;
+    auto store = std::make_unique<skelmar::machine::PCodeStore>();
+    int lexemes = 0;
+    for (auto _ : state) {
+        if (!skelmar::pascal::compilePascal(text, tables, settings, *store, true, nullptr))
+            state.SkipWithError(tables.errors.message.c_str());
+        lexemes = tables.lexemes(skelmar::compiler::Language::Pascal).count;
+    }
+    state.counters["lexemes"] = lexemes;
+    // Seconds per thousand lexemes.
+    state.counters["s/1000 lexemes"] = benchmark::Counter(
+        lexemes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(CompilePascal10000Lexemes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
