@@ -366,6 +366,12 @@ void Machine::execute()
     } while (0)
 #define BINARY(expr) do { NEED(2); const int32_t b = stack[sp--]; const int32_t a = stack[sp]; stack[sp] = (expr); NEXT(); } while (0)
 #define COMPARE(cond) BINARY((cond) ? -1 : 0)
+    // The local cell base(s) + o of the operands s o, checked.
+#define LOCAL(a)                                                \
+    const int64_t a##Base = int64_t(9) + v[pos + 1];            \
+    ADDR(a##Base);                                              \
+    const int64_t a = int64_t(mem[a##Base]) + v[pos + 2];       \
+    ADDR(a)
 #define OVERFLOW(message) do { overflowMessage = (message); goto overflow; } while (0)
     const char* overflowMessage = nullptr;
 
@@ -424,20 +430,14 @@ op_mini: BINARY(a < b ? a : b);
 op_ldin: ROOM(); stack[++sp] = v[pos + 1]; ++pos; NEXT();
 op_ldvg: { const int32_t a = v[pos + 1]; ADDR(a); ROOM(); stack[++sp] = mem[a]; ++pos; NEXT(); }
 op_ldvv: {
-    const int64_t bc = int64_t(9) + v[pos + 1];
-    ADDR(bc);
-    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
-    ADDR(a);
+    LOCAL(a);
     ROOM();
     stack[++sp] = mem[a];
     pos += 2;
     NEXT();
 }
 op_ldvr: {
-    const int64_t bc = int64_t(9) + v[pos + 1];
-    ADDR(bc);
-    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
-    ADDR(a);
+    LOCAL(a);
     const int32_t r = mem[a];
     ADDR(r);
     ROOM();
@@ -455,20 +455,14 @@ op_ldav: {
 }
 op_stvg: { const int32_t a = v[pos + 1]; ADDR(a); NEED(1); mem[a] = stack[sp--]; ++pos; NEXT(); }
 op_stvv: {
-    const int64_t bc = int64_t(9) + v[pos + 1];
-    ADDR(bc);
-    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
-    ADDR(a);
+    LOCAL(a);
     NEED(1);
     mem[a] = stack[sp--];
     pos += 2;
     NEXT();
 }
 op_stvr: {
-    const int64_t bc = int64_t(9) + v[pos + 1];
-    ADDR(bc);
-    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
-    ADDR(a);
+    LOCAL(a);
     const int32_t r = mem[a];
     ADDR(r);
     NEED(1);
@@ -477,10 +471,7 @@ op_stvr: {
     NEXT();
 }
 op_zero: {
-    const int64_t bc = int64_t(9) + v[pos + 1];
-    ADDR(bc);
-    const int64_t a = int64_t(mem[bc]) + v[pos + 2];
-    ADDR(a);
+    LOCAL(a);
     mem[a] = 0;
     pos += 2;
     NEXT();
@@ -689,6 +680,7 @@ lineEnd:
 #undef NEXT
 #undef BINARY
 #undef COMPARE
+#undef LOCAL
 #undef OVERFLOW
 }
 

@@ -12,23 +12,6 @@ using namespace compiler;
 
 namespace {
 
-std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
-
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& ch : u)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return u;
-}
-
 // Whether a word, as written, is the stored (lowered, cut) name.
 bool sameName(std::string_view written, std::string_view stored)
 {

@@ -15,6 +15,24 @@
 
 namespace skelmar::pascal {
 
+// Message pieces: a text in double quotes, and a lexeme in capitals.
+inline std::string quoted(std::string_view s)
+{
+    std::string q = "\"";
+    q += s;
+    q += '"';
+    return q;
+}
+
+inline std::string upper(std::string_view s)
+{
+    std::string u(s);
+    for (char& ch : u)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return u;
+}
+
 using compiler::TypeCode;
 
 // The states of the structure machine, numbered as the "Lexemes" table names them.

@@ -15,14 +15,6 @@ namespace op = machine::op;
 
 namespace {
 
-std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
-
 std::string typeError(int expected, int found)
 {
     return std::string("Type error: ") + typeName(expected) + " expected but " + typeName(found) + " found";

@@ -15,14 +15,6 @@ constexpr const char* StateNames[] = {"Start",   "ProgSemi", "ConstName", "Const
 
 constexpr char StructureLetters[] = {'B', 'T', 't', 'E', 'e', 'R', 'F', 'F', 'W'};
 
-std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
-
 } // namespace
 
 const char* stateName(int state)

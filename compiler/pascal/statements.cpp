@@ -13,23 +13,6 @@ namespace op = machine::op;
 
 namespace {
 
-std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
-
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& ch : u)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return u;
-}
-
 int operandsOfLoad(int code)
 {
     switch (code) {
