@@ -38,6 +38,7 @@ void HeadlessHost::typePending()
         ++typed;
     }
     pendingInput.erase(0, typed);
+    eventsEachLine = !pendingInput.empty();
 }
 
 bool HeadlessHost::readStdinLine()
@@ -51,8 +52,7 @@ bool HeadlessHost::readStdinLine()
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    pendingInput += line;
-    pendingInput += '\r';
+    queueInput(line + '\r');
     return true;
 }
 

@@ -12,7 +12,11 @@ namespace skelmar::cli {
 
 class HeadlessHost : public machine::Host {
 public:
-    HeadlessHost() { showsStatus = false; }
+    HeadlessHost()
+    {
+        showsStatus = false;
+        eventsEachLine = false;
+    }
 
     machine::Machine* machine = nullptr;
 
@@ -28,6 +32,13 @@ public:
     {
         if (!pendingInput.empty())
             typePending();
+    }
+    // Characters to type, now or when the program has made its key buffer; while any are
+    // pending, events are taken at every line end so that a polling program sees them.
+    void queueInput(const std::string& text)
+    {
+        pendingInput += text;
+        eventsEachLine = !pendingInput.empty();
     }
     void idle(Wait kind, int64_t remainingMs) override;
     void messageBox(const std::string& text) override;

@@ -315,7 +315,7 @@ int runCommand(Options& o)
     HeadlessHost& host = session.host;
     Workbench& bench = session.bench;
     host.virtualTime = o.virtualTime;
-    host.pendingInput = o.input;
+    host.queueInput(o.input);
     if (const int bad = session.applySettings(o))
         return bad;
     if (const int bad = session.load(o, true))

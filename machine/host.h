@@ -14,6 +14,9 @@ public:
 
     // Pending window messages: input, repaint, re-entrant commands.
     virtual void processEvents() {}
+    // Whether processEvents is wanted at every line end while updating is on. A host with nothing
+    // to do there clears it; it is then called every MaxNoupdate cycles and in every wait.
+    bool eventsEachLine = true;
     // Called once per turn of a waiting instruction's loop (WAIT, TDET, RDLN). `kind` says what the
     // program waits for; `remainingMs` is what is left of a timed wait, or -1 when unbounded. A
     // real window sleeps a little here; a virtual clock advances instead.

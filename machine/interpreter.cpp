@@ -661,7 +661,8 @@ traced:
 
 lineEnd:
     SYNC();
-    endOfLine();
+    if ((updating && host.eventsEachLine) || cyc >= nextUpdate || firstOutput == 1 || paused) [[unlikely]]
+        endOfLine();
     if (line < store.last && state != HaltRequested && !halt) {
         if (maxCycles != 0 && cycles >= maxCycles) {
             stopReason = Stop::CycleLimit;
@@ -696,7 +697,7 @@ void Machine::endOfLine()
 {
     // The status labels can only change on screen when window messages are processed, so they
     // are handed over just before that (and once more when the run ends).
-    if (updating || cycles >= nextUpdate) {
+    if ((updating && host.eventsEachLine) || cycles >= nextUpdate) {
         showStatus();
         host.processEvents();
         nextUpdate = cycles + updateInterval();

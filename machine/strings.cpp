@@ -14,15 +14,15 @@ namespace skelmar::machine {
 int32_t Machine::newString(const std::string& text)
 {
     const int32_t address = heapTop + 1;
-    const size_t n = text.size();
-    for (size_t i = 0; i <= n; ++i) {
-        if (heapTop >= MemoryHigh) {
-            overflowStop("Heap overflow on string creation - probable cause is unterminated recursion");
-            break;
-        }
-        ++heapTop;
-        memory[static_cast<size_t>(heapTop - MemoryLow)] = i < n ? static_cast<unsigned char>(text[i]) : 0;
-    }
+    const size_t n = text.size() + 1; // the characters and the terminating 0
+    const size_t room = static_cast<size_t>(std::max(0, MemoryHigh - heapTop));
+    const size_t stored = std::min(n, room);
+    int32_t* cells = memory.data() + (heapTop + 1 - MemoryLow);
+    for (size_t i = 0; i < stored; ++i)
+        cells[i] = i + 1 < n ? static_cast<unsigned char>(text[i]) : 0;
+    heapTop += static_cast<int32_t>(stored);
+    if (stored < n)
+        overflowStop("Heap overflow on string creation - probable cause is unterminated recursion");
     heapHigh = std::max(heapHigh, heapTop);
     return address;
 }
@@ -36,13 +36,19 @@ std::string Machine::readString(int32_t a, bool release)
         return s;
     if (a < MemoryLow)
         throw RunFault{OtherRunError};
-    for (int32_t p = a; p <= MemoryHigh; ++p) {
-        const int32_t c = memory[static_cast<size_t>(p - MemoryLow)];
-        if (c == 0)
-            break;
-        if (c >= 1 && c <= 255)
-            s.push_back(static_cast<char>(c));
+    const int32_t* const first = memory.data() + (a - MemoryLow);
+    const int32_t* const limit = memory.data() + MemoryCells;
+    const int32_t* end = first;
+    while (end < limit && *end != 0)
+        ++end;
+    s.resize(static_cast<size_t>(end - first));
+    size_t k = 0;
+    for (const int32_t* p = first; p < end; ++p) {
+        // Cells outside 1..255 are no characters and are passed over.
+        if (static_cast<uint32_t>(*p) - 1u < 255u)
+            s[k++] = static_cast<char>(*p);
     }
+    s.resize(k);
     if (release && autoDelete && a > heapFix)
         heapTop = a - 1;
     return s;
