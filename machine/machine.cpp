@@ -3,10 +3,24 @@
 #include "PCodeTypes.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 
 namespace skelmar::machine {
 
-PCodeStore::PCodeStore() : lines(MaxPCodeLines + 1) {}
+// A PCodeLine is an aggregate of integers whose all-zero bytes are its empty state, so zeroed
+// memory holds valid empty lines.
+static_assert(std::is_trivially_copyable_v<PCodeLine> && std::is_aggregate_v<PCodeLine>);
+
+PCodeStore::PCodeStore()
+    : lines(static_cast<PCodeLine*>(std::calloc(MaxPCodeLines + 1, sizeof(PCodeLine))))
+{
+    if (!lines)
+        throw std::bad_alloc();
+}
+
+void PCodeStore::Free::operator()(PCodeLine* p) const { std::free(p); }
 
 void PCodeStore::clear()
 {

@@ -37,7 +37,12 @@ struct PCodeLine {
 
 struct PCodeStore {
     PCodeStore();
-    std::vector<PCodeLine> lines; // MaxPCodeLines + 1, allocated once; line 0 is never executed
+    // MaxPCodeLines + 1 lines, allocated once as zero pages, so that a store costs memory only
+    // for the lines a program uses; line 0 is never executed.
+    struct Free {
+        void operator()(PCodeLine* p) const;
+    };
+    std::unique_ptr<PCodeLine[], Free> lines;
     int last = 0;                 // number of the last line in use
     int entryLine = 0;            // entry line of the main program
     int mainMemory = 0;           // memory size of the main program
