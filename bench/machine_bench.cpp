@@ -56,6 +56,30 @@ void StraightLineInteger(benchmark::State& state)
 }
 BENCHMARK(StraightLineInteger)->Unit(benchmark::kMillisecond);
 
+// 100 000 FWRD moves on the default 1000 x 1000 canvas, drawing or not: the pen-up run is the
+// machine's own cost per move, the difference to the pen-down run is the raster engine's.
+void TurtleMoves(benchmark::State& state)
+{
+    const bool penDown = state.range(0) != 0;
+    skelmar::test::TestMachine t;
+    // Turtle block at 10, then 1000 turns of 100 moves (FWRD 37, RGHT 89) on one line each.
+    std::string src = "LDIN 10 STVG 0 LDIN 5 STVG 10 HOME LDIN 1 THIK LDIN 1000 STVG 300";
+    src += penDown ? " PNDN\n" : " PNUP\n";
+    for (int i = 0; i < 50; ++i)
+        src += i == 0 ? "LDIN 37 FWRD LDIN 89 RGHT" : " LDIN 37 FWRD LDIN 89 RGHT";
+    src += "\n";
+    src += src.substr(src.find('\n') + 1); // the second line of 50 moves
+    src += "LDVG 300 DECR DUPL STVG 300 IFNO 5 JUMP 2\nNULL\n";
+    t.load(src);
+    for (auto _ : state) {
+        t.m.resetForRun(false);
+        t.m.execute();
+        t.m.finishRun();
+    }
+    state.counters["s/move"] = benchmark::Counter(100000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(TurtleMoves)->Arg(0)->Arg(1)->ArgNames({"pen"})->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
