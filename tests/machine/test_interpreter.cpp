@@ -331,3 +331,17 @@ TEST(RunControl, NonPositiveMaxNoupdateStillReachesTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Found by fuzzing: a turtle address at the top of the integer range once overflowed while the
+// status labels were read at the end of the line.
+TEST(RunControl, StrayTurtleAddressEndsTheLineSafely)
+{
+    TestMachine t;
+    t.run("LDIN 2147483647 STVG 0 LDIN 1");
+    EXPECT_TRUE(t.host.errors.empty());
+    EXPECT_EQ(t.stack(), std::vector<int32_t>{1});
+}
+
+} // namespace
