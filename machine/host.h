@@ -20,7 +20,7 @@ public:
     // Called once per turn of a waiting instruction's loop (WAIT, TDET, RDLN). `kind` says what the
     // program waits for; `remainingMs` is what is left of a timed wait, or -1 when unbounded. A
     // real window sleeps a little here; a virtual clock advances instead.
-    enum class Wait { Time, Key, Line };
+    enum class Wait { Time, Key, Mouse, Line };
     virtual void idle(Wait kind, int64_t remainingMs) {}
     // Milliseconds on a monotonic clock (virtual under --virtual-time).
     virtual int64_t nowMs() = 0;

@@ -296,7 +296,8 @@ void Machine::execInput(int code)
             host.processEvents();
             if (key(entry) > 0 || state != Running)
                 break;
-            host.idle(Host::Wait::Key, remaining);
+            // Entries -8..-1 are the mouse's buttons, click and position.
+            host.idle(entry >= -8 && entry <= -1 ? Host::Wait::Mouse : Host::Wait::Key, remaining);
         }
         k = result;
         break;
