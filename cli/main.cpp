@@ -2,13 +2,15 @@
 
 #include "canvas.h"
 #include "driver.h"
+#include "files.h"
 #include "headless_host.h"
+#include "languages.h"
 #include "memorydisplay.h"
+#include "optionsfile.h"
 #include "pcodefile.h"
 #include "settings.h"
 #include "workbench.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -37,9 +39,13 @@ const char* const usageText =
     "                  FILE with the extension .skc)\n"
     "  table NAME FILE compile, then print analysis table NAME (Lexemes, Comments, Variables,\n"
     "                  Subroutines, PCodeAD, PCodeAH, PCodeND, PCodeNH, Usage)\n"
+    "  export FILE -o OUT.skx\n"
+    "                  compile, then write the export/upload file: the program's name,\n"
+    "                  author (USERNAME), date, time, language, command usage, text and PCode\n"
     "\n"
-    "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python) or, for run, a compiled\n"
-    "PCode file (.skc); the language comes from the extension unless --language is given.\n"
+    "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python), an export file (.skx)\n"
+    "or, for run, a compiled PCode file (.skc); the language comes from the extension (for an\n"
+    "export file from its header) unless --language is given.\n"
     "\n"
     "options of run:\n"
     "  --trace FILE       write the trace lines to FILE\n"
@@ -51,7 +57,9 @@ const char* const usageText =
     "  --memory FILE      write the memory display's grids as text to FILE\n"
     "options of every command:\n"
     "  --language L       pascal, basic or python, whatever the extension says\n"
-    "  --set KEY=VALUE    any setting by its options-file key (several apply in order)\n"
+    "  --options FILE.sko the settings of an options file, read as the window reads it\n"
+    "  --set KEY=VALUE    any setting by its options-file key (several apply in order,\n"
+    "                     after --options)\n"
     "\n"
     "exit status: 0 ran to its end, 1 compile error, 2 run-time error or overflow stop,\n"
     "3 stopped by --max-cycles or waiting for input that never comes, 64 wrong usage,\n"
@@ -84,6 +92,7 @@ struct Options {
     std::string out;
     int language = 0; // 0: from the extension
     std::string trace, canvas, memory;
+    std::string optionsFile;
     std::string input;
     bool haveInput = false;
     uint64_t maxCycles = 0;
@@ -140,6 +149,9 @@ int parse(int argc, char** argv, Options& o)
         } else if (a == "--memory") {
             if (!value(o.memory))
                 return usage("--memory needs a file name");
+        } else if (a == "--options") {
+            if (!value(o.optionsFile))
+                return usage("--options needs a file name");
         } else if (a == "-o") {
             if (!value(o.out))
                 return usage("-o needs a file name");
@@ -183,11 +195,13 @@ int parse(int argc, char** argv, Options& o)
         o.file = positional[2];
         return Ok;
     }
-    if (o.command != "run" && o.command != "compile")
+    if (o.command != "run" && o.command != "compile" && o.command != "export")
         return usage("unknown command " + o.command);
     if (positional.size() != 2)
         return usage(o.command + " takes one file");
     o.file = positional[1];
+    if (o.command == "export" && o.out.empty())
+        return usage("export needs -o OUT.skx");
     return Ok;
 }
 
@@ -203,19 +217,6 @@ public:
     void showMessage(const std::string& text) override { std::cerr << text << '\n'; }
 };
 
-int languageOfExtension(const std::string& ext)
-{
-    if (ext == ".skp")
-        return 1;
-    if (ext == ".skj")
-        return 2;
-    if (ext == ".skb")
-        return 3;
-    if (ext == ".sky")
-        return 4;
-    return 0;
-}
-
 // One headless workbench with the command's settings applied.
 struct Session {
     HeadlessHost host;
@@ -225,8 +226,16 @@ struct Session {
 
     Session() { bench.ui = &ui; host.machine = &bench.machine; }
 
+    // The options file first, then each --set in turn.
     int applySettings(const Options& o)
     {
+        if (!o.optionsFile.empty()) {
+            std::string error;
+            if (!skelmar::environment::readOptionsFile(o.optionsFile, bench.settings, error)) {
+                std::cerr << "skelmarc: " << error << '\n';
+                return FileError;
+            }
+        }
         for (const auto& [key, value] : o.sets) {
             const std::string problem = skelmar::machine::assignSetting(bench.settings, key, value);
             if (!problem.empty())
@@ -247,21 +256,22 @@ struct Session {
             }
             return Ok;
         }
-        const int language = o.language ? o.language : languageOfExtension(ext);
+        // A source or an export file, read and put into slot 1 as the window opens it.
+        int language = o.language ? o.language : skelmar::environment::languageOfExtension(o.file);
         if (language == 0)
-            return usage(o.file + ": not a program source (.skp, .skb, .sky)" + (allowCompiled ? " or compiled PCode file (.skc)" : ""));
-        QFile file(QString::fromStdString(o.file));
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::cerr << "skelmarc: " << o.file << ": " << file.errorString().toStdString() << '\n';
+            return usage(o.file + ": not a program source (.skp, .skb, .sky) or export file (.skx)" +
+                         (allowCompiled ? " or compiled PCode file (.skc)" : ""));
+        skelmar::environment::LoadedProgram program;
+        std::string readError;
+        if (!skelmar::environment::readProgramFile(o.file, program, readError)) {
+            std::cerr << "skelmarc: " << readError << '\n';
             return FileError;
         }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            std::cerr << "skelmarc: " << o.file << ": " << file.errorString().toStdString() << '\n';
-            return FileError;
-        }
-        text.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (o.language == 0 && program.language != 0)
+            language = program.language;
         bench.settings.language = language;
+        bench.openedFile(1, o.file, false, program);
+        text = skelmar::environment::joinLines(program.lines);
         if (!bench.compile(text, true, false, true))
             return CompileError;
         return Ok;
@@ -282,6 +292,21 @@ int compileCommand(Options& o)
     }
     std::string error;
     if (!skelmar::machine::writePCodeFile(out, s.bench.machine.pcode(), error)) {
+        std::cerr << "skelmarc: " << error << '\n';
+        return FileError;
+    }
+    return Ok;
+}
+
+int exportCommand(Options& o)
+{
+    Session s;
+    if (const int bad = s.applySettings(o))
+        return bad;
+    if (const int bad = s.load(o, false))
+        return bad;
+    std::string error;
+    if (!s.bench.writeExport(o.out, s.bench.exportDetails(1), error)) {
         std::cerr << "skelmarc: " << error << '\n';
         return FileError;
     }
@@ -379,10 +404,9 @@ int runCommand(Options& o)
         }
     }
     if (!o.canvas.empty()) {
-        const QImage& image = skelmar::machine::canvasImage(bench.machine);
-        const std::string cext = lowerExtension(o.canvas);
-        if (image.isNull() || !image.save(QString::fromStdString(o.canvas), cext == ".png" ? "PNG" : "BMP")) {
-            std::cerr << "skelmarc: " << o.canvas << ": cannot be written\n";
+        std::string error;
+        if (!skelmar::environment::writePicture(skelmar::machine::canvasImage(bench.machine), o.canvas, error)) {
+            std::cerr << "skelmarc: " << error << '\n';
             return FileError;
         }
     }
@@ -414,5 +438,7 @@ int main(int argc, char** argv)
         return compileCommand(o);
     if (o.command == "table")
         return tableCommand(o);
+    if (o.command == "export")
+        return exportCommand(o);
     return usage("unknown command " + o.command);
 }

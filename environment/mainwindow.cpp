@@ -7,6 +7,7 @@
 #include "files.h"
 #include "keymap.h"
 #include "languages.h"
+#include "optionsfile.h"
 #include "runoptions.h"
 #include "sourceeditor.h"
 
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -75,8 +75,9 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     bench_.ui = this;
 
     // Before the window: the home directory and whether it can be written to.
-    bench_.homeDir = homeDirectory(bytes(QCoreApplication::applicationDirPath()));
-    bench_.homeIsWritable = homeWritable(bench_.homeDir);
+    const HomeChoice home = chooseHome(bytes(QCoreApplication::applicationDirPath()), userDataDirectory());
+    bench_.homeDir = home.dir;
+    bench_.homeIsWritable = home.writable;
     bench_.settings.language = Pascal;
 
     buildWidgets();
@@ -114,6 +115,7 @@ void MainWindow::buildWidgets()
     setCentralWidget(central);
 
     programLabel_ = new QLabel(central);
+    programLabel_->setTextFormat(Qt::PlainText); // a program name shows as it is, markup and all
     QFont bold = programLabel_->font();
     bold.setBold(true);
     programLabel_->setFont(bold);
@@ -268,6 +270,7 @@ QAction* MainWindow::addToggle(QMenu* menu, const char* name, const QString& cap
     a->setChecked(bench_.settings.*flag);
     connect(a, &QAction::toggled, this, [this, flag](bool on) { bench_.settings.*flag = on; });
     idleOnly_.push_back(a);
+    toggles_.emplace_back(a, flag);
     return a;
 }
 
@@ -276,6 +279,8 @@ QAction* MainWindow::action(const QString& objectName) const { return findChild<
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    buildFileMenu(file);
+    file->addSeparator();
     addAction(file, "exit", QStringLiteral("E&xit Skelmar System"), {}, [this] { close(); });
 
     editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -330,6 +335,7 @@ void MainWindow::buildMenus()
     QMenu* compileMenu = menuBar()->addMenu(QStringLiteral("&Compile"));
     idleOnly_.push_back(addAction(compileMenu, "compilePCode", QStringLiteral("Compile to &Pcode"), {},
                                   [this] { if (idle()) compile(true, true, true); }));
+    idleOnly_.push_back(addAction(compileMenu, "savePCode", QStringLiteral("&Save PCode file"), {}, [this] { savePCode(); }));
     compileMenu->addSeparator();
     addToggle(compileMenu, "defaultKeyBuffer", QStringLiteral("Automatically set up default key buffer (length 32)"),
               &Settings::defaultKeyBuffer);
@@ -390,8 +396,9 @@ void MainWindow::buildMenus()
         a->setCheckable(true);
         idleOnly_.push_back(a);
     }
+    buildOptionsFileItems(optionsMenu_);
 
-    for (QMenu* m : {editMenu_, runMenu_, optionsMenu_})
+    for (QMenu* m : {file, editMenu_, runMenu_, optionsMenu_})
         connect(m, &QMenu::aboutToShow, this, [this] { updateMenus(); });
 }
 
@@ -431,6 +438,16 @@ void MainWindow::updateMenus()
     traceAction_->setChecked(bench_.settings.traceOnRun);
     for (QAction* a : canvasGroup_->actions())
         a->setChecked(a->objectName() == QStringLiteral("canvas%1").arg(bench_.settings.startCanv));
+    for (const auto& [a, flag] : toggles_)
+        a->setChecked(bench_.settings.*flag);
+    closeAction_->setEnabled(isIdle && s != 0);
+    const QList<QAction*> modes = directoryGroup_->actions();
+    for (int m = 0; m < modes.size(); ++m)
+        modes[m]->setChecked(m == bench_.settings.directories);
+    // Deleting the default file is for the power user at a home directory that can be written.
+    const bool mayDelete = bench_.settings.powerMenu && bench_.homeIsWritable;
+    deleteDefault_->setVisible(mayDelete);
+    deleteDefault_->setEnabled(mayDelete && QFileInfo::exists(defaultOptionsFile()));
     updateLoadingTicks();
 }
 
@@ -612,13 +629,17 @@ void MainWindow::firstActivation()
     if (activated_)
         return;
     activated_ = true;
+    const QString defaults = defaultOptionsFile();
+    if (QFileInfo::exists(defaults)) {
+        std::string error;
+        if (!readOptionsFile(bytes(defaults), bench_.settings, error))
+            showMessage(error);
+    }
     // A file named on the command line decides the language even over the options file.
     if (fileNamed_)
-        setLanguage(startLanguage_);
+        bench_.settings.language = startLanguage_;
     bench_.tables.symbols.rebuildNatives(static_cast<compiler::Language>(bench_.language()));
-    showMachineState(bench_.machine.state);
-    updateTraceLabel();
-    setLanguage(bench_.language());
+    applySettings();
     bench_.machine.resetCanvas(bench_.settings.blankCanvas);
     host_.flush();
     if (fileNamed_) {
@@ -644,57 +665,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-}
-
-bool MainWindow::openFile(const QString& path)
-{
-    if (!QFileInfo::exists(path) || bench_.currentSlot == 0)
-        return false;
-    const std::string file = bytes(path);
-    ExportText exported;
-    std::vector<std::string> lines;
-    const bool isExport = isExportFile(file);
-    if (isExport)
-        readExportFile(file, exported);
-    // The file's own language becomes current, so that saving keeps its extension.
-    int language = isExport && exported.language != 0 ? exported.language : languageOfExtension(file);
-    if (language != 0 && language != bench_.language())
-        setLanguage(language);
-
-    const int s = bench_.currentSlot;
-    Tprog& p = bench_.progs[static_cast<size_t>(s)];
-    p.loadDir = directoryOf(file);
-    p.loadFile = fileNameOf(file);
-    p.saveFile = withExtension(p.loadFile, sourceExtension(bench_.language()));
-    p.pcodeFile = withExtension(p.loadFile, ".skc");
-    p.imageFile = withExtension(p.loadFile, ".bmp");
-    if (bench_.canvasSlot == s)
-        bench_.canvasSlot = 0;
-    if (bench_.settings.directories != 0)
-        p.saveDir = p.pcodeDir = p.imageDir = p.loadDir;
-    p.name = withExtension(p.loadFile, "");
-    p.example = 0;
-    p.language = bench_.language();
-    p.storedCopy.clear();
-    if (isExport) {
-        if (exported.hasName)
-            p.name = exported.name;
-        lines = std::move(exported.lines);
-    } else {
-        readSourceFile(file, lines);
-    }
-    updateTabCaption(s);
-    trimEmptyLines(lines);
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines[i];
-    }
-    setEditorText(s, text);
-    setProgramLabel(p.name);
-    afterLoad();
-    return true;
 }
 
 void MainWindow::afterLoad()
@@ -925,13 +895,11 @@ void MainWindow::showRuntimeError(int location, const std::string& text)
 
 bool MainWindow::choosePCodeFile(const Tprog& slot, std::string& path)
 {
-    QFileDialog d(this, QStringLiteral("Save Compiled PCode"), qpath(slot.pcodeDir),
-                  QStringLiteral("Skelmar Graphics Compiled PCode (*.skc);;All files (*.*)"));
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix(QStringLiteral("skc"));
-    if (dialogResult(d) != QDialog::Accepted || d.selectedFiles().isEmpty())
+    const std::string dir = bench_.directoryFor(bench_.currentSlot, slot.pcodeDir);
+    const std::optional<QString> chosen = fileDialog(FileKind::SavePCode, dir, {});
+    if (!chosen)
         return false;
-    path = bytes(d.selectedFiles().first());
+    path = bytes(*chosen);
     return true;
 }
 
@@ -950,6 +918,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress && watched == traceOnLabel_) {
         toggleTraceOnRun();
+        return true;
+    }
+    if (type == QEvent::ShortcutOverride && claimsShortcut(watched, static_cast<QKeyEvent*>(event))) {
+        // Not accepted: the menu's shortcut fires instead of the editor's own use of the keys.
+        event->ignore();
         return true;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)

@@ -4,6 +4,7 @@
 // console and the output pane. It owns the Workbench; commands check the machine state first,
 // because the interpreter runs inside them and they run re-entrantly while it does.
 
+#include "files.h"
 #include "windowhost.h"
 #include "workbench.h"
 
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -55,7 +57,6 @@ public:
     void blankCanvas();
     void toggleTraceOnRun();
     void runOptions();
-    bool openFile(const QString& path);
     bool closeProgram();
     // The discard question about a slot; true when the program may be discarded.
     bool discardQuestion(int slot);
@@ -63,6 +64,32 @@ public:
     void putSkeleton(int slot);
     // The steps of the first activation: options, natives, view state, canvas, command-line file.
     void firstActivation();
+
+    // ---- files (File menu, and the Compile menu's PCode file)
+    void newProgram();
+    void skeletonProgram();
+    void openProgram();
+    // Loads a file into the current slot; an example folder's file keeps no file names, so that
+    // a later save asks for one. False when nothing was loaded.
+    bool openFile(const QString& path, bool fromExampleFolder = false);
+    bool saveProgram();
+    bool saveProgramAs();
+    void exportProgram();
+    void savePCode();
+    void savePicture();
+    void copyCanvas();
+    void printProgram();
+    void printOutput();
+    void printConsole();
+
+    // ---- the options file (Options menu)
+    void loadOptions();
+    void saveOptions();
+    void deleteDefaultOptions();
+    void setDirectoryMode(int mode);
+    // Shows what a freshly read options file changed.
+    void applySettings();
+    QString defaultOptionsFile() const;
 
     // ---- what the tests look at
     SourceEditor* editor(int slot) const { return editors_[static_cast<size_t>(slot)]; }
@@ -106,6 +133,13 @@ protected:
 private:
     void buildWidgets();
     void buildMenus();
+    void buildFileMenu(QMenu* file);
+    void buildOptionsFileItems(QMenu* options);
+    // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
+    std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
+    bool writeSource(int slot, const std::string& path, bool renaming);
+    bool readOptions(const QString& path);
+    void printPane(QPlainTextEdit* pane, const QString& title);
     QAction* addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
                        std::function<void()> slot);
     QAction* addToggle(QMenu* menu, const char* name, const QString& caption, bool machine::Settings::*flag);
@@ -120,6 +154,9 @@ private:
     // Compiles when needed and starts the machine; the caller has checked the state.
     void startRun();
     bool inSourceEditor(QObject* watched) const;
+    // Whether the keys are one of the File menu's shortcuts that text boxes also use (Ctrl+Insert
+    // copies, Ctrl+Delete deletes a word): in this window the menu has them.
+    bool claimsShortcut(QObject* watched, const QKeyEvent* event) const;
     bool idle() const;
     std::string editorText(int slot) const;
     void setEditorText(int slot, const std::string& text);
@@ -168,7 +205,12 @@ private:
     QAction* autoRun_ = nullptr;
     QAction* autoFormat_ = nullptr;
     QAction* autoPCode_ = nullptr;
+    QAction* closeAction_ = nullptr;
+    QAction* deleteDefault_ = nullptr;
+    QActionGroup* directoryGroup_ = nullptr;
     std::vector<QAction*> idleOnly_; // enabled only while the machine is idle
+    std::vector<QAction*> fileShortcuts_; // the File menu's items with shortcuts
+    std::vector<std::pair<QAction*, bool machine::Settings::*>> toggles_; // ticked by their setting
 };
 
 } // namespace skelmar::environment

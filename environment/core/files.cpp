@@ -1,10 +1,13 @@
 #include "files.h"
 
+#include "exportfile.h"
 #include "languages.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace skelmar::environment {
 
@@ -12,20 +15,19 @@ namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-// The text between the first `open` and the following `close`, when both are there.
-bool between(const std::string& text, std::string_view open, std::string_view close, std::string& out)
+QString qpath(std::string_view path)
 {
-    const size_t a = text.find(open);
-    if (a == std::string::npos)
-        return false;
-    const size_t b = text.find(close, a + open.size());
-    if (b == std::string::npos)
-        return false;
-    out = text.substr(a + open.size(), b - a - open.size());
-    return true;
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string failure(const std::string& path, const QFileDevice& file)
+{
+    return path + ": " + file.errorString().toStdString();
 }
 
 } // namespace
+
+// ---- the home directory -----------------------------------------------------------------
 
 std::string homeDirectory(std::string_view executableDir)
 {
@@ -39,18 +41,36 @@ std::string homeDirectory(std::string_view executableDir)
 
 bool homeWritable(const std::string& home)
 {
-    const std::string probe = home + "test.test";
-    {
-        std::ofstream f(probe, std::ios::binary);
-        if (!f)
-            return false;
-        f << "Test\r\n";
-        f.close();
-        if (!f)
-            return false;
-    }
-    return std::remove(probe.c_str()) == 0;
+    QFile probe(qpath(home + "test.test"));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = probe.write("Test\r\n") == 6 && probe.flush();
+    probe.close();
+    // Several copies starting at once share the probe's name: one that finds it already gone
+    // still wrote it, and that is all the test asks.
+    const bool removed = probe.remove() || !probe.exists();
+    return written && removed;
 }
+
+HomeChoice chooseHome(std::string_view executableDir, const std::string& userDataDir)
+{
+    const std::string home = homeDirectory(executableDir);
+    if (homeWritable(home))
+        return {home, true, false};
+    if (!userDataDir.empty() && QDir().mkpath(qpath(userDataDir))) {
+        const std::string data = homeDirectory(userDataDir);
+        if (homeWritable(data))
+            return {data, true, true};
+    }
+    return {home, false, false};
+}
+
+std::string userDataDirectory()
+{
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).toStdString();
+}
+
+// ---- paths ------------------------------------------------------------------------------
 
 std::string joinPath(std::string_view dir, std::string_view file)
 {
@@ -85,6 +105,67 @@ std::string withExtension(std::string_view name, std::string_view ext)
     return base + std::string(ext);
 }
 
+bool sameDirectory(std::string_view a, std::string_view b)
+{
+    auto normal = [](std::string_view d) {
+        return d.empty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(qpath(d)));
+    };
+    return normal(a) == normal(b);
+}
+
+// ---- whole files ------------------------------------------------------------------------
+
+bool readFileBytes(const std::string& path, std::string& bytes, std::string& error)
+{
+    QFile file(qpath(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = failure(path, file);
+        return false;
+    }
+    const QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = failure(path, file);
+        return false;
+    }
+    bytes.assign(all.constData(), static_cast<size_t>(all.size()));
+    return true;
+}
+
+bool writeFileBytes(const std::string& path, std::string_view bytes, std::string& error)
+{
+    QSaveFile file(qpath(path));
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size || !file.commit()) {
+        error = failure(path, file);
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool writePicture(const QImage& image, const std::string& path, std::string& error)
+{
+    const bool png = qpath(path).endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+    QSaveFile file(qpath(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = failure(path, file);
+        return false;
+    }
+    if (image.isNull() || !image.save(&file, png ? "PNG" : "BMP")) {
+        file.cancelWriting();
+        error = path + ": " + (file.error() != QFileDevice::NoError ? file.errorString().toStdString()
+                                                                     : std::string("the picture could not be encoded"));
+        return false;
+    }
+    if (!file.commit()) {
+        error = failure(path, file);
+        return false;
+    }
+    return true;
+}
+
+// ---- program text -----------------------------------------------------------------------
+
 std::vector<std::string> splitLines(std::string_view text)
 {
     std::vector<std::string> lines;
@@ -108,73 +189,27 @@ std::vector<std::string> splitLines(std::string_view text)
     return lines;
 }
 
-bool readSourceFile(const std::string& path, std::vector<std::string>& lines)
+std::vector<std::string> editorLines(std::string_view text)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
-    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    lines = splitLines(text);
-    return true;
+    std::vector<std::string> lines;
+    if (text.empty())
+        return lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+        lines.emplace_back(text.substr(start, end - start));
+    lines.emplace_back(text.substr(start));
+    return lines;
 }
 
-bool readExportFile(const std::string& path, ExportText& out)
+std::string joinLines(const std::vector<std::string>& lines)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
-    out = ExportText{};
-    std::string head;
-    char c;
-    bool ended = false;
-    while (head.find("</name>") == std::string::npos) {
-        if (!f.get(c)) {
-            ended = true;
-            break;
-        }
-        head += c;
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
     }
-    if (!ended && between(head, "<name>", "</name>", out.name))
-        out.hasName = true;
-    while (!ended && head.find("<code><![CDATA[") == std::string::npos) {
-        if (!f.get(c)) {
-            ended = true;
-            break;
-        }
-        head += c;
-    }
-    std::string word;
-    if (between(head, "<language>", "</language>", word))
-        for (int l = Pascal; l <= Python; ++l)
-            if (word == languageRow(l).name)
-                out.language = l;
-    if (ended)
-        return true;
-
-    // Code lines: CR, LF, CR LF and LF CR each end one line; blank lines stay. A zero byte after
-    // the closing mark ends the text (the binary PCode follows it).
-    std::string line;
-    int returns = 0, feeds = 0;
-    while (f.get(c)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0 && line == "]]></code></skx>")
-            return true;
-        if ((b >= 32 && b <= 126) || b == 9 || b >= 128) {
-            line += c;
-            returns = feeds = 0;
-        } else if (b == 10) {
-            if (++feeds > returns) {
-                out.lines.push_back(std::move(line));
-                line.clear();
-            }
-        } else if (b == 13) {
-            if (++returns > feeds) {
-                out.lines.push_back(std::move(line));
-                line.clear();
-            }
-        }
-    }
-    return true;
+    return text;
 }
 
 void trimEmptyLines(std::vector<std::string>& lines)
@@ -187,6 +222,100 @@ void trimEmptyLines(std::vector<std::string>& lines)
         --last;
     lines = std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(first),
                                      lines.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+std::string sourceFileBytes(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool writeSourceFile(const std::string& path, const std::vector<std::string>& lines, std::string& error)
+{
+    return writeFileBytes(path, sourceFileBytes(lines), error);
+}
+
+bool readSourceFile(const std::string& path, std::vector<std::string>& lines, std::string& error)
+{
+    std::string bytes;
+    if (!readFileBytes(path, bytes, error))
+        return false;
+    lines = splitLines(bytes);
+    return true;
+}
+
+bool readProgramFile(const std::string& path, LoadedProgram& out, std::string& error)
+{
+    out = LoadedProgram{};
+    if (isExportFile(path)) {
+        ExportText e;
+        if (!readExportFile(path, e, error))
+            return false;
+        out.isExport = true;
+        out.hasName = e.hasName;
+        out.name = std::move(e.name);
+        out.language = e.language;
+        out.lines = std::move(e.lines);
+    } else {
+        if (!readSourceFile(path, out.lines, error))
+            return false;
+        out.language = languageOfExtension(path);
+    }
+    trimEmptyLines(out.lines);
+    return true;
+}
+
+// ---- file dialogs -----------------------------------------------------------------------
+
+FileDialogSpec fileDialogSpec(FileKind kind, int language)
+{
+    const LanguageRow& row = languageRow(language);
+    const std::string letter(1, row.letter);
+    const std::string all = "All files (*.*)|*.*";
+    const std::string exportFilter = "Skelmar Graphics Export Format (*.skx)|*.skx|";
+    const std::string sourceFilter = std::string("Skelmar Graphics ") + row.name + " (*.sk" + letter + ")|*.sk" +
+                                     letter + "|" + exportFilter + all;
+    const std::string optionsFilter = "Skelmar Graphics Options (*.sko)|*.sko|" + all;
+    switch (kind) {
+    case FileKind::OpenSource:
+        return {std::string("Load ") + row.dialect + " file", "sk" + letter, sourceFilter, false};
+    case FileKind::SaveSource:
+        return {std::string("Save ") + row.dialect + " file", "sk" + letter, sourceFilter, true};
+    case FileKind::SavePCode:
+        return {"Save Compiled PCode", "skc", "Skelmar Graphics Compiled PCode (*.skc)|*.skc|" + all, true};
+    case FileKind::SaveExport:
+        return {"Save Export/Upload file", "skx", exportFilter + all, true};
+    case FileKind::SavePicture:
+        return {"Save Image", "bmp", "Bitmaps (*.bmp)|*.bmp|" + all, true};
+    case FileKind::LoadOptions:
+        return {"Load Options", "sko", optionsFilter, false};
+    case FileKind::SaveOptions:
+        return {"Save Options", "sko", optionsFilter, true};
+    }
+    return {};
+}
+
+std::string qtFilter(std::string_view filter)
+{
+    // The descriptions name their patterns in brackets, which is what Qt reads.
+    std::string out;
+    size_t start = 0;
+    for (int field = 0; start <= filter.size(); ++field) {
+        size_t bar = filter.find('|', start);
+        if (bar == std::string_view::npos)
+            bar = filter.size();
+        if (field % 2 == 0) {
+            if (!out.empty())
+                out += ";;";
+            out += filter.substr(start, bar - start);
+        }
+        start = bar + 1;
+    }
+    return out;
 }
 
 } // namespace skelmar::environment

@@ -5,6 +5,9 @@
 #include "languages.h"
 #include "pcodefile.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 namespace skelmar::environment {
 
 Workbench::Workbench(machine::Host& h) : host(h), machine(h, settings), frontEnd(compileProgram)
@@ -34,6 +37,19 @@ void Workbench::resetSlotFiles(int s)
     p.loadDir = p.saveDir = p.pcodeDir = p.imageDir = homeDir;
 }
 
+void Workbench::newProgram(int s)
+{
+    Tprog& p = progs[static_cast<size_t>(s)];
+    p.name = "(new program)";
+    p.storedCopy.clear();
+    p.example = 0;
+    p.language = language();
+    resetSlotFiles(s);
+    p.saveLinked = p.pcodeLinked = p.imageLinked = true;
+    if (canvasSlot == s)
+        canvasSlot = 0;
+}
+
 void Workbench::putSkeleton(int s)
 {
     Tprog& p = progs[static_cast<size_t>(s)];
@@ -42,15 +58,139 @@ void Workbench::putSkeleton(int s)
     p.saveFile.clear();
     p.pcodeFile = withExtension(p.loadFile, ".skc");
     p.imageFile = withExtension(p.loadFile, ".bmp");
-    // The three other directories follow the load directory in every mode but Independent.
-    if (settings.directories != 0)
-        p.saveDir = p.pcodeDir = p.imageDir = p.loadDir;
+    p.saveLinked = p.pcodeLinked = p.imageLinked = true;
+    if (follows(p.saveLinked))
+        p.saveDir = p.loadDir;
+    if (follows(p.pcodeLinked))
+        p.pcodeDir = p.loadDir;
+    if (follows(p.imageLinked))
+        p.imageDir = p.loadDir;
     p.name = "Skeleton program";
     p.example = -1;
     p.language = language();
     p.storedCopy.clear();
     if (canvasSlot == s)
         canvasSlot = 0;
+}
+
+void Workbench::openedFile(int s, const std::string& path, bool fromExampleFolder, const LoadedProgram& program)
+{
+    Tprog& p = progs[static_cast<size_t>(s)];
+    p.saveLinked = p.pcodeLinked = p.imageLinked = true;
+    if (fromExampleFolder) {
+        // A later save asks for a name instead of writing into the example folders.
+        resetSlotFiles(s);
+    } else {
+        p.loadDir = directoryOf(path);
+        p.loadFile = fileNameOf(path);
+        p.saveFile = withExtension(p.loadFile, sourceExtension(language()));
+        p.pcodeFile = withExtension(p.loadFile, ".skc");
+        p.imageFile = withExtension(p.loadFile, ".bmp");
+        if (follows(p.saveLinked))
+            p.saveDir = p.loadDir;
+        if (follows(p.pcodeLinked))
+            p.pcodeDir = p.loadDir;
+        if (follows(p.imageLinked))
+            p.imageDir = p.loadDir;
+    }
+    if (canvasSlot == s)
+        canvasSlot = 0;
+    p.name = program.hasName ? program.name : withExtension(p.loadFile, "");
+    p.example = 0;
+    p.language = language();
+    p.storedCopy.clear();
+}
+
+bool Workbench::follows(bool linked) const
+{
+    const auto mode = static_cast<machine::DirectoryMode>(settings.directories);
+    return mode == machine::DirectoryMode::Linked || (mode == machine::DirectoryMode::Flexible && linked);
+}
+
+std::string Workbench::directoryFor(int s, const std::string& dir) const
+{
+    if (!dir.empty())
+        return dir;
+    const Tprog& p = progs[static_cast<size_t>(s)];
+    return p.loadDir.empty() ? homeDir : p.loadDir;
+}
+
+std::string Workbench::savePath(int s) const
+{
+    const Tprog& p = progs[static_cast<size_t>(s)];
+    if (p.saveFile.empty())
+        return {};
+    return joinPath(directoryFor(s, p.saveDir), p.saveFile);
+}
+
+void Workbench::sourceSaved(int s, const std::string& path, bool renaming)
+{
+    Tprog& p = progs[static_cast<size_t>(s)];
+    if (renaming) {
+        p.loadFile.clear();
+        p.saveDir = directoryOf(path);
+        p.saveFile = fileNameOf(path);
+        p.pcodeFile = withExtension(p.saveFile, ".skc");
+        p.imageFile = withExtension(p.saveFile, ".bmp");
+        p.saveLinked = sameDirectory(p.saveDir, p.loadDir);
+        if (settings.directories == static_cast<int>(machine::DirectoryMode::Linked))
+            p.loadDir = p.saveDir;
+        p.name = p.saveFile;
+    } else if (p.saveDir.empty()) {
+        p.saveDir = directoryOf(path);
+    }
+    if (follows(p.pcodeLinked))
+        p.pcodeDir = p.saveDir;
+    if (follows(p.imageLinked))
+        p.imageDir = p.saveDir;
+}
+
+void Workbench::pcodeFileChosen(int s, const std::string& path)
+{
+    Tprog& p = progs[static_cast<size_t>(s)];
+    p.pcodeDir = directoryOf(path);
+    p.pcodeFile = fileNameOf(path);
+    p.pcodeLinked = sameDirectory(p.pcodeDir, p.loadDir);
+}
+
+int Workbench::pictureSlot() const { return canvasSlot != 0 ? canvasSlot : currentSlot; }
+
+void Workbench::pictureSaved(int s, const std::string& path)
+{
+    Tprog& p = progs[static_cast<size_t>(s)];
+    p.imageDir = directoryOf(path);
+    p.imageFile = fileNameOf(path);
+    if (settings.directories == static_cast<int>(machine::DirectoryMode::Flexible))
+        p.imageLinked = sameDirectory(p.imageDir, p.loadDir);
+}
+
+void Workbench::setDirectoryMode(int mode)
+{
+    settings.directories = mode;
+    if (mode == static_cast<int>(machine::DirectoryMode::Flexible))
+        for (Tprog& p : progs)
+            p.saveLinked = p.pcodeLinked = p.imageLinked = true;
+}
+
+ExportDetails Workbench::exportDetails(int s) const
+{
+    ExportDetails d;
+    const Tprog& p = progs[static_cast<size_t>(s)];
+    d.name = p.name.empty() || p.name == "(new program)" ? tables.errors.programName : p.name;
+    QString author = qEnvironmentVariable("USERNAME");
+    if (author.isEmpty())
+        author = qEnvironmentVariable("USER"); // what USERNAME is called outside Windows
+    d.author = author.toLatin1().toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    d.date = QLocale::system().toString(now.date(), QLocale::ShortFormat).toLatin1().toStdString();
+    d.time = QLocale::system().toString(now.time(), QLocale::ShortFormat).toLatin1().toStdString();
+    d.language = memo.language;
+    return d;
+}
+
+bool Workbench::writeExport(const std::string& path, const ExportDetails& details, std::string& error)
+{
+    return writeFileBytes(path, exportFileBytes(details, tables.usage, memo.lines, machine.pcode()), error);
 }
 
 bool Workbench::compileNeeded(const std::string& text, bool force) const
@@ -110,12 +250,11 @@ void Workbench::autoSavePCode()
     Tprog& p = progs[static_cast<size_t>(currentSlot)];
     std::string path;
     if (!p.pcodeFile.empty()) {
-        path = joinPath(p.pcodeDir, p.pcodeFile);
+        path = joinPath(directoryFor(currentSlot, p.pcodeDir), p.pcodeFile);
     } else {
         if (!ui || !ui->choosePCodeFile(p, path) || path.empty())
             return;
-        p.pcodeDir = directoryOf(path);
-        p.pcodeFile = fileNameOf(path);
+        pcodeFileChosen(currentSlot, path);
     }
     std::string error;
     if (!machine::writePCodeFile(path, machine.pcode(), error) && ui)

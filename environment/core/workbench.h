@@ -9,6 +9,8 @@
 
 #include "compilertables.h"
 #include "driver.h"
+#include "exportfile.h"
+#include "files.h"
 #include "host.h"
 #include "machine.h"
 #include "settings.h"
@@ -34,6 +36,9 @@ struct Tprog {
     std::string saveDir, saveFile;
     std::string pcodeDir, pcodeFile;
     std::string imageDir, imageFile;
+    // Whether the save, PCode and picture directories follow loadDir in the Flexible mode; set
+    // again whenever a program is put into the slot.
+    bool saveLinked = true, pcodeLinked = true, imageLinked = true;
 };
 
 // What the last compile was made from, and how it went.
@@ -94,9 +99,39 @@ public:
     void initSlot(int s);
     // The slot's four directories become the home directory and its file names empty.
     void resetSlotFiles(int s);
-    // The slot receives the skeleton of the current language (fields only; the window fills the
-    // editor with skeletonText()).
+
+    // ---- what putting a program into a slot, or saving it, does to the slot's fields (the
+    // window fills the editor)
+
+    // An empty "(new program)" in the current language.
+    void newProgram(int s);
+    // The skeleton of the current language (skeletonText()).
     void putSkeleton(int s);
+    // A file opened into the slot; the current language is already the file's own.
+    void openedFile(int s, const std::string& path, bool fromExampleFolder, const LoadedProgram& program);
+
+    // Whether a directory with this link flag follows loadDir (or saveDir) in the current mode.
+    bool follows(bool linked) const;
+    // A directory to use for the slot: `dir`, or when it is empty the slot's loadDir, or the home
+    // directory.
+    std::string directoryFor(int s, const std::string& dir) const;
+    // Where "Save program" writes without asking; empty when the slot has no save file yet.
+    std::string savePath(int s) const;
+    // After the source was written to `path`; `renaming` for "Save As".
+    void sourceSaved(int s, const std::string& path, bool renaming);
+    // The file the compiled PCode is saved in automatically was chosen.
+    void pcodeFileChosen(int s, const std::string& path);
+    // The slot whose picture a saved canvas is: the canvas slot, else the current slot (0: none).
+    int pictureSlot() const;
+    void pictureSaved(int s, const std::string& path);
+    // Independent 0, Linked 1, Flexible 2; choosing Flexible links every directory again.
+    void setDirectoryMode(int mode);
+
+    // What the export details dialog starts with for slot s (after a compile): the slot name or
+    // the program's declared name, USERNAME, today's date and the time, the compiled language.
+    ExportDetails exportDetails(int s) const;
+    // Writes the export file of the last compile: its text, its usage table and its PCode.
+    bool writeExport(const std::string& path, const ExportDetails& details, std::string& error);
 
     // Whether the editor text `text` of the current slot must be compiled.
     bool compileNeeded(const std::string& text, bool force) const;

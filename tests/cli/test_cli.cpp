@@ -250,3 +250,57 @@ TEST_F(Cli, TablesAreThoseOfTheCompile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Cli, ExportWritesTheUploadFileThatRunsAgain)
+{
+    const QString p = file("sq.skp", crlf("\nprogram squares;\nvar i: integer;\nbegin\n  for i := 1 to 3 do\n"
+                                          "    writeln(str(i * i))\nend.\n"));
+    const QString skx = dir.filePath("sq.skx");
+    auto r = skelmarc({"export", p, "-o", skx});
+    EXPECT_EQ(r.status, 0) << r.err;
+    QFile f(skx);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("<skx><name>sq</name><author>")) << bytes.left(40).toStdString();
+    // Line numbers count from the first line the editor keeps.
+    EXPECT_TRUE(bytes.contains("</time><language>Pascal</language><usage><category><name>String operations</name>"
+                               "<commands>\rwriteln,1,1,5 \r</commands><total>1</total></category>\r"));
+    EXPECT_TRUE(bytes.contains("<code><![CDATA[program squares;\rvar i: integer;\r"));
+
+    // An export file is a program file for every command.
+    r = skelmarc({"run", skx});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n4\n9\n");
+    const QString again = dir.filePath("again.skx");
+    EXPECT_EQ(skelmarc({"export", skx, "-o", again}).status, 0);
+    QFile g(again);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(g.readAll().startsWith("<skx><name>sq</name>")) << "the name travels with the program";
+
+    // A failing compile writes nothing; a missing -o is wrong usage.
+    const QString bad = file("bad.skp", crlf("program bad;\nbegin\n  if 1 then forward(1);\nend.\n"));
+    r = skelmarc({"export", bad, "-o", dir.filePath("bad.skx")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("bad.skx")));
+    EXPECT_EQ(skelmarc({"export", p}).status, 64);
+    EXPECT_EQ(skelmarc({"export", p, "-o", dir.filePath("no/such/dir/x.skx")}).status, 66);
+}
+
+TEST_F(Cli, OptionsFileIsReadAsTheWindowReadsItBeforeTheSets)
+{
+    const QString p = compiled("LSTR \"x\" ITOS TEXT");
+    const QString power = file("power.sko", "Skelmar Pascal settings\r\nPowerMenu\r\nStackSize:4000\r\n");
+    const QString simple = file("simple.sko", "SimpleMenu\r\nStackSize:4000\r\n");
+    EXPECT_EQ(skelmarc({"run", p, "--options", power}).out, "4000");
+    EXPECT_EQ(skelmarc({"run", p, "--set", "StackSize=1600", "--options", power}).out, "1600")
+        << "--set applies after the options file, wherever it stands";
+    EXPECT_EQ(skelmarc({"run", p, "--options", simple}).out, "800") << "the simple menu keeps the safe values";
+    const auto r = skelmarc({"run", p, "--options", dir.filePath("missing.sko")});
+    EXPECT_EQ(r.status, 66);
+    EXPECT_NE(r.err.find("missing.sko"), std::string::npos) << r.err;
+    EXPECT_EQ(skelmarc({"compile", p, "--options"}).status, 64);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // The widget-free core of the environment: the compile decision and its memo, slot choice, the
 // start language, tab captions, key codes, export files and the compile entry.
 
+#include "exportfile.h"
 #include "files.h"
 #include "frontends.h"
 #include "keymap.h"
@@ -231,7 +232,8 @@ TEST(Files, ExportFileCodeSection)
           << "<code><![CDATA[REM x\r\rA\tB\nC\n\rD\r\n\xe9\r]]></code></skx>" << std::string(4, '\0') << "\x05\x01";
     }
     environment::ExportText e;
-    ASSERT_TRUE(environment::readExportFile(path, e));
+    std::string error;
+    ASSERT_TRUE(environment::readExportFile(path, e, error)) << error;
     EXPECT_TRUE(e.hasName);
     EXPECT_EQ(e.name, "Spiral");
     EXPECT_EQ(e.language, environment::Basic);

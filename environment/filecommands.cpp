@@ -1,0 +1,407 @@
+// The main window's File menu, the Compile menu's PCode file and the Options menu's options-file
+// items. What they do to a slot's fields and what they write is decided in the Workbench and the
+// core's file code; here are the dialogs and the editor.
+
+#include "mainwindow.h"
+
+#include "canvas.h"
+#include "confirmdialog.h"
+#include "exportdialog.h"
+#include "files.h"
+#include "languages.h"
+#include "optionsfile.h"
+#include "pcodefile.h"
+#include "printing.h"
+#include "sourceeditor.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
+
+namespace skelmar::environment {
+
+namespace {
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString qpath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString today() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
+
+// Where a dialog starts: its directory without the trailing separator.
+QString dialogDirectory(const std::string& dir)
+{
+    QString d = qpath(dir);
+    while (d.size() > 1 && (d.endsWith(QLatin1Char('/')) || d.endsWith(QLatin1Char('\\'))))
+        d.chop(1);
+    return d;
+}
+
+QString printFailure(const QPrinter& printer)
+{
+    if (!printer.outputFileName().isEmpty())
+        return printer.outputFileName() + QStringLiteral(": cannot be written");
+    return QStringLiteral("The printer \"%1\" cannot be used").arg(printer.printerName());
+}
+
+} // namespace
+
+// ---- menus ------------------------------------------------------------------------------
+
+void MainWindow::buildFileMenu(QMenu* file)
+{
+    idleOnly_.push_back(addAction(file, "new", QStringLiteral("&New program"), QStringLiteral("Ctrl+Insert"),
+                                  [this] { newProgram(); }));
+    idleOnly_.push_back(addAction(file, "skeleton", QStringLiteral("S&keleton program"), QStringLiteral("Ctrl+K"),
+                                  [this] { skeletonProgram(); }));
+    idleOnly_.push_back(addAction(file, "open", QStringLiteral("&Open program"), QStringLiteral("Ctrl+O"),
+                                  [this] { openProgram(); }));
+    addAction(file, "save", QStringLiteral("&Save program"), QStringLiteral("Ctrl+S"), [this] { saveProgram(); });
+    addAction(file, "saveAs", QStringLiteral("Save &As ..."), QStringLiteral("Ctrl+Alt+S"), [this] { saveProgramAs(); });
+    addAction(file, "export", QStringLiteral("Save &Export/Upload file"), QStringLiteral("Ctrl+Alt+E"),
+              [this] { exportProgram(); });
+    closeAction_ = addAction(file, "close", QStringLiteral("&Close program"), QStringLiteral("Ctrl+Delete"),
+                             [this] { if (idle()) closeProgram(); });
+    file->addSeparator();
+    addAction(file, "copyCanvas", QStringLiteral("Copy canvas &graphic to clipboard"), QStringLiteral("Ctrl+G"),
+              [this] { copyCanvas(); });
+    addAction(file, "savePicture", QStringLiteral("Save canvas graphic to &file"), {}, [this] { savePicture(); });
+    file->addSeparator();
+    addAction(file, "printProgram", QStringLiteral("&Print program"), {}, [this] { printProgram(); });
+    addAction(file, "printOutput", QStringLiteral("Print &text in Output tab"), {}, [this] { printOutput(); });
+    addAction(file, "printConsole", QStringLiteral("Print t&ext in Console"), {}, [this] { printConsole(); });
+    for (QAction* a : file->actions())
+        if (!a->shortcut().isEmpty())
+            fileShortcuts_.push_back(a);
+}
+
+bool MainWindow::claimsShortcut(QObject* watched, const QKeyEvent* event) const
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this)
+        return false;
+    const QKeySequence keys(event->keyCombination());
+    for (const QAction* a : fileShortcuts_)
+        if (a->isEnabled() && a->shortcut() == keys)
+            return true;
+    return false;
+}
+
+void MainWindow::buildOptionsFileItems(QMenu* options)
+{
+    options->addSeparator();
+    directoryGroup_ = new QActionGroup(this);
+    static const char* const modes[] = {"Independent", "Linked", "Flexible"};
+    for (int m = 0; m < 3; ++m) {
+        QAction* a = addAction(options, (std::string("directories") + modes[m]).c_str(),
+                               QStringLiteral("%1 load/save directory handling").arg(QLatin1String(modes[m])), {},
+                               [this, m] { setDirectoryMode(m); });
+        a->setCheckable(true);
+        a->setChecked(bench_.settings.directories == m);
+        directoryGroup_->addAction(a);
+    }
+    options->addSeparator();
+    addAction(options, "loadOptions", QStringLiteral("&Load and apply settings from options file"), {},
+              [this] { loadOptions(); });
+    addAction(options, "saveOptions", QStringLiteral("&Save current settings to options file"), {},
+              [this] { saveOptions(); });
+    deleteDefault_ = addAction(options, "deleteDefault",
+                               QStringLiteral("&Delete default file (i.e. start with built-in defaults)"), {},
+                               [this] { deleteDefaultOptions(); });
+}
+
+std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& dir, const std::string& name)
+{
+    const FileDialogSpec spec = fileDialogSpec(kind, bench_.language());
+    QFileDialog d(this, latin1(spec.title), dialogDirectory(dir), latin1(qtFilter(spec.filter)));
+    d.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d.setDefaultSuffix(latin1(spec.defaultExtension));
+    if (!name.empty())
+        d.selectFile(qpath(name));
+    if (dialogResult(d) != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().first().isEmpty())
+        return std::nullopt;
+    return d.selectedFiles().first();
+}
+
+// ---- putting programs into slots --------------------------------------------------------
+
+void MainWindow::newProgram()
+{
+    if (!idle() || !findSlot(false))
+        return;
+    const int s = bench_.currentSlot;
+    setEditorText(s, {});
+    bench_.newProgram(s);
+    updateTabCaption(s);
+    setProgramLabel(bench_.progs[static_cast<size_t>(s)].name);
+}
+
+void MainWindow::skeletonProgram()
+{
+    if (!idle() || !findSlot(true))
+        return;
+    putSkeleton(bench_.currentSlot);
+}
+
+void MainWindow::openProgram()
+{
+    if (!idle())
+        return;
+    const int s = bench_.currentSlot;
+    const std::string dir =
+        s != 0 ? bench_.directoryFor(s, bench_.progs[static_cast<size_t>(s)].loadDir) : bench_.homeDir;
+    const std::optional<QString> path = fileDialog(FileKind::OpenSource, dir, {});
+    if (path && findSlot(true))
+        openFile(*path, false);
+}
+
+bool MainWindow::openFile(const QString& path, bool fromExampleFolder)
+{
+    if (!idle() || bench_.currentSlot == 0 || !QFileInfo::exists(path))
+        return false;
+    const std::string file = bytes(path);
+    LoadedProgram program;
+    std::string error;
+    if (!readProgramFile(file, program, error)) {
+        showMessage(error);
+        return false;
+    }
+    // The file's own language becomes current, so that saving keeps its extension.
+    if (program.language != 0 && program.language != bench_.language())
+        setLanguage(program.language);
+    const int s = bench_.currentSlot;
+    bench_.openedFile(s, file, fromExampleFolder, program);
+    updateTabCaption(s);
+    setEditorText(s, joinLines(program.lines));
+    setProgramLabel(bench_.progs[static_cast<size_t>(s)].name);
+    afterLoad();
+    return true;
+}
+
+// ---- saving -----------------------------------------------------------------------------
+
+bool MainWindow::saveProgram()
+{
+    const int s = bench_.currentSlot;
+    if (s == 0)
+        return false;
+    const std::string path = bench_.savePath(s);
+    if (path.empty())
+        return saveProgramAs();
+    return writeSource(s, path, false);
+}
+
+bool MainWindow::saveProgramAs()
+{
+    const int s = bench_.currentSlot;
+    if (s == 0)
+        return false;
+    const Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    const std::optional<QString> path = fileDialog(FileKind::SaveSource, bench_.directoryFor(s, p.saveDir), p.saveFile);
+    return path && writeSource(s, bytes(*path), true);
+}
+
+bool MainWindow::writeSource(int slot, const std::string& path, bool renaming)
+{
+    std::string error;
+    if (!writeSourceFile(path, editorLines(editorText(slot)), error)) {
+        showMessage(error);
+        return false;
+    }
+    // The slot takes the new name only once the file is really there.
+    bench_.sourceSaved(slot, path, renaming);
+    if (renaming && slot == bench_.currentSlot)
+        setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
+    return true;
+}
+
+void MainWindow::exportProgram()
+{
+    const int s = bench_.currentSlot;
+    if (!idle() || s == 0 || !compile(false, false, true))
+        return;
+    ExportDialog details(bench_.exportDetails(s), this);
+    if (dialogResult(details) != QDialog::Accepted)
+        return;
+    const Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    const std::string name = p.saveFile.empty() ? std::string() : withExtension(p.saveFile, ".skx");
+    const std::optional<QString> path = fileDialog(FileKind::SaveExport, bench_.directoryFor(s, p.saveDir), name);
+    if (!path)
+        return;
+    std::string error;
+    if (!bench_.writeExport(bytes(*path), details.details(), error))
+        showMessage(error);
+}
+
+void MainWindow::savePCode()
+{
+    const int s = bench_.currentSlot;
+    if (!idle() || s == 0 || !compile(false, false, true))
+        return;
+    const Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    const std::optional<QString> path = fileDialog(FileKind::SavePCode, bench_.directoryFor(s, p.pcodeDir), p.pcodeFile);
+    if (!path)
+        return;
+    std::string error;
+    if (!machine::writePCodeFile(bytes(*path), bench_.machine.pcode(), error))
+        showMessage(error);
+}
+
+void MainWindow::savePicture()
+{
+    const int s = bench_.pictureSlot();
+    std::string dir = bench_.homeDir, name;
+    if (s != 0) {
+        const Tprog& p = bench_.progs[static_cast<size_t>(s)];
+        dir = bench_.directoryFor(s, p.imageDir);
+        if (bench_.canvasSlot != 0)
+            name = p.imageFile;
+    }
+    const std::optional<QString> path = fileDialog(FileKind::SavePicture, dir, name);
+    if (!path)
+        return;
+    std::string error;
+    if (!writePicture(machine::canvasImage(bench_.machine), bytes(*path), error)) {
+        showMessage(error);
+        return;
+    }
+    if (s != 0)
+        bench_.pictureSaved(s, bytes(*path));
+}
+
+void MainWindow::copyCanvas() { QApplication::clipboard()->setImage(machine::canvasImage(bench_.machine)); }
+
+// ---- printing ---------------------------------------------------------------------------
+
+void MainWindow::printProgram()
+{
+    const int s = bench_.currentSlot;
+    if (s == 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog setup(&printer, this);
+    if (dialogResult(setup) != QDialog::Accepted)
+        return;
+    const QString name = latin1(bench_.progs[static_cast<size_t>(s)].name);
+    printer.setCopyCount(1);
+    printer.setDocName(name);
+    PrintLayout layout;
+    layout.headerLeft = name;
+    layout.headerRight = today();
+    layout.lineNumbers = true;
+    layout.font = editor(s)->font();
+    layout.font.setPointSizeF(std::max(1.0, layout.font.pointSizeF() - 2));
+    if (!printDocument(printer, *editor(s)->document(), layout))
+        showMessageBox(printFailure(printer));
+}
+
+void MainWindow::printPane(QPlainTextEdit* pane, const QString& title)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog setup(&printer, this);
+    if (dialogResult(setup) != QDialog::Accepted)
+        return;
+    printer.setDocName(title);
+    host_.applyText();
+    PrintLayout layout;
+    layout.headerLeft = title;
+    layout.headerRight = today();
+    layout.font = pane->font();
+    if (!printDocument(printer, *pane->document(), layout))
+        showMessageBox(printFailure(printer));
+}
+
+void MainWindow::printOutput() { printPane(output(), QStringLiteral("Text from Output tab")); }
+
+void MainWindow::printConsole() { printPane(console(), QStringLiteral("Text from Console")); }
+
+// ---- the options file -------------------------------------------------------------------
+
+QString MainWindow::defaultOptionsFile() const { return qpath(bench_.homeDir + "Default.sko"); }
+
+bool MainWindow::readOptions(const QString& path)
+{
+    std::string error;
+    if (!readOptionsFile(bytes(path), bench_.settings, error)) {
+        showMessage(error);
+        return false;
+    }
+    applySettings();
+    return true;
+}
+
+void MainWindow::loadOptions()
+{
+    if (!idle())
+        return;
+    const std::optional<QString> path = fileDialog(FileKind::LoadOptions, bench_.homeDir, "Default.sko");
+    if (path)
+        readOptions(*path);
+}
+
+void MainWindow::saveOptions()
+{
+    if (!idle())
+        return;
+    const std::optional<QString> path = fileDialog(FileKind::SaveOptions, bench_.homeDir, "Default.sko");
+    if (!path)
+        return;
+    std::string error;
+    if (!writeOptionsFile(bytes(*path), bench_.settings, error)) {
+        showMessage(error);
+        return;
+    }
+    // Read back at once, so the window shows exactly what the file will give next time.
+    readOptions(*path);
+}
+
+void MainWindow::deleteDefaultOptions()
+{
+    const QString path = defaultOptionsFile();
+    if (!QFileInfo::exists(path))
+        return;
+    ConfirmDialog d(QStringLiteral("Are You Sure?"),
+                    QStringLiteral("Your current default file will be lost, and the system will start with the built-in "
+                                   "defaults next time.  Is this what you want?"),
+                    this);
+    if (dialogResult(d) != QDialog::Accepted)
+        return;
+    QFile file(path);
+    if (!file.remove())
+        showMessage(bytes(path) + ": " + file.errorString().toStdString());
+}
+
+void MainWindow::setDirectoryMode(int mode)
+{
+    bench_.setDirectoryMode(mode);
+    updateMenus();
+}
+
+void MainWindow::applySettings()
+{
+    const machine::Settings& s = bench_.settings;
+    showMachineState(bench_.machine.state);
+    updateTraceLabel();
+    wordwrap_->setChecked(s.outputWordwrap);
+    for (int slot = 0; slot < SlotCount; ++slot)
+        updateTabCaption(slot);
+    host_.traceHeading(bench_.machine.traceHeading());
+    setLanguage(s.language);
+    updateMenus();
+}
+
+} // namespace skelmar::environment
