@@ -67,7 +67,11 @@ void HeadlessHost::idle(Wait kind, int64_t remainingMs)
 {
     typePending();
     const bool bounded = remainingMs >= 0;
-    if (kind != Wait::Time && !bounded && pendingInput.empty()) {
+    if (kind == Wait::Mouse && !bounded) {
+        stopWaiting("the mouse, which cannot be used without a window");
+        return;
+    }
+    if (kind != Wait::Time && kind != Wait::Mouse && !bounded && pendingInput.empty()) {
         if (machine && machine->peek(1) == 0) {
             stopWaiting(kind == Wait::Line ? "a line of input, but the program has no key buffer"
                                            : "a key press that cannot come without a window");

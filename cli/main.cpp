@@ -29,32 +29,38 @@ using skelmar::machine::Machine;
 
 enum Exit { Ok = 0, CompileError = 1, RunError = 2, Stopped = 3, Usage = 64, FileError = 66 };
 
-const char* const usageText =
-    "usage: skelmarc COMMAND FILE [options]\n"
-    "\n"
-    "commands:\n"
-    "  run FILE        compile a program (or load a .skc file) and run it; the output pane's\n"
+// The usage text in pieces, so that `skelmarc COMMAND --help` can show its own part.
+const char* const usageHead = "usage: skelmarc COMMAND FILE [options]      (skelmarc COMMAND --help for one command)\n\n";
+const char* const runHelp =
+    "  run FILE [options]\n"
+    "                  compile a program (or load a .skc file) and run it; the output pane's\n"
     "                  text goes to standard output\n"
-    "  compile FILE    compile only and write the compiled PCode file (-o OUT.skc, default\n"
-    "                  FILE with the extension .skc)\n"
+    "      --trace FILE       write the trace lines to FILE\n"
+    "      --max-cycles N     stop after N instructions (exit status 3)\n"
+    "      --seed N           repeatable random numbers\n"
+    "      --virtual-time     waits return at once and advance a virtual clock\n"
+    "      --input TEXT       characters typed into the key buffer (\\n types Return); standard\n"
+    "                         input is typed in line by line when the program waits for input\n"
+    "      --canvas OUT       save the final canvas as .bmp or .png\n"
+    "      --memory FILE      write the memory display's grids as text to FILE\n";
+const char* const compileHelp =
+    "  compile FILE [-o OUT.skc]\n"
+    "                  compile only and write the compiled PCode file (default: FILE with the\n"
+    "                  extension .skc)\n";
+const char* const tableHelp =
     "  table NAME FILE compile, then print analysis table NAME (Lexemes, Comments, Variables,\n"
-    "                  Subroutines, PCodeAD, PCodeAH, PCodeND, PCodeNH, Usage)\n"
+    "                  Subroutines, PCodeAD, PCodeAH, PCodeND, PCodeNH, Usage): its header line,\n"
+    "                  then each row\n";
+const char* const exportHelp =
     "  export FILE -o OUT.skx\n"
     "                  compile, then write the export/upload file: the program's name,\n"
-    "                  author (USERNAME), date, time, language, command usage, text and PCode\n"
+    "                  author (USERNAME), date, time, language, command usage, text and PCode\n";
+const char* const commonHelp =
     "\n"
     "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python), an export file (.skx)\n"
     "or, for run, a compiled PCode file (.skc); the language comes from the extension (for an\n"
     "export file from its header) unless --language is given.\n"
     "\n"
-    "options of run:\n"
-    "  --trace FILE       write the trace lines to FILE\n"
-    "  --max-cycles N     stop after N instructions (exit status 3)\n"
-    "  --seed N           repeatable random numbers\n"
-    "  --virtual-time     waits return at once and advance a virtual clock\n"
-    "  --input TEXT       characters typed into the key buffer (\\n types Return)\n"
-    "  --canvas OUT       save the final canvas as .bmp or .png\n"
-    "  --memory FILE      write the memory display's grids as text to FILE\n"
     "options of every command:\n"
     "  --language L       pascal, basic or python, whatever the extension says\n"
     "  --options FILE.sko the settings of an options file, read as the window reads it\n"
@@ -64,6 +70,23 @@ const char* const usageText =
     "exit status: 0 ran to its end, 1 compile error, 2 run-time error or overflow stop,\n"
     "3 stopped by --max-cycles or waiting for input that never comes, 64 wrong usage,\n"
     "66 a file that cannot be read or written\n";
+
+// The whole text, or the part of one command.
+std::string usageFor(const std::string& command)
+{
+    std::string text = usageHead;
+    const bool all = command.empty();
+    if (all || command == "run")
+        text += runHelp;
+    if (all || command == "compile")
+        text += compileHelp;
+    if (all || command == "table")
+        text += tableHelp;
+    if (all || command == "export")
+        text += exportHelp;
+    return text + commonHelp;
+}
+const std::string usageText = usageFor("");
 
 int usage(const std::string& problem)
 {
@@ -138,7 +161,14 @@ int parse(int argc, char** argv, Options& o)
         };
         std::string v;
         if (a == "--help" || a == "-h") {
-            std::cout << usageText;
+            // The command, when one was named before or after the option.
+            std::string command;
+            for (const std::string& w : args)
+                if (w == "run" || w == "compile" || w == "table" || w == "export") {
+                    command = w;
+                    break;
+                }
+            std::cout << usageFor(command);
             std::exit(Ok);
         } else if (a == "--trace") {
             if (!value(o.trace))

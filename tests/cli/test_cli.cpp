@@ -303,4 +303,23 @@ TEST_F(Cli, OptionsFileIsReadAsTheWindowReadsItBeforeTheSets)
     EXPECT_EQ(skelmarc({"compile", p, "--options"}).status, 64);
 }
 
+TEST_F(Cli, HelpForEachCommand)
+{
+    for (const char* command : {"run", "compile", "table", "export"}) {
+        const auto r = skelmarc({command, "--help"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+        EXPECT_NE(r.out.find("exit status"), std::string::npos);
+    }
+    EXPECT_EQ(skelmarc({"compile", "--help"}).out.find("--trace"), std::string::npos);
+    EXPECT_NE(skelmarc({"--help"}).out.find("--trace"), std::string::npos);
+}
+
+TEST_F(Cli, WaitingForTheMouseStopsAtOnce)
+{
+    const auto r = skelmarc({"run", compiled("LDIN -4 LDIN 0 TDET")});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("waiting for the mouse"), std::string::npos) << r.err;
+}
+
 } // namespace
