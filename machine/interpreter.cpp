@@ -634,15 +634,8 @@ fault:
 
 afterSlow:
     // The halt and jumped flags and the trace flag may have changed.
-    if (trace)
-        goto traced;
-    trace = tracing;
-    if (pos >= count || jumped || halt)
-        goto lineEnd;
-    ++pos;
-    ++cyc;
-    code = v[pos];
-    goto fetched;
+    if (!trace)
+        goto advance;
 
 traced:
     // Recorded only when tracing was on before the instruction and still is.
@@ -651,6 +644,8 @@ traced:
         ++tracedCycles;
         traceAfter();
     }
+
+advance:
     trace = tracing;
     if (pos >= count || jumped || halt)
         goto lineEnd;

@@ -46,6 +46,7 @@ struct CompileOptions {
     int startCanv = 1000; // 500, 1000 or 2000
 
     static CompileOptions from(const machine::Settings& s);
+    bool operator==(const CompileOptions&) const = default;
 };
 
 class Emitter {

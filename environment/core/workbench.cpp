@@ -59,12 +59,7 @@ void Workbench::putSkeleton(int s)
     p.pcodeFile = withExtension(p.loadFile, ".skc");
     p.imageFile = withExtension(p.loadFile, ".bmp");
     p.saveLinked = p.pcodeLinked = p.imageLinked = true;
-    if (follows(p.saveLinked))
-        p.saveDir = p.loadDir;
-    if (follows(p.pcodeLinked))
-        p.pcodeDir = p.loadDir;
-    if (follows(p.imageLinked))
-        p.imageDir = p.loadDir;
+    followLoadDirectory(p);
     p.name = "Skeleton program";
     p.example = -1;
     p.language = language();
@@ -86,12 +81,7 @@ void Workbench::openedFile(int s, const std::string& path, bool fromExampleFolde
         p.saveFile = withExtension(p.loadFile, sourceExtension(language()));
         p.pcodeFile = withExtension(p.loadFile, ".skc");
         p.imageFile = withExtension(p.loadFile, ".bmp");
-        if (follows(p.saveLinked))
-            p.saveDir = p.loadDir;
-        if (follows(p.pcodeLinked))
-            p.pcodeDir = p.loadDir;
-        if (follows(p.imageLinked))
-            p.imageDir = p.loadDir;
+        followLoadDirectory(p);
     }
     if (canvasSlot == s)
         canvasSlot = 0;
@@ -99,6 +89,16 @@ void Workbench::openedFile(int s, const std::string& path, bool fromExampleFolde
     p.example = 0;
     p.language = language();
     p.storedCopy.clear();
+}
+
+void Workbench::followLoadDirectory(Tprog& p) const
+{
+    if (follows(p.saveLinked))
+        p.saveDir = p.loadDir;
+    if (follows(p.pcodeLinked))
+        p.pcodeDir = p.loadDir;
+    if (follows(p.imageLinked))
+        p.imageDir = p.loadDir;
 }
 
 bool Workbench::follows(bool linked) const
@@ -195,12 +195,8 @@ bool Workbench::writeExport(const std::string& path, const ExportDetails& detail
 
 bool Workbench::compileNeeded(const std::string& text, bool force) const
 {
-    const machine::Settings& s = settings;
     return force || !memo.result || text != memo.text || language() != memo.language ||
-           s.defaultKeyBuffer != memo.defaultKeyBuffer || s.turtleGlobals != memo.turtleGlobals ||
-           s.initializeLocals != memo.initializeLocals || s.returnStack != memo.returnStack ||
-           s.memoryControlStack != memo.memoryControlStack || s.subroutineRegister != memo.subroutineRegister ||
-           s.startCanv != memo.startCanv;
+           compiler::CompileOptions::from(settings) != memo.options;
 }
 
 bool Workbench::compile(const std::string& text, bool force, bool allowPCodeSave, bool reportErrors, bool thenRun)
@@ -220,14 +216,8 @@ bool Workbench::compile(const std::string& text, bool force, bool allowPCodeSave
 
     machine.setState(machine::Compiling);
     memo.language = language();
-    memo.defaultKeyBuffer = settings.defaultKeyBuffer;
-    memo.turtleGlobals = settings.turtleGlobals;
-    memo.initializeLocals = settings.initializeLocals;
+    memo.options = compiler::CompileOptions::from(settings);
     memo.referenceParams = settings.referenceParams;
-    memo.returnStack = settings.returnStack;
-    memo.memoryControlStack = settings.memoryControlStack;
-    memo.subroutineRegister = settings.subroutineRegister;
-    memo.startCanv = settings.startCanv;
     host.busyCursor(true);
 
     memo.result = frontEnd(*this, text, language(), reportErrors);

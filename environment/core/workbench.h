@@ -9,6 +9,7 @@
 
 #include "compilertables.h"
 #include "driver.h"
+#include "emitter.h"
 #include "exportfile.h"
 #include "files.h"
 #include "host.h"
@@ -47,14 +48,8 @@ struct CompileMemo {
     std::vector<std::string> lines; // the compiled text as lines (the export file writes them)
     bool result = false;
     int language = 0;
-    bool defaultKeyBuffer = false;
-    bool turtleGlobals = false;
-    bool initializeLocals = false;
-    bool referenceParams = false; // kept, never compared
-    bool returnStack = false;
-    bool memoryControlStack = false;
-    bool subroutineRegister = false;
-    int startCanv = 0;
+    compiler::CompileOptions options; // the settings the compiled code depends on
+    bool referenceParams = false;     // kept, never compared
 };
 
 // What the compile flow asks of the window. Every answer has a harmless default, so a headless
@@ -112,6 +107,8 @@ public:
 
     // Whether a directory with this link flag follows loadDir (or saveDir) in the current mode.
     bool follows(bool linked) const;
+    // The save, PCode and picture directories that follow loadDir become loadDir.
+    void followLoadDirectory(Tprog& p) const;
     // A directory to use for the slot: `dir`, or when it is empty the slot's loadDir, or the home
     // directory.
     std::string directoryFor(int s, const std::string& dir) const;
