@@ -1,5 +1,7 @@
 #include "headless_host.h"
 
+#include <QGuiApplication>
+
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -93,6 +95,19 @@ void HeadlessHost::idle(Wait kind, int64_t remainingMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<int64_t>(remainingMs, 0, 5)));
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void HeadlessHost::prepareFonts()
+{
+    // No window is ever shown: the offscreen platform is enough for the font database.
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "skelmarc";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
 }
 
 void HeadlessHost::messageBox(const std::string& text)

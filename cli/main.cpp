@@ -456,12 +456,8 @@ int main(int argc, char** argv)
     Options o;
     if (const int bad = parse(argc, argv, o))
         return bad;
-    // Fonts for printing on the canvas need a GUI application; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The toolkit's fonts are loaded only if the program prints on the canvas (prepareFonts).
     qInstallMessageHandler(quietQt);
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
     if (o.command == "run")
         return runCommand(o);
     if (o.command == "compile")

@@ -343,6 +343,8 @@ void box(Machine& m, int32_t bw, int32_t bh, int32_t k, bool border)
 void print(Machine& m, const std::string& text, int32_t code, int32_t size)
 {
     CanvasState& c = m.canvas;
+    if (!haveFonts())
+        m.host.prepareFonts();
     if (!haveFonts()) // no font database without a GUI application: nothing to draw with
         return;
     if (code >= 0 && code <= 255)

@@ -57,6 +57,9 @@ public:
     // On-screen size of the canvas image; 0 when there is none (headless).
     virtual void canvasImageSize(int& width, int& height) { width = 0; height = 0; }
     virtual void canvasCursor(int shape) {}
+    // Text on the canvas needs the toolkit's fonts; a host that starts without them (loading them
+    // costs the command-line tool most of its start-up) provides them here, at the first print.
+    virtual void prepareFonts() {}
     virtual void busyCursor(bool on) {}
 
     // Machine state changes (0 idle, 1 compiling, 2 running, 3 halt requested).

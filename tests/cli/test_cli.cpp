@@ -322,4 +322,17 @@ TEST_F(Cli, WaitingForTheMouseStopsAtOnce)
     EXPECT_NE(r.err.find("waiting for the mouse"), std::string::npos) << r.err;
 }
 
+TEST_F(Cli, PrintingOnTheCanvasLoadsFontsWhenNeeded)
+{
+    const QString p = file("hi.skp", crlf("program hi;\nbegin\n  print('Hello', 0, 40)\nend.\n"));
+    const QString png = dir.filePath("hi.png");
+    ASSERT_EQ(skelmarc({"run", p, "--canvas", png}).status, 0);
+    QImage image(png);
+    int dark = 0;
+    for (int y = 500; y < 560; ++y)
+        for (int x = 500; x < 650; ++x)
+            dark += (image.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_GT(dark, 50) << "the text is drawn right of and below the turtle";
+}
+
 } // namespace
