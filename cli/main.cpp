@@ -11,7 +11,6 @@
 #include "settings.h"
 #include "workbench.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
