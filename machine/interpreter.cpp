@@ -333,6 +333,7 @@ void Machine::execute()
     }
 
     PCodeStore& store = pcode();
+    const PCodeLine* const lines = store.lines.get();
     int32_t* const stack = eval.data();
     int32_t* const mem = memory.data() - MemoryLow; // mem[a] for a in -100..25000
     int sp = evalHeight;
@@ -377,7 +378,7 @@ void Machine::execute()
 
 nextLine:
     ++line;
-    rec = &store.lines[static_cast<size_t>(line)];
+    rec = lines + line;
     v = rec->values.data();
     count = rec->count;
     jumped = false;
@@ -655,17 +656,21 @@ advance:
     goto fetched;
 
 lineEnd:
-    SYNC();
-    if ((updating && host.eventsEachLine) || cyc >= nextUpdate || firstOutput == 1 || paused) [[unlikely]]
+    // The registers in locals are written back only when someone may look at them.
+    if ((updating && host.eventsEachLine) || cyc >= nextUpdate || firstOutput == 1 || paused) [[unlikely]] {
+        SYNC();
         endOfLine();
+    }
     if (line < store.last && state != HaltRequested && !halt) {
-        if (maxCycles != 0 && cycles >= maxCycles) {
+        if (maxCycles != 0 && cyc >= maxCycles) [[unlikely]] {
+            SYNC();
             stopReason = Stop::CycleLimit;
             return;
         }
         trace = tracing;
         goto nextLine;
     }
+    SYNC();
 #undef SYNC
 #undef RELOAD
 #undef FAULT
