@@ -55,14 +55,13 @@ int64_t WindowHost::nowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Called at the end of every PCode line while updating is on: even the coarse clock costs as
-// much as a short line, so it is read only every `stride_` calls. The stride doubles while calls
-// come faster than the clock ticks, and falls back to 1 as soon as one stride took longer than a
-// flush interval (slow lines: big fills, long texts), so the window is never kept waiting long.
+// Called at line ends while updating is on: even the coarse clock costs as much as a short line,
+// so the machine is asked (lineCountdown) to call only every `stride_` line ends. The stride
+// doubles while calls come faster than the clock ticks, and falls back to 1 as soon as one stride
+// took longer than a flush interval (slow lines: big fills, long texts), so the window is never
+// kept waiting long.
 void WindowHost::processEvents()
 {
-    if (--countdown_ > 0)
-        return;
     const int64_t now = coarseMs();
     const int64_t elapsed = now - lastCheck_;
     lastCheck_ = now;
@@ -70,7 +69,7 @@ void WindowHost::processEvents()
         stride_ = std::min(stride_ * 2, MaxStride);
     else if (elapsed >= FlushIntervalMs)
         stride_ = 1;
-    countdown_ = stride_;
+    lineCountdown = stride_;
     if (now - lastFlush_ >= FlushIntervalMs)
         flush(now - lastRepaint_ >= RepaintIntervalMs);
 }

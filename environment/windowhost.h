@@ -92,7 +92,6 @@ private:
     int64_t lastRepaint_ = 0;
     static constexpr int MaxStride = 32;
     int stride_ = 1;
-    int countdown_ = 1;
     int64_t lastCheck_ = 0;
 };
 

@@ -17,6 +17,10 @@ public:
     // Whether processEvents is wanted at every line end while updating is on. A host with nothing
     // to do there clears it; it is then called every MaxNoupdate cycles and in every wait.
     bool eventsEachLine = true;
+    // With events at line ends, the machine counts line ends down from this number and calls
+    // processEvents when it reaches 0, so a host that coalesces in time can say how many line
+    // ends it may skip without the cost of a call for each (1: every line end).
+    int lineCountdown = 1;
     // Called once per turn of a waiting instruction's loop (WAIT, TDET, RDLN). `kind` says what the
     // program waits for; `remainingMs` is what is left of a timed wait, or -1 when unbounded. A
     // real window sleeps a little here; a virtual clock advances instead.

@@ -657,7 +657,8 @@ advance:
 
 lineEnd:
     // The registers in locals are written back only when someone may look at them.
-    if ((updating && host.eventsEachLine) || cyc >= nextUpdate || firstOutput == 1 || paused) [[unlikely]] {
+    if ((updating && host.eventsEachLine && --host.lineCountdown <= 0) || cyc >= nextUpdate || firstOutput == 1 ||
+        paused) [[unlikely]] {
         SYNC();
         endOfLine();
     }
@@ -697,10 +698,12 @@ void Machine::endOfLine()
 {
     // The status labels can only change on screen when window messages are processed, so they
     // are handed over just before that (and once more when the run ends).
-    if ((updating && host.eventsEachLine) || cycles >= nextUpdate) {
+    if ((updating && host.eventsEachLine && host.lineCountdown <= 0) || cycles >= nextUpdate) {
         showStatus();
         host.processEvents();
         nextUpdate = cycles + updateInterval();
+        if (host.lineCountdown <= 0)
+            host.lineCountdown = 1;
     }
     if (firstOutput == 1) [[unlikely]] {
         firstOutput = 2;
