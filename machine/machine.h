@@ -192,7 +192,8 @@ public:
     int32_t newString(const std::string& text);
     // Reads the string at address a, releasing it (and everything above) when `release` is set,
     // auto-delete is on and a lies above the heap fix point. a = 0 faults with Run1.
-    std::string readString(int32_t a, bool release);
+    // `limit` stops the read after that many characters (the release is the same).
+    std::string readString(int32_t a, bool release, size_t limit = std::string::npos);
     int32_t stringLength(int32_t a); // SLEN
     int32_t newBuffer(int32_t m);    // BUFR's buffer; returns its address or 0 after overflow
     // Shows an overflow message and stops the run at the end of the current line.

@@ -27,7 +27,7 @@ int32_t Machine::newString(const std::string& text)
     return address;
 }
 
-std::string Machine::readString(int32_t a, bool release)
+std::string Machine::readString(int32_t a, bool release, size_t limit)
 {
     if (a == 0)
         throw RunFault{StringUnassigned};
@@ -37,13 +37,13 @@ std::string Machine::readString(int32_t a, bool release)
     if (a < MemoryLow)
         throw RunFault{OtherRunError};
     const int32_t* const first = memory.data() + (a - MemoryLow);
-    const int32_t* const limit = memory.data() + MemoryCells;
+    const int32_t* const last = memory.data() + MemoryCells;
     const int32_t* end = first;
-    while (end < limit && *end != 0)
+    while (end < last && *end != 0)
         ++end;
-    s.resize(static_cast<size_t>(end - first));
+    s.resize(std::min(static_cast<size_t>(end - first), limit));
     size_t k = 0;
-    for (const int32_t* p = first; p < end; ++p) {
+    for (const int32_t* p = first; p < end && k < s.size(); ++p) {
         // Cells outside 1..255 are no characters and are passed over.
         if (static_cast<uint32_t>(*p) - 1u < 255u)
             s[k++] = static_cast<char>(*p);
@@ -299,8 +299,9 @@ void Machine::execString(int code)
         const int32_t n = pop();
         const int32_t i = pop();
         int32_t& t = top();
-        const std::string s = readString(t, true);
         const int64_t from = std::max<int64_t>(i, 1) - 1;
+        // Only the characters up to the end of the copy are needed.
+        const std::string s = readString(t, true, n > 0 ? static_cast<size_t>(from + n) : 0);
         std::string r;
         if (n > 0 && from < static_cast<int64_t>(s.size()))
             r = s.substr(static_cast<size_t>(from), static_cast<size_t>(n));
