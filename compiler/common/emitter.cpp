@@ -451,7 +451,17 @@ bool Emitter::nativeCommand(int code)
     }
 }
 
-void Emitter::loadVariable(int n)
+// The instructions that load, store or take the address of a variable, by where it lives; the
+// pointer instruction finishes the access through address 0 when the turtle's attributes are
+// not globals (none for an address).
+struct Emitter::AccessCodes {
+    int global, local, reference, pointer;
+};
+const Emitter::AccessCodes Emitter::Load{LDVG, LDVV, LDVR, LPTR};
+const Emitter::AccessCodes Emitter::Store{STVG, STVV, STVR, SPTR};
+const Emitter::AccessCodes Emitter::Address{LDAG, LDAV, LDAR, 0};
+
+void Emitter::access(int n, const AccessCodes& codes)
 {
     const Variable& v = symbols.variable(n);
     switch (v.kind) {
@@ -462,79 +472,34 @@ void Emitter::loadVariable(int n)
             put(LPTR);
             put(LDIN, v.index - symbols.memoryBase);
             put(PLUS);
-            put(LPTR);
+            if (codes.pointer)
+                put(codes.pointer);
         } else {
-            put(LDVG, v.index);
+            put(codes.global, v.index);
         }
         return;
     case Local:
     case Value:
-        put(LDVV, v.context, v.index);
+        put(codes.local, v.context, v.index);
         return;
     case Reference:
-        put(LDVR, v.context, v.index);
+        put(codes.reference, v.context, v.index);
         return;
     default:
         internalError("Variable has wrong calling method");
     }
 }
+
+void Emitter::loadVariable(int n) { access(n, Load); }
 
 void Emitter::storeVariable(int n)
 {
-    const Variable& v = symbols.variable(n);
-    switch (v.kind) {
-    case Global:
-    case Private:
-        if (!options.turtleGlobals && SymbolTables::isTurtleAttribute(n)) {
-            put(LDIN, 0);
-            put(LPTR);
-            put(LDIN, v.index - symbols.memoryBase);
-            put(PLUS);
-            put(SPTR);
-        } else {
-            put(STVG, v.index);
-        }
-        break;
-    case Local:
-    case Value:
-        put(STVV, v.context, v.index);
-        break;
-    case Reference:
-        put(STVR, v.context, v.index);
-        break;
-    default:
-        internalError("Variable has wrong calling method");
-    }
-    if (v.type == String)
+    access(n, Store);
+    if (symbols.variable(n).type == String)
         put(HFIX);
 }
 
-void Emitter::pushAddress(int n)
-{
-    const Variable& v = symbols.variable(n);
-    switch (v.kind) {
-    case Global:
-    case Private:
-        if (!options.turtleGlobals && SymbolTables::isTurtleAttribute(n)) {
-            put(LDIN, 0);
-            put(LPTR);
-            put(LDIN, v.index - symbols.memoryBase);
-            put(PLUS);
-        } else {
-            put(LDAG, v.index);
-        }
-        return;
-    case Local:
-    case Value:
-        put(LDAV, v.context, v.index);
-        return;
-    case Reference:
-        put(LDAR, v.context, v.index);
-        return;
-    default:
-        internalError("Variable has wrong calling method");
-    }
-}
+void Emitter::pushAddress(int n) { access(n, Address); }
 
 void Emitter::loadArrayBlock(int n)
 {

@@ -138,6 +138,9 @@ public:
     void resolveCalls();
 
 private:
+    struct AccessCodes;
+    static const AccessCodes Load, Store, Address;
+    void access(int variable, const AccessCodes& codes);
     bool jumpOver_ = false;
     bool storeFull_ = false;
     int lastStamped_ = 0;
