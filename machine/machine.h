@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skelmar::machine {
@@ -189,11 +190,18 @@ public:
     // ---- heap strings
     // Creates a string on the heap and returns its address (heap top + 1 before creation); on
     // heap overflow shows the message, stops the line and sets the halt flag.
-    int32_t newString(const std::string& text);
+    int32_t newString(std::string_view text);
     // Reads the string at address a, releasing it (and everything above) when `release` is set,
     // auto-delete is on and a lies above the heap fix point. a = 0 faults with Run1.
     // `limit` stops the read after that many characters (the release is the same).
-    std::string readString(int32_t a, bool release, size_t limit = std::string::npos);
+    std::string readString(int32_t a, bool release, size_t limit = std::string::npos)
+    {
+        std::string s;
+        readStringInto(a, release, s, limit);
+        return s;
+    }
+    // The same into `out`, whose capacity is kept from one read to the next.
+    void readStringInto(int32_t a, bool release, std::string& out, size_t limit = std::string::npos);
     int32_t stringLength(int32_t a); // SLEN
     int32_t newBuffer(int32_t m);    // BUFR's buffer; returns its address or 0 after overflow
     // Shows an overflow message and stops the run at the end of the current line.
@@ -238,6 +246,7 @@ private:
     void endOfLine();
     void showStatus(); // the turtle's attributes to the status labels
     std::string traceHead;   // fields 1..4 of the trace line being built
+    std::string operandA, operandB; // string operands of the instruction being executed
     bool traceFirst = true;  // no trace line recorded yet in this run
     int traceLastWatch = 0;  // watch address shown in the previous trace line
 };

@@ -11,7 +11,7 @@
 
 namespace skelmar::machine {
 
-int32_t Machine::newString(const std::string& text)
+int32_t Machine::newString(std::string_view text)
 {
     const int32_t address = heapTop + 1;
     const size_t n = text.size() + 1; // the characters and the terminating 0
@@ -27,13 +27,13 @@ int32_t Machine::newString(const std::string& text)
     return address;
 }
 
-std::string Machine::readString(int32_t a, bool release, size_t limit)
+void Machine::readStringInto(int32_t a, bool release, std::string& s, size_t limit)
 {
     if (a == 0)
         throw RunFault{StringUnassigned};
-    std::string s;
+    s.clear();
     if (a > heapTop)
-        return s;
+        return;
     if (a < MemoryLow)
         throw RunFault{OtherRunError};
     const int32_t* const first = memory.data() + (a - MemoryLow);
@@ -51,7 +51,6 @@ std::string Machine::readString(int32_t a, bool release, size_t limit)
     s.resize(k);
     if (release && autoDelete && a > heapFix)
         heapTop = a - 1;
-    return s;
 }
 
 int32_t Machine::stringLength(int32_t a)
@@ -251,7 +250,8 @@ void Machine::execString(int code)
         const int32_t d = pop();
         int32_t& t = top();
         int32_t v;
-        t = parseInteger(readString(t, true), v) ? v : d;
+        readStringInto(t, true, operandA);
+        t = parseInteger(operandA, v) ? v : d;
         break;
     }
     case QTOS: {
@@ -266,15 +266,17 @@ void Machine::execString(int code)
         const int32_t m = pop();
         int32_t& t = top();
         long double v;
-        t = parseReal(readString(t, true), v) ? roundReal(v * m) : d;
+        readStringInto(t, true, operandA);
+        t = parseReal(operandA, v) ? roundReal(v * m) : d;
         break;
     }
     case SCAT: {
         const int32_t s2 = pop();
         int32_t& t = top();
-        std::string a = readString(t, false);
-        a += readString(s2, true);
-        t = newString(a);
+        readStringInto(t, false, operandA);
+        readStringInto(s2, true, operandB);
+        operandA += operandB;
+        t = newString(operandA);
         break;
     }
     case SLEN: {
@@ -285,7 +287,8 @@ void Machine::execString(int code)
     case CASE: {
         const int32_t k = pop();
         int32_t& t = top();
-        std::string s = readString(t, true);
+        std::string& s = operandA;
+        readStringInto(t, true, s);
         for (char& c : s) {
             if (k > 0 && c >= 'a' && c <= 'z')
                 c = static_cast<char>(c - 32);
@@ -301,10 +304,10 @@ void Machine::execString(int code)
         int32_t& t = top();
         const int64_t from = std::max<int64_t>(i, 1) - 1;
         // Only the characters up to the end of the copy are needed.
-        const std::string s = readString(t, true, n > 0 ? static_cast<size_t>(from + n) : 0);
-        std::string r;
-        if (n > 0 && from < static_cast<int64_t>(s.size()))
-            r = s.substr(static_cast<size_t>(from), static_cast<size_t>(n));
+        readStringInto(t, true, operandA, n > 0 ? static_cast<size_t>(from + n) : 0);
+        std::string_view r;
+        if (n > 0 && from < static_cast<int64_t>(operandA.size()))
+            r = std::string_view(operandA).substr(static_cast<size_t>(from), static_cast<size_t>(n));
         t = newString(r);
         break;
     }
@@ -312,7 +315,8 @@ void Machine::execString(int code)
         const int32_t n = pop();
         const int32_t i = pop();
         int32_t& t = top();
-        std::string s = readString(t, true);
+        std::string& s = operandA;
+        readStringInto(t, true, s);
         if (i >= 1 && i <= static_cast<int64_t>(s.size()) && n > 0)
             s.erase(static_cast<size_t>(i - 1), static_cast<size_t>(n));
         t = newString(s);
@@ -322,8 +326,10 @@ void Machine::execString(int code)
         const int32_t i = pop();
         const int32_t sAddr = pop();
         int32_t& t = top();
-        const std::string ins = readString(t, false);
-        std::string s = readString(sAddr, true);
+        const std::string& ins = operandA;
+        std::string& s = operandB;
+        readStringInto(t, false, operandA);
+        readStringInto(sAddr, true, operandB);
         const size_t at = static_cast<size_t>(std::clamp<int64_t>(int64_t(i) - 1, 0, static_cast<int64_t>(s.size())));
         s.insert(at, ins);
         t = newString(s);
@@ -332,8 +338,10 @@ void Machine::execString(int code)
     case POSS: {
         const int32_t sAddr = pop();
         int32_t& t = top();
-        const std::string needle = readString(t, false);
-        const std::string s = readString(sAddr, true);
+        const std::string& needle = operandA;
+        const std::string& s = operandB;
+        readStringInto(t, false, operandA);
+        readStringInto(sAddr, true, operandB);
         const size_t p = needle.empty() ? std::string::npos : s.find(needle);
         t = p == std::string::npos ? 0 : static_cast<int32_t>(p + 1);
         break;
@@ -348,8 +356,10 @@ void Machine::execString(int code)
     case SMIN: {
         const int32_t s2 = pop();
         int32_t& t = top();
-        const std::string a = readString(t, false);
-        const std::string b = readString(s2, true);
+        const std::string& a = operandA;
+        const std::string& b = operandB;
+        readStringInto(t, false, operandA);
+        readStringInto(s2, true, operandB);
         const int c = compareStrings(a, b);
         switch (code) {
         case SEQL: t = c == 0 ? -1 : 0; break;
