@@ -1,24 +1,12 @@
 // The machine on arbitrary PCode: the input's bytes become line counts and values. No input may
 // crash the process or run unbounded.
 
-#include "pcode_asm.h"
+#include "fuzz_machine.h"
 #include "pcodefile.h"
 
 #include <cstring>
 
-namespace {
-// Any wait ends the run at once: a wait for keys or time that never come is not a fault.
-struct FuzzHost : skelmar::test::RecordingHost {
-    skelmar::machine::Machine* machine = nullptr;
-    void idle(Wait, int64_t) override { machine->state = skelmar::machine::HaltRequested; }
-};
-struct FuzzMachine {
-    FuzzHost host;
-    skelmar::machine::Settings settings;
-    skelmar::machine::Machine m{host, settings};
-    FuzzMachine() { host.machine = &m; settings.startCanv = 500; }
-};
-} // namespace
+using skelmar::fuzz::FuzzMachine;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

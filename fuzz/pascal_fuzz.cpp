@@ -3,19 +3,11 @@
 
 #include "compile.h"
 #include "compilertables.h"
-#include "pcode_asm.h"
+#include "fuzz_machine.h"
 
 namespace {
-struct FuzzHost : skelmar::test::RecordingHost {
-    skelmar::machine::Machine* machine = nullptr;
-    void idle(Wait, int64_t) override { machine->state = skelmar::machine::HaltRequested; }
-};
-struct Bench {
-    FuzzHost host;
-    skelmar::machine::Settings settings;
-    skelmar::machine::Machine m{host, settings};
+struct Bench : skelmar::fuzz::FuzzMachine {
     skelmar::compiler::CompilerTables tables;
-    Bench() { host.machine = &m; settings.startCanv = 500; }
 };
 } // namespace
 
