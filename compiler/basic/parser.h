@@ -115,6 +115,7 @@ private:
     bool addLocalName(int n, const char* overflow);
     void leaveSubroutine(int lastLexeme);
     void inferFunctionTypes();
+    void declareReturnArguments();
 
     // ---- statements (statements.cpp); pos at the first lexeme, left at the last
     void statement(int s);

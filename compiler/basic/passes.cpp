@@ -138,6 +138,9 @@ void Parser::parse()
         return;
     for (int s = 1; s <= sym.subroutineCount; ++s)
         sym.buildSignature(s);
+    declareReturnArguments();
+    if (failed())
+        return;
     inferFunctionTypes();
 
     // Pass 2: the subroutines.
@@ -467,6 +470,53 @@ void Parser::leaveSubroutine(int lastLexeme)
     procedure_ = false;
     ++pos;
     state_ = pos >= last_ ? ProgEnd : ProgSub;
+}
+
+// A procedure gives results back through its RETURN parameters, so a variable that a call
+// passes to one is assigned by that call: like a variable assigned by a statement, it exists
+// from the start. The call's context is the subroutine whose definition the call follows.
+void Parser::declareReturnArguments()
+{
+    int context = 0;
+    for (int n = 1; n <= lex.count && !failed(); ++n) {
+        const int kn = kind(n);
+        if (kn == KDefProc || kn == KDefFn) {
+            ++context;
+            sym.path.reset();
+            sym.path.push(context);
+            continue;
+        }
+        if (kn != KIdentifier || kind(n + 1) != KLParen)
+            continue;
+        int callee = findSubroutine(n);
+        if (callee == 0)
+            callee = findNative(n);
+        if (callee == 0 || findVariable(n) != 0)
+            continue;
+        const Tsubr& r = sym.subroutine(callee);
+        // Each argument that is a name alone, at the call's own bracket level.
+        int argument = 1;
+        int depth = 0;
+        for (int q = n + 2; q <= lex.count && kind(q) != KEol; ++q) {
+            const int k = kind(q);
+            if (k == KLParen) {
+                ++depth;
+            } else if (k == KRParen) {
+                if (depth-- == 0)
+                    break;
+            } else if (k == KComma && depth == 0) {
+                ++argument;
+            } else if (k == KIdentifier && depth == 0 && argument <= r.parameterCount &&
+                       (kind(q - 1) == KLParen || kind(q - 1) == KComma) &&
+                       (kind(q + 1) == KComma || kind(q + 1) == KRParen) &&
+                       sym.variable(sym.parameter(callee, argument)).kind == Reference) {
+                const TypeCode cls = identifierClass(text(q));
+                if ((cls == Integer || cls == String) && findVariable(q) == 0 && c.addVariable(q, Global))
+                    c.setVariableType(cls);
+            }
+        }
+    }
+    sym.path.reset();
 }
 
 // A function's type is that of its "=<expr>", which pass 2 reaches only after the function's
