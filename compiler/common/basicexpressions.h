@@ -143,7 +143,8 @@ public:
     bool ctype(int found, int expected, int at);
 
     // What an attempt changes, so that it can be thrown away: the position, the PCode written,
-    // the recorded error and the PCode references of the lexemes it may stamp.
+    // the recorded error, and the kinds and PCode references of the lexemes it may rewrite or
+    // stamp (those from the position to the end of its line).
     struct Mark {
         int pos = 0;
         int line = 0;
@@ -151,7 +152,11 @@ public:
         bool patch = false;
         std::string message;
         int errorLexeme = 0;
-        std::vector<std::pair<int32_t, int32_t>> stamps; // of lexemes pos .. pos + size - 1
+        struct Saved {
+            uint8_t kind;
+            int32_t pcodeLine, pcodeOffset;
+        };
+        std::vector<Saved> lexemes; // of lexemes pos .. pos + size - 1
     };
     Mark mark() const;
     void rollback(const Mark& m);
