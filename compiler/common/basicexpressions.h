@@ -22,7 +22,14 @@
 //     `return` lexeme of a function's end with result set: pos is left on the statement's last
 //     lexeme;
 //   - override the look-ups (findVariable, findSubroutine, findNative, findColour) to change
-//     which names are visible, and recordCall to change how a use is counted.
+//     which names are visible, and recordCall to change how a use is counted (an override
+//     should honour `tracing`). The defaults are the symbol tables' look-ups, which already
+//     follow the language being compiled (case-sensitive names; BASIC's capitals for native
+//     commands and colours, Python's lower case);
+//   - to try an expression and throw the attempt away, take mark() before and rollback() after
+//     (resultExpression does this for the Integer-then-String rule).
+// Messages are recorded at the lexeme of the fault and the first one wins, as everywhere; every
+// routine returns as soon as an error is recorded.
 // Parse traces ("E"/"e", "S"/"s", "T"/"t", "F"/"f" and the notes "St", "Hx", "Ky", "Iq", "Vr")
 // and usage records are written only while `tracing` is set, so a pass that only checks, or an
 // attempt that is thrown away, leaves no trace.
