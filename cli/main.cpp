@@ -9,6 +9,7 @@
 #include "optionsfile.h"
 #include "pcodefile.h"
 #include "settings.h"
+#include "version.h"
 #include "workbench.h"
 
 #include <QImage>
@@ -65,6 +66,7 @@ const char* const commonHelp =
     "  --options FILE.sko the settings of an options file, read as the window reads it\n"
     "  --set KEY=VALUE    any setting by its options-file key (several apply in order,\n"
     "                     after --options)\n"
+    "  --version          print the version and exit\n"
     "\n"
     "exit status: 0 ran to its end, 1 compile error, 2 run-time error or overflow stop,\n"
     "3 stopped by --max-cycles or waiting for input that never comes, 64 wrong usage,\n"
@@ -159,6 +161,10 @@ int parse(int argc, char** argv, Options& o)
             return true;
         };
         std::string v;
+        if (a == "--version") {
+            std::cout << "skelmarc " SKELMAR_VERSION "\n";
+            std::exit(Ok);
+        }
         if (a == "--help" || a == "-h") {
             // The command, when one was named before or after the option.
             std::string command;
