@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -259,7 +260,12 @@ struct Session {
     CliUi ui;
     std::string text; // the program source, when FILE is one
 
-    Session() { bench.ui = &ui; host.machine = &bench.machine; }
+    Session()
+    {
+        bench.ui = &ui;
+        host.machine = &bench.machine;
+        host.memoryRefresh = [this] { bench.refreshMemoryDisplay(); };
+    }
 
     // The options file first, then each --set in turn.
     int applySettings(const Options& o)
@@ -395,8 +401,11 @@ int runCommand(Options& o)
         std::cerr << bench.machine.errorText << '\n';
         if (!session.text.empty()) {
             const auto& tables = bench.tables;
-            const auto d = skelmar::compiler::locateRuntimePosition(
+            auto d = skelmar::compiler::locateRuntimePosition(
                 tables.currentLexemes(), tables.text, "", bench.machine.errorLocation, bench.machine.errorText);
+            // The dialog's excerpt joins its lines with bare carriage returns; a terminal would
+            // write each over the one before.
+            std::replace(d.excerpt.begin(), d.excerpt.end(), '\r', '\n');
             if (!d.excerpt.empty())
                 std::cerr << d.excerpt << (d.excerpt.back() == '\n' ? "" : "\n");
         }
@@ -429,10 +438,9 @@ int runCommand(Options& o)
         }
     }
     if (!o.memory.empty()) {
+        // As the last DUMP left them, or the run's end when there was none.
         std::ofstream m(o.memory, std::ios::binary);
-        skelmar::compiler::MemoryGrid stack, heap;
-        skelmar::compiler::refreshMemoryDisplay(bench.machine, bench.tables.symbols, false, stack, heap);
-        m << skelmar::compiler::memoryGridsText(stack, heap);
+        m << skelmar::compiler::memoryGridsText(bench.memoryStack, bench.memoryHeap);
         if (!m) {
             std::cerr << "skelmarc: " << o.memory << ": cannot be written\n";
             return FileError;
