@@ -253,6 +253,21 @@ TEST_F(CliRuns, BarInsideATextKeepsEveryTraceAndListingField)
             if (std::string(listing) == "PCodeAD" && !c.listedAD.empty())
                 EXPECT_NE(t.out.find("\n3|" + c.listedAD + "|TEXT|NEWL\n"), std::string::npos) << t.out;
         }
+        // The Lexemes grid splits its rows the same way: the string lexeme keeps its columns.
+        std::string shown;
+        for (const char ch : c.literal)
+            shown += ch == '|' ? bar : std::string(1, ch);
+        const auto lexemes = skelmarc({"table", "Lexemes", p});
+        EXPECT_EQ(lexemes.status, 0) << lexemes.err;
+        bool sawLexeme = false;
+        for (const std::string& row : split(lexemes.out, '\n')) {
+            const std::vector<std::string> fields = split(row, '|');
+            if (fields.size() > 3 && fields[3] == "str_val") {
+                EXPECT_EQ(fields[2], "'" + shown + "'") << row;
+                sawLexeme = true;
+            }
+        }
+        EXPECT_TRUE(sawLexeme) << lexemes.out;
     }
 }
 
