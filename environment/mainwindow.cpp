@@ -200,8 +200,8 @@ void MainWindow::buildWidgets()
         status_[i]->setFrameShape(QFrame::Panel);
         status_[i]->setFrameShadow(QFrame::Sunken);
         // Wide enough for a five-digit value with its sign (x = -10591).
-        const int valueWidth = status_[i]->fontMetrics().horizontalAdvance(QStringLiteral("-000000"));
-        status_[i]->setFixedWidth(i == 4 ? 20 : valueWidth + 2 * status_[i]->frameWidth() + 4);
+        const int valueWidth = status_[i]->fontMetrics().horizontalAdvance(QStringLiteral("-00000"));
+        status_[i]->setFixedWidth(i == 4 ? 20 : valueWidth + 2 * status_[i]->frameWidth() + 3);
         status_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(caption);
         row->addWidget(status_[i]);

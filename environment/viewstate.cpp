@@ -16,6 +16,8 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMenu>
@@ -255,10 +257,13 @@ void MainWindow::largeCanvas()
     bench_.settings.integratedCanvas = false;
     applyCanvasLayout(false);
     canvasForm_->setClientSize(CanvasForm::FullSide, CanvasForm::FullSide);
+    // The window system tells its frame once the window is shown.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QRect screenArea = canvasForm_->screen()->availableGeometry();
-    const QRect form = canvasForm_->frameGeometry();
-    canvasForm_->move(screenArea.right() + 1 - form.width(), screenArea.top());
-    move(std::max(screenArea.left(), canvasForm_->frameGeometry().left() - frameGeometry().width()), y());
+    const int frame = canvasForm_->frameGeometry().width() - canvasForm_->geometry().width();
+    const int left = screenArea.right() + 1 - (CanvasForm::FullSide + frame);
+    canvasForm_->move(left, screenArea.top());
+    move(std::max(screenArea.left(), left - frameGeometry().width()), y());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
