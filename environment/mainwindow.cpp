@@ -661,6 +661,7 @@ void MainWindow::firstActivation()
     if (activated_)
         return;
     activated_ = true;
+    fitToScreen();
     const QString defaults = defaultOptionsFile();
     if (QFileInfo::exists(defaults)) {
         std::string error;

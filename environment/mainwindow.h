@@ -115,6 +115,9 @@ public:
     void applyPowerPolicy(bool userSwitched);
     // Shows, hides and enables the menu items by the rules of the current state.
     void applyMenuRules();
+    // The window's outer height is at least MinimumHeight, and the window stays on its screen.
+    static constexpr int MinimumHeight = 724;
+    void fitToScreen();
     // The page of a tab of the tab set. The tabs of other parts of the window (quick help, the
     // analysis grids) replace their placeholder page here; caption and visibility stay managed.
     QWidget* areaPage(AreaTab tab) const { return areaPages_[static_cast<size_t>(tab)]; }

@@ -266,6 +266,22 @@ void MainWindow::largeCanvas()
     move(std::max(screenArea.left(), left - frameGeometry().width()), y());
 }
 
+void MainWindow::fitToScreen()
+{
+    // The start size of 1024 by 724 and the least height of 724 are the window's outer size,
+    // frame and title included, so that the window fits a 1366 by 768 screen with its task bar;
+    // a still smaller screen lowers them rather than cut the window off.
+    const QRect area = screen()->availableGeometry();
+    const QRect outer = frameGeometry(), inner = geometry();
+    const int frameWidth = outer.width() - inner.width(), frameHeight = outer.height() - inner.height();
+    setMinimumHeight(std::max(std::min(MinimumHeight, area.height()) - frameHeight, minimumSizeHint().height()));
+    resize(std::max(std::min(1024, area.width()) - frameWidth, minimumSizeHint().width()),
+           std::max(std::min(MinimumHeight, area.height()) - frameHeight, minimumHeight()));
+    const QRect placed = frameGeometry();
+    move(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())),
+         std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
@@ -478,12 +494,11 @@ void MainWindow::applyPowerPolicy(bool userSwitched)
 {
     Settings& s = bench_.settings;
     action("powerMenu")->setChecked(s.powerMenu);
-    if (!s.powerMenu) {
+    if (!s.powerMenu)
         environment::applyPowerPolicy(s);
-        if (userSwitched) {
-            updateTraceLabel();
-            updateMenus();
-        }
+    if (userSwitched) {
+        updateTraceLabel();
+        updateMenus();
     }
     applyCanvasLayout(false);
     applyMenuRules();

@@ -621,9 +621,12 @@ TEST_F(View, NothingMovesWhenARunStartsOrEnds)
 
 TEST_F(View, WindowFitsASmallLaptopScreen)
 {
-    EXPECT_EQ(w.minimumHeight(), 724);
+    // The least height is the outer one, frame included.
+    const int frame = w.frameGeometry().height() - w.geometry().height();
+    EXPECT_EQ(w.minimumHeight() + frame, 724);
+    EXPECT_EQ(w.frameGeometry().height(), 724) << "the start size";
     EXPECT_LE(w.minimumSizeHint().width(), 1024);
-    w.resize(1024, 724);
+    w.resize(1024, w.minimumHeight());
     QApplication::processEvents();
     const QWidget* central = w.centralWidget();
     auto inside = [&](const QWidget* x) {
@@ -633,8 +636,10 @@ TEST_F(View, WindowFitsASmallLaptopScreen)
     EXPECT_TRUE(inside(w.errorBox()));
     EXPECT_GE(w.console()->height(), 70);
     // A taller window gives the editor and the tab set the height.
+    w.resize(1024, 760);
+    QApplication::processEvents();
     const int editor = w.editorTabs()->height(), tabs = w.areaTabs()->height();
-    w.resize(1024, 824);
+    w.resize(1024, 860);
     QApplication::processEvents();
     EXPECT_EQ(w.editorTabs()->height(), editor + 100);
     EXPECT_EQ(w.areaTabs()->height(), tabs + 100);
