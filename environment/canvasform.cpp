@@ -43,6 +43,13 @@ void CanvasForm::setClientSize(int width, int height)
 
 QSize CanvasForm::clientSize() const { return holder_->size(); }
 
+void CanvasForm::setHoldsCanvas(bool holds)
+{
+    if (holdsCanvas_ && !holds)
+        setClientSize(DefaultSide, DefaultSide);
+    holdsCanvas_ = holds;
+}
+
 void CanvasForm::square()
 {
     const QSize c = clientSize();
@@ -54,16 +61,6 @@ void CanvasForm::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit closedByUser();
-}
-
-void CanvasForm::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (holdsCanvas_ || resizing_)
-        return;
-    resizing_ = true;
-    setClientSize(DefaultSide, DefaultSide);
-    resizing_ = false;
 }
 
 TabsForm::TabsForm(QWidget* parent) : QWidget(parent, OnTop)

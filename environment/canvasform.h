@@ -24,9 +24,9 @@ public:
     QWidget* holder() const { return holder_; }
     void setClientSize(int width, int height);
     QSize clientSize() const;
-    // Whether the canvas picture is in the holder; while it is not, a resize returns the window
-    // to the default client size, so it comes back as it was first offered.
-    void setHoldsCanvas(bool holds) { holdsCanvas_ = holds; }
+    // Whether the canvas picture is in the holder. Giving it back returns the window to the
+    // default client size, the size it has when it next takes the canvas.
+    void setHoldsCanvas(bool holds);
 
     // "&Square": the longer side shrinks to the shorter.
     void square();
@@ -37,12 +37,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* holder_;
     bool holdsCanvas_ = false;
-    bool resizing_ = false;
 };
 
 class TabsForm : public QWidget {

@@ -106,6 +106,9 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
     bench_.ui = nullptr;
     // The widgets read the machine (the canvas paints its bitmap); they go before it does.
+    canvasPanel_->reclaimView(); // the panels go with the central widget, not with their windows
+    if (tabPanel_->parentWidget() == tabsForm_)
+        tabPanel_->setParent(centralWidget());
     delete canvasForm_;
     delete tabsForm_;
     delete takeCentralWidget();

@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -83,11 +84,20 @@ void MainWindow::buildViewWidgets()
     applyTabs();
 
     // While the canvas is detached its place in the Canvas tab offers the way back.
-    restoreCanvas_ = new QPushButton(
-        QStringLiteral("To restore the Canvas to this position, close the Canvas Form, use the View menu, or click here"),
-        canvasTab_);
+    // The caption is longer than the tab is wide: a label inside the button wraps it.
+    const QString restoreCaption =
+        QStringLiteral("To restore the Canvas to this position, close the Canvas Form, use the View menu, or click here");
+    restoreCanvas_ = new QPushButton(canvasTab_);
     restoreCanvas_->setObjectName(QStringLiteral("restoreCanvas"));
-    restoreCanvas_->setMinimumHeight(40);
+    restoreCanvas_->setAccessibleName(restoreCaption);
+    auto* restoreLabel = new QLabel(restoreCaption, restoreCanvas_);
+    restoreLabel->setWordWrap(true);
+    restoreLabel->setAlignment(Qt::AlignCenter);
+    restoreLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* restoreLayout = new QVBoxLayout(restoreCanvas_);
+    restoreLayout->setContentsMargins(8, 6, 8, 6);
+    restoreLayout->addWidget(restoreLabel);
+    restoreCanvas_->setMinimumHeight(restoreLabel->heightForWidth(CanvasPanel::Frame) + 16);
     restoreCanvas_->hide();
     connect(restoreCanvas_, &QPushButton::clicked, this, [this] { setIntegratedCanvas(true); });
     static_cast<QBoxLayout*>(canvasTab_->layout())->insertWidget(1, restoreCanvas_);
@@ -101,6 +111,10 @@ void MainWindow::buildViewWidgets()
         bench_.settings.narrowEditor = true;
         applyCanvasLayout(true);
     });
+
+    // With every tab shown the tab set's captions are short (Help1, Canvas); a compact bar then
+    // shows all ten without scrolling.
+    areaTabs_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 4px; min-width: 8px; }"));
 
     // Eight program tabs must fit beside the tab set: a compact bar that never scrolls.
     QTabBar* bar = editorTabs_->tabBar();

@@ -183,9 +183,10 @@ TEST_F(View, ClosingEitherWindowOrTheRestoreButtonBringsItsContentHome)
 TEST_F(View, CanvasFormSizesAndItsRunStop)
 {
     environment::CanvasForm* form = w.canvasForm();
+    trigger("powerMenu");
     trigger("detached");
     QApplication::processEvents();
-    EXPECT_EQ(form->clientSize(), QSize(542, 542));
+    EXPECT_EQ(form->clientSize(), QSize(542, 542)) << "at first";
     EXPECT_EQ(canvasPicture()->size(), QSize(542, 542)) << "the picture fills the client area";
     const QRect main = w.frameGeometry(), canvas = form->frameGeometry();
     EXPECT_LE(std::abs(main.center().x() - canvas.center().x()), 2) << "centred on the main window";
@@ -212,9 +213,11 @@ TEST_F(View, CanvasFormSizesAndItsRunStop)
     EXPECT_EQ(stateSeen, machine::Running);
     EXPECT_EQ(w.bench().machine.state, machine::Idle);
 
-    // Resized while it does not hold the canvas, it returns to the default size.
+    // Once it has given the canvas back it comes again at the default size.
+    form->setClientSize(700, 700);
     trigger("integrated");
-    form->resize(300, 200);
+    trigger("detached");
+    QApplication::processEvents();
     EXPECT_EQ(form->clientSize(), QSize(502, 502));
 }
 
@@ -306,6 +309,9 @@ TEST_F(View, CrowdedTabCaptions)
     EXPECT_EQ(tabCaption(AreaTab::QuickHelp1), "Help1");
     EXPECT_EQ(tabCaption(AreaTab::QuickHelp2), "Help2");
     EXPECT_EQ(tabCaption(AreaTab::Canvas), "Canvas");
+    const QTabBar* bar = w.areaTabs()->tabBar();
+    EXPECT_LE(bar->tabRect(w.areaTabs()->indexOf(w.areaPage(AreaTab::Memory))).right(), bar->width())
+        << "all ten tabs are in sight";
 
     // The rule counts the visible tabs from 0; a hidden tab is at -1.
     struct Case {
