@@ -416,6 +416,8 @@ void MainWindow::switchProgramTab(int step)
 
 void MainWindow::chooseFont(FontTarget target)
 {
+    if (!idle())
+        return; // a dialog opened during a run would hold the run until it closes
     Settings& s = bench_.settings;
     bool& isDefault = s.*fontDefaultFlag(target);
     if (isDefault) {
