@@ -196,7 +196,7 @@ void pcodeListingRows(const machine::PCodeLine& line, int lineNumber, bool mnemo
             if (v == 0)
                 inString = false;
             if (mnemonics && v >= 32 && v <= 126)
-                cell = std::string(1, static_cast<char>(v));
+                cell = std::string(1, machine::shownTextCharacter(v));
             else if (mnemonics)
                 cell = "#" + number(v, hex);
             else
