@@ -6,6 +6,7 @@
 #include "canvasform.h"
 #include "canvasview.h"
 #include "errorbox.h"
+#include "keynames.h"
 #include "mainwindow.h"
 #include "optionsfile.h"
 #include "pcode_asm.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -649,6 +651,38 @@ TEST_F(View, WindowFitsASmallLaptopScreen)
     QApplication::processEvents();
     EXPECT_EQ(w.editorTabs()->height(), editor + 100);
     EXPECT_EQ(w.areaTabs()->height(), tabs + 100);
+}
+
+} // namespace
+
+namespace {
+
+// The detached canvas window passes its keys to a running program, and mouse positions on a
+// picture stretched to the window's client area still come out in canvas units.
+TEST_F(View, TheCanvasFormPassesKeysAndMouseToTheRunningProgram)
+{
+    trigger("detached");
+    w.canvasForm()->setClientSize(800, 400);
+    QApplication::processEvents();
+    ASSERT_EQ(canvasPicture()->size(), QSize(800, 400));
+    fakeFrontEnd("LDIN 60000 WAIT");
+    w.editor(1)->setPlainText("keys");
+    machine::Machine& m = w.bench().machine;
+    std::vector<int32_t> seen;
+    QTimer::singleShot(40, &w, [&] {
+        QTest::keyPress(w.canvasForm(), Qt::Key_A);
+        seen.push_back(m.key(65));
+        QTest::keyRelease(w.canvasForm(), Qt::Key_A);
+        QMouseEvent move(QEvent::MouseMove, QPointF(400, 100), canvasPicture()->mapToGlobal(QPointF(400, 100)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvasPicture(), &move);
+        seen.push_back(m.key(machine::query::MouseX));
+        seen.push_back(m.key(machine::query::MouseY));
+        w.requestHalt();
+    });
+    QTimer::singleShot(20000, &w, [&] { w.requestHalt(); });
+    w.runProgram();
+    EXPECT_EQ(seen, (std::vector<int32_t>{128, 500, 250}));
 }
 
 } // namespace
