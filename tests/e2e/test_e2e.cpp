@@ -193,45 +193,57 @@ size_t countIn(const Screen& s, const X::Rect& r, uint32_t rgb)
     return n;
 }
 
+// The real window started with a program that draws a green blot, once its start-up has
+// settled: the screen stops changing once the file is open.
+struct BlotWindow : ::testing::Test {
+    X x;
+    QTemporaryDir dir;
+    QProcess app;
+    xcb_window_t window = 0;
+
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display; the test is run under xvfb-run";
+        ASSERT_TRUE(x.ok()) << "cannot connect to the X display";
+        const QString path = QDir(dir.path()).filePath("blot.skp");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("PROGRAM blot;\r\nBEGIN\r\n colour(green);\r\n blot(300)\r\nEND.\r\n");
+        }
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The suite runs with the offscreen platform; this window must go to the X display.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        app.setProcessEnvironment(env);
+        app.start(SKELMAR, {path});
+        ASSERT_TRUE(app.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return (window = x.findWindow("Skelmar Programming System")) != 0; }, 30))
+            << "the window did not appear";
+        std::vector<uint32_t> last;
+        waitFor(
+            [&] {
+                Screen s = x.grab();
+                const bool settled = s.pixels == last;
+                last = std::move(s.pixels);
+                return settled;
+            },
+            20);
+    }
+    void TearDown() override
+    {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished();
+        }
+    }
+};
+
 } // namespace
 
-TEST(Window, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
+TEST_F(BlotWindow, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display; the test is run under xvfb-run";
-    X x;
-    ASSERT_TRUE(x.ok()) << "cannot connect to the X display";
-
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath("blot.skp");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("PROGRAM blot;\r\nBEGIN\r\n colour(green);\r\n blot(300)\r\nEND.\r\n");
-    }
-
-    QProcess app;
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The suite runs with the offscreen platform; this window must go to the X display.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    app.setProcessEnvironment(env);
-    app.start(SKELMAR, {path});
-    ASSERT_TRUE(app.waitForStarted());
-
-    xcb_window_t window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = x.findWindow("Skelmar Programming System")) != 0; }, 30))
-        << "the window did not appear";
-    // Let the start-up finish: the screen stops changing once the file is open.
-    std::vector<uint32_t> last;
-    waitFor(
-        [&] {
-            Screen s = x.grab();
-            const bool settled = s.pixels == last;
-            last = std::move(s.pixels);
-            return settled;
-        },
-        20);
     EXPECT_LT(x.grab().count(ForestGreen), 100u) << "something green before the run";
 
     x.controlKey(window, 'r');
@@ -239,46 +251,10 @@ TEST(Window, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
     size_t green = 0;
     EXPECT_TRUE(waitFor([&] { return (green = x.grab().count(ForestGreen)) > 40000; }, 30))
         << "green pixels on the screen: " << green;
-
-    app.kill();
-    app.waitForFinished();
 }
 
-TEST(Window, CtrlDDetachesTheCanvasAndTheDrawingAppearsInTheCanvasForm)
+TEST_F(BlotWindow, CtrlDDetachesTheCanvasAndTheDrawingAppearsInTheCanvasForm)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display; the test is run under xvfb-run";
-    X x;
-    ASSERT_TRUE(x.ok()) << "cannot connect to the X display";
-
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath("blot.skp");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("PROGRAM blot;\r\nBEGIN\r\n colour(green);\r\n blot(300)\r\nEND.\r\n");
-    }
-    QProcess app;
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    app.setProcessEnvironment(env);
-    app.start(SKELMAR, {path});
-    ASSERT_TRUE(app.waitForStarted());
-
-    xcb_window_t window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = x.findWindow("Skelmar Programming System")) != 0; }, 30))
-        << "the window did not appear";
-    std::vector<uint32_t> last;
-    waitFor(
-        [&] {
-            Screen s = x.grab();
-            const bool settled = s.pixels == last;
-            last = std::move(s.pixels);
-            return settled;
-        },
-        20);
-
     x.controlKey(window, 'd');
     xcb_window_t form = 0;
     ASSERT_TRUE(waitFor([&] { return (form = x.findWindow("Canvas Form")) != 0; }, 20))
@@ -293,7 +269,4 @@ TEST(Window, CtrlDDetachesTheCanvasAndTheDrawingAppearsInTheCanvasForm)
     size_t green = 0;
     EXPECT_TRUE(waitFor([&] { return (green = countIn(x.grab(), x.geometry(form), ForestGreen)) > 60000; }, 30))
         << "green pixels in the Canvas Form: " << green;
-
-    app.kill();
-    app.waitForFinished();
 }
