@@ -84,6 +84,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
 
     buildWidgets();
     buildMenus();
+    indexActions();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
     setMinimumHeight(724);
@@ -664,6 +665,7 @@ void MainWindow::firstActivation()
     if (activated_)
         return;
     activated_ = true;
+    indexActions(); // with whatever other parts of the window added since
     fitToScreen();
     const QString defaults = defaultOptionsFile();
     if (QFileInfo::exists(defaults)) {

@@ -14,6 +14,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 class QAction;
 class QActionGroup;
@@ -198,6 +200,10 @@ private:
     void compiled(bool ok);
     // Whether the window of a widget is one whose keys go to a running program.
     bool routesKeys(const QWidget* w) const;
+    // The menu items by object name, for the rules that run each time a menu opens or the
+    // machine changes state; indexed once the menus are built.
+    void indexActions();
+    QAction* named(const char* name) const;
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
     std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
     bool writeSource(int slot, const std::string& path, bool renaming);
@@ -261,6 +267,7 @@ private:
     CanvasForm* canvasForm_ = nullptr;
     TabsForm* tabsForm_ = nullptr;
     std::array<QWidget*, AreaTabCount> areaPages_{};
+    std::unordered_map<std::string, QAction*> actionIndex_;
 
     QMenu* editMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;

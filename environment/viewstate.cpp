@@ -359,7 +359,7 @@ void MainWindow::chooseTabGroup(int group)
     const std::span<const TabGroup> groups = tabGroups();
     if (group < 0 || static_cast<size_t>(group) >= groups.size())
         return;
-    const QAction* a = action(QStringLiteral("tabsGroup%1").arg(group));
+    const QAction* a = named(("tabsGroup" + std::to_string(group)).c_str());
     chooseGroup(groups[static_cast<size_t>(group)], a->text().toStdString(), bench_.settings);
     applyTabs();
     updateTabsMenu();
@@ -377,10 +377,10 @@ void MainWindow::updateTabsMenu()
 {
     const std::span<const TabGroup> groups = tabGroups();
     for (size_t g = 0; g < groups.size(); ++g)
-        action(QStringLiteral("tabsGroup%1").arg(g))->setText(text(groupCaption(groups[g], bench_.settings)));
+        named(("tabsGroup" + std::to_string(g)).c_str())->setText(text(groupCaption(groups[g], bench_.settings)));
     for (int t = 0; t < AreaTabCount; ++t)
         if (tabActionNames[t])
-            action(QString::fromLatin1(tabActionNames[t]))->setChecked(bench_.settings.*tabFlag(static_cast<AreaTab>(t)));
+            named(tabActionNames[t])->setChecked(bench_.settings.*tabFlag(static_cast<AreaTab>(t)));
     if (viewHooks.tabsMenu)
         viewHooks.tabsMenu();
 }
@@ -475,16 +475,16 @@ void MainWindow::toggleLanguageMenu()
 void MainWindow::updateViewMenu()
 {
     const Settings& s = bench_.settings;
-    action("integrated")->setChecked(s.integratedCanvas);
-    action("detached")->setChecked(!s.integratedCanvas);
-    action("narrow")->setChecked(s.narrowEditor);
-    action("wide")->setChecked(!s.narrowEditor);
-    action("tabsAtTop")->setChecked(s.tabsAtTop);
-    action("displayLanguageMenu")->setChecked(s.languageMenu);
-    action("powerMenu")->setChecked(s.powerMenu);
-    action("programFont")->setText(text(fontCaption(FontTarget::Program, s.defaultProgramFont)));
-    action("consoleFont")->setText(text(fontCaption(FontTarget::Console, s.defaultConsoleFont)));
-    action("outputFont")->setText(text(fontCaption(FontTarget::Output, s.defaultOutputFont)));
+    named("integrated")->setChecked(s.integratedCanvas);
+    named("detached")->setChecked(!s.integratedCanvas);
+    named("narrow")->setChecked(s.narrowEditor);
+    named("wide")->setChecked(!s.narrowEditor);
+    named("tabsAtTop")->setChecked(s.tabsAtTop);
+    named("displayLanguageMenu")->setChecked(s.languageMenu);
+    named("powerMenu")->setChecked(s.powerMenu);
+    named("programFont")->setText(text(fontCaption(FontTarget::Program, s.defaultProgramFont)));
+    named("consoleFont")->setText(text(fontCaption(FontTarget::Console, s.defaultConsoleFont)));
+    named("outputFont")->setText(text(fontCaption(FontTarget::Output, s.defaultOutputFont)));
 }
 
 // ---- power user mode and the menu rules -------------------------------------------------
@@ -509,7 +509,7 @@ void MainWindow::disablePower()
 void MainWindow::applyPowerPolicy(bool userSwitched)
 {
     Settings& s = bench_.settings;
-    action("powerMenu")->setChecked(s.powerMenu);
+    named("powerMenu")->setChecked(s.powerMenu);
     if (!s.powerMenu)
         environment::applyPowerPolicy(s);
     if (userSwitched) {
@@ -539,7 +539,7 @@ void MainWindow::applyMenuRules()
     c.slotCurrent = slot != 0;
     c.storedCopy = slot != 0 && !bench_.progs[static_cast<size_t>(slot)].storedCopy.empty();
     for (const char* name : ruledMenuItems()) {
-        QAction* a = action(QString::fromLatin1(name));
+        QAction* a = named(name);
         if (!a)
             continue;
         const ItemState state = *menuItemState(name, c);
@@ -579,6 +579,23 @@ void MainWindow::applyViewState()
     applyMenuRules(); // the Compile menu's Pascal-only items follow the language
     if (viewHooks.helpMenu)
         viewHooks.helpMenu();
+}
+
+void MainWindow::indexActions()
+{
+    actionIndex_.clear();
+    for (QAction* a : findChildren<QAction*>())
+        if (!a->objectName().isEmpty())
+            actionIndex_.emplace(a->objectName().toStdString(), a);
+}
+
+QAction* MainWindow::named(const char* name) const
+{
+    // Before the index is built the View and Tabs menus tick themselves as they are made.
+    if (actionIndex_.empty())
+        return findChild<QAction*>(QString::fromLatin1(name));
+    const auto found = actionIndex_.find(name);
+    return found != actionIndex_.end() ? found->second : nullptr;
 }
 
 bool MainWindow::routesKeys(const QWidget* w) const
