@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -170,6 +172,14 @@ void MainWindow::buildViewMenu(QMenu* view)
     addAction(view, "disablePower", QStringLiteral("Di&sable Power User Options (interactively irreversible)"), {},
               [this] { disablePower(); });
     updateViewMenu();
+
+    // A focused "Trace on Run" check box would take the keys meant for the program that the
+    // Run menu is about to start; the invisible edit box holds them instead.
+    connect(runMenu_, &QMenu::aboutToShow, this, [this] {
+        auto* box = qobject_cast<QCheckBox*>(QApplication::focusWidget());
+        if (box && box->text().remove(QLatin1Char('&')) == QStringLiteral("Trace on Run"))
+            keySink_->setFocus();
+    });
 }
 
 void MainWindow::buildTabsMenu(QMenu* tabs)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -396,6 +397,14 @@ TEST_F(View, RunMenuWhileRunningAndIdle)
     EXPECT_TRUE(item("redo")->isEnabled());
     // The Compile menu's Pascal-only items.
     trigger("powerMenu");
+    // Opening the Run menu takes the focus from the PCode tab's "Trace on Run" check box.
+    w.areaTabs()->setCurrentWidget(w.areaPage(AreaTab::PCode));
+    auto* box = new QCheckBox("Trace on &Run", w.areaPage(AreaTab::PCode));
+    box->show();
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+    emit w.menu("runMenu")->aboutToShow();
+    EXPECT_FALSE(box->hasFocus());
     EXPECT_TRUE(item("turtleGlobals")->isVisible());
     trigger("languageBASIC");
     EXPECT_FALSE(item("turtleGlobals")->isVisible());
