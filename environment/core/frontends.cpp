@@ -6,6 +6,9 @@
 #ifdef SKELMAR_HAVE_PASCAL
 #include "compile.h" // the Pascal front end's entry
 #endif
+#ifdef SKELMAR_HAVE_PYTHON
+#include "pycompile.h"
+#endif
 
 namespace skelmar::environment {
 
@@ -38,6 +41,11 @@ bool compileProgram(Workbench& bench, const std::string& text, int language, boo
 #ifdef SKELMAR_HAVE_PASCAL
     case Pascal:
         return pascal::compilePascal(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors,
+                                     bench.ui);
+#endif
+#ifdef SKELMAR_HAVE_PYTHON
+    case Python:
+        return python::compilePython(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors,
                                      bench.ui);
 #endif
     default:
