@@ -251,6 +251,8 @@ TEST(Files, LinesAndTrimming)
 TEST(FrontEnds, DialectsWithoutAFrontEndRecordAPlainError)
 {
     for (int language : {environment::Java, environment::Basic, environment::Python}) {
+        if (language == environment::Python)
+            continue; // compiled by its own front end
         test::RecordingHost host;
         Workbench bench(host);
         RecordingUi ui;
