@@ -621,7 +621,8 @@ void Parser::returnStatement()
             if (t < 0) {
                 while (pos < lex.count && kind(pos) != PEol)
                     ++pos;
-            } else if (t == Integer || t == String) {
+            } else if ((t == Integer || t == String) && sym.subroutine(s).type == Procedure) {
+                // The first return whose type is found types the function; pass 2 checks the others.
                 sym.setFunctionType(s, static_cast<TypeCode>(t));
             }
         } else if (pass == 2) {

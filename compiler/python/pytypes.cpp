@@ -236,12 +236,12 @@ void Parser::assignmentPass1()
         }
     }
     pos = at + 2;
-    if (sym.variable(v).type == Null) {
-        const int t = infer();
-        if (t == Integer || t == String)
-            sym.variable(v).type = static_cast<uint8_t>(t);
-    }
-    skipStatementRest();
+    // The guess also finds where the expression ends; a failed one passes over the rest.
+    const int t = infer();
+    if (t < 0)
+        skipStatementRest();
+    else if (sym.variable(v).type == Null && (t == Integer || t == String))
+        sym.variable(v).type = static_cast<uint8_t>(t);
     afterAssignment();
 }
 
@@ -578,7 +578,8 @@ void Parser::checkArguments(int s)
         const Variable& param = sym.variable(p);
         const bool last = i == count;
         ++pos;
-        if (param.kind == Reference && kind(pos) == PIdentifier) {
+        if (param.kind == Reference && kind(pos) == PIdentifier &&
+            (kind(pos + 1) == PComma || kind(pos + 1) == PRParen)) {
             // The final pass checks the shape of a variable argument; here it only types it.
             if (const int v = findVariable(c.name(pos)))
                 if (sym.variable(v).type == Null)
