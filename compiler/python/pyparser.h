@@ -90,6 +90,7 @@ private:
     int pos = 0;
     int state = Start;
     int reached = 0; // functions met so far in this pass
+    bool sorted = false; // the variables lie in frame order (after pass 1)
 
     struct Entry {
         uint8_t kind = 0;
@@ -146,6 +147,7 @@ private:
 
     // ---- driver and structure machine (pystructure.cpp)
     void runPass(int n);
+    bool typesMissing() const;
     void sortVariables();
     void checkTypesComplete();
     void findMain();
