@@ -225,4 +225,23 @@ TEST_P(Differential, SameOutputAsPython3)
 INSTANTIATE_TEST_SUITE_P(Python, Differential, testing::ValuesIn(Programs),
                          [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
+TEST(PythonCli, TakesSkyFilesForEveryCommand)
+{
+    QTemporaryDir dir;
+    const std::string good = dir.filePath("good.sky").toStdString();
+    const std::string bad = dir.filePath("bad.sky").toStdString();
+    std::ofstream(good) << "# good\r\ndef main():\r\n  writeln('hi')\r\n";
+    std::ofstream(bad) << "def main():\n  x = 'a' - 'b'\n";
+    int status = 0;
+    const std::string table = runProcess(SKELMARC, {"table", "Lexemes", QString::fromStdString(good)}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(table.rfind("Lexeme|Line|String|Type|Entry State|Exit State|Indent|Parse|PCref\n1|2|def|def|", 0), 0u)
+        << table;
+    const std::string error = runProcess(SKELMARC, {"run", QString::fromStdString(bad)}, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(error.rfind("ERROR  (code SynB19simple) in line 2:  Type error: \"-\" operator cannot be applied to String", 0),
+              0u)
+        << error;
+}
+
 } // namespace
