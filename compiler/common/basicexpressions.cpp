@@ -37,7 +37,7 @@ std::string typeError(int expected, int found)
 
 std::string operatorError(const std::string& operatorName, int type)
 {
-    std::string m = "\"";
+    std::string m = "Type error: \"";
     m += operatorName;
     m += "\" operator cannot be applied to ";
     m += typeName(type);
@@ -206,7 +206,7 @@ int ExpressionCompiler::expression(int expected)
         const int opLexeme = pos;
         if (expected != Null && !truth) {
             record(dialect.codes.booleanResult,
-                   kindName(kind(opLexeme)) + " will give Boolean result rather than " + typeName(expected), opLexeme);
+                   "Type error: " + kindName(kind(opLexeme)) + " will give Boolean result rather than " + typeName(expected), opLexeme);
             return Null;
         }
         const int noteLine = code.line();
