@@ -217,6 +217,15 @@ private:
     void compileReturnValue();
 };
 
+// The type a variable or function takes from an expression's type: a Char (from chr) is kept as
+// a String; anything but an Integer or a String gives none (Null).
+constexpr int valueType(int t)
+{
+    return t == compiler::Integer ? compiler::Integer
+           : (t == compiler::String || t == compiler::Char) ? compiler::String
+                                                              : compiler::Null;
+}
+
 // Whether a lexeme could continue an expression (it follows the condition of if or while).
 bool continuesExpression(int kind);
 

@@ -250,8 +250,8 @@ void Parser::assignmentPass1()
     const int t = infer();
     if (t < 0)
         skipStatementRest();
-    else if (sym.variable(v).type == Null && (t == Integer || t == String))
-        sym.variable(v).type = static_cast<uint8_t>(t);
+    else if (sym.variable(v).type == Null && valueType(t) != Null)
+        sym.variable(v).type = static_cast<uint8_t>(valueType(t));
     afterAssignment();
 }
 
@@ -271,8 +271,8 @@ void Parser::assignmentPass2()
         const int t = checkExpression(had);
         if (failed())
             return;
-        if (had == Null && (t == Integer || t == String))
-            setVariableType(v, t);
+        if (had == Null && valueType(t) != Null)
+            setVariableType(v, valueType(t));
     } else if (kind(at + 1) == PAssign) {
         record("VarB2id: " + quoted(text(at)) + " is not recognised as a variable name", at);
         return;

@@ -30,6 +30,8 @@ const Case Cases[] = {
     {"def main():\n  x = 1\n  y = x\n", "y", "main", Integer},
     {"def main():\n  y = z\n  z = 'q'\n", "y", "main", String},
     {"def main():\n  b = 1 == 2\n", "b", "main", Integer},
+    {"def main():\n  c = chr(65)\n  writeln(c)\n", "c", "main", String},
+    {"def f():\n  return chr(66)\ndef main():\n  pass\n", "f", "", String, true},
     {"def main():\n  f = True\n", "f", "main", Integer},
     {"def main():\n  for i in range(0, 3, 1):\n    pass\n", "i", "main", Integer},
     {"def main():\n  global g\n  g = str(1)\n", "g", "", String},
@@ -74,8 +76,9 @@ TEST_P(Inference, TypeFound)
                 found = s;
         ASSERT_NE(found, 0);
         EXPECT_EQ(sym.subroutine(found).type, c.type);
-        if (c.type != Procedure)
+        if (c.type != Procedure) {
             EXPECT_EQ(sym.variable(sym.subroutine(found).variableBase + 1).type, c.type) << "result%";
+        }
         return;
     }
     int found = 0;

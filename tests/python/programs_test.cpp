@@ -134,8 +134,11 @@ def main():
     writeln('not five')
   write('a'); write('b'); writeln('')
   writeln(str(rgb(red)) + ' ' + str(midgray) + ' ' + str(\a) + ' ' + str(\escape))
+  color(midgray); colour(lightgrey)
+  c = chr(72)
+  writeln(c + chr(105) + ' ' + str(ord(chr(65))))
 )",
-     "IT'S!\n3\nless\n6 4 255 -10\nnot five\nab\n16711680 8421504 65 27\n"},
+     "IT'S!\n3\nless\n6 4 255 -10\nnot five\nab\n16711680 8421504 65 27\nHi 65\n"},
 
 };
 
