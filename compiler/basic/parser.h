@@ -68,6 +68,8 @@ public:
 protected:
     // Native commands are written in capitals ("COLOR" is "COLOUR"); compared without copying.
     int findNative(int lexeme) override;
+    // Only a name that ends in its one "%" or "$" can be a variable's, so no other is looked for.
+    int findVariable(int lexeme) override;
 
 private:
     int pass_ = 1;
@@ -115,6 +117,8 @@ private:
     void stepSubParSemi();
     void declarationOrBody();
     void stepSubLocPriv(bool afterComma);
+    // After "(" or ",": an optional RETURN and the parameter's name, registered in pass 1.
+    bool parameter(const char* notNamed, const char* notVariable);
     void addParameter(int n);
     bool addLocalName(int n, const char* overflow);
     void leaveSubroutine(int lastLexeme);
