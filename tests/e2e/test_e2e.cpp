@@ -168,19 +168,23 @@ bool waitFor(F done, int seconds)
 
 } // namespace
 
-TEST(Window, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
+namespace {
+
+// Starts the window with the program file, presses Ctrl+R and waits for the green blot.
+void runAndSeeTheBlot(const char* fileName, const char* text)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display; the test is run under xvfb-run";
-    X x;
+    // One connection for every test: the virtual display resets when its last client leaves.
+    static X& x = *new X;
     ASSERT_TRUE(x.ok()) << "cannot connect to the X display";
 
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath("blot.skp");
+    const QString path = QDir(dir.path()).filePath(fileName);
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("PROGRAM blot;\r\nBEGIN\r\n colour(green);\r\n blot(300)\r\nEND.\r\n");
+        f.write(text);
     }
 
     QProcess app;
@@ -215,4 +219,16 @@ TEST(Window, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
 
     app.kill();
     app.waitForFinished();
+}
+
+} // namespace
+
+TEST(Window, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
+{
+    runAndSeeTheBlot("blot.skp", "PROGRAM blot;\r\nBEGIN\r\n colour(green);\r\n blot(300)\r\nEND.\r\n");
+}
+
+TEST(Window, ABasicFileNamedOnTheCommandLineRunsInBasic)
+{
+    runAndSeeTheBlot("blot.skb", "REM blot\r\nCOLOUR(GREEN)\r\nBLOT(300)\r\nEND\r\n");
 }
