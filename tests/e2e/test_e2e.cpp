@@ -232,3 +232,8 @@ TEST(Window, ABasicFileNamedOnTheCommandLineRunsInBasic)
 {
     runAndSeeTheBlot("blot.skb", "REM blot\r\nCOLOUR(GREEN)\r\nBLOT(300)\r\nEND\r\n");
 }
+
+TEST(Window, APythonFileNamedOnTheCommandLineRunsInPython)
+{
+    runAndSeeTheBlot("blot.sky", "# blot\r\ndef main():\r\n  colour(green)\r\n  blot(300)\r\n");
+}
