@@ -590,10 +590,18 @@ void Parser::checkArguments(int s)
         ++pos;
         if (param.kind == Reference && kind(pos) == PIdentifier &&
             (kind(pos + 1) == PComma || kind(pos + 1) == PRParen)) {
-            // The final pass checks the shape of a variable argument; here it only types it.
-            if (const int v = findVariable(c.name(pos)))
+            // The final pass checks the shape of a variable argument; here it is read like any
+            // variable (it must be in scope) and typed.
+            if (const int v = findVariable(c.name(pos))) {
+                if (sym.variable(v).context != current() && !isDeclared(c.name(pos))) {
+                    record("SubB15factorA: " + quoted(text(pos)) + " in function " +
+                               quoted(sym.subroutine(current()).name) + " is not in scope",
+                           pos);
+                    return;
+                }
                 if (sym.variable(v).type == Null)
                     setVariableType(v, param.type == Char ? static_cast<int>(Integer) : static_cast<int>(param.type));
+            }
             ++pos;
         } else if (s > 0 && param.type == Null) {
             // An undetermined parameter takes the type of its argument.

@@ -152,6 +152,7 @@ const Case Cases[] = {
     {"def main():\n  colour(gray)\n", "SynB3factor: \"gray\" not recognised", 2},
     {"def main():\n  x = square(2)\n" "def square(n):\n  return n * n\n", "SynB3factor: \"square\" not recognised", 2},
     {"def main():\n  x = turtx\n", "SubB15factorA: \"turtx\" in function \"main\" is not in scope", 2},
+    {"def main():\n  inc(turtx)\n", "SubB15factorA: \"turtx\" in function \"main\" is not in scope", 2},
     {"def f():\n  pass\ndef main():\n  x = f()\n", "SubB15factorA: \"f\" does not have a return value", 4},
     // f's type would come from its parameter, which nothing types
     {"def f(n):\n  return n\ndef main():\n  y = f(y)\n",
