@@ -294,3 +294,8 @@ TEST_F(BlotWindow, CtrlDDetachesTheCanvasAndTheDrawingAppearsInTheCanvasForm)
     EXPECT_TRUE(waitFor([&] { return (green = countIn(x.grab(), x.geometry(form), ForestGreen)) > 60000; }, 30))
         << "green pixels in the Canvas Form: " << green;
 }
+
+TEST(Window, APythonFileNamedOnTheCommandLineRunsInPython)
+{
+    runAndSeeTheBlot("blot.sky", "# blot\r\ndef main():\r\n  colour(green)\r\n  blot(300)\r\n");
+}
