@@ -255,6 +255,11 @@ struct BasicBlotWindow : BlotWindow {
     const char* programText() const override { return "REM blot\r\nCOLOUR(GREEN)\r\nBLOT(300)\r\nEND\r\n"; }
 };
 
+struct PythonBlotWindow : BlotWindow {
+    const char* fileName() const override { return "blot.sky"; }
+    const char* programText() const override { return "# blot\r\ndef main():\r\n  colour(green)\r\n  blot(300)\r\n"; }
+};
+
 } // namespace
 
 TEST_F(BasicBlotWindow, ABasicFileNamedOnTheCommandLineRunsInBasic)
@@ -295,7 +300,11 @@ TEST_F(BlotWindow, CtrlDDetachesTheCanvasAndTheDrawingAppearsInTheCanvasForm)
         << "green pixels in the Canvas Form: " << green;
 }
 
-TEST(Window, APythonFileNamedOnTheCommandLineRunsInPython)
+TEST_F(PythonBlotWindow, APythonFileNamedOnTheCommandLineRunsInPython)
 {
-    runAndSeeTheBlot("blot.sky", "# blot\r\ndef main():\r\n  colour(green)\r\n  blot(300)\r\n");
+    EXPECT_LT(x.grab().count(ForestGreen), 100u) << "something green before the run";
+    x.controlKey(window, 'r');
+    size_t green = 0;
+    EXPECT_TRUE(waitFor([&] { return (green = x.grab().count(ForestGreen)) > 40000; }, 30))
+        << "green pixels on the screen: " << green;
 }
