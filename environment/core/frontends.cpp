@@ -6,6 +6,9 @@
 #ifdef SKELMAR_HAVE_PASCAL
 #include "compile.h" // the Pascal front end's entry
 #endif
+#ifdef SKELMAR_HAVE_BASIC
+#include "basiccompile.h"
+#endif
 
 namespace skelmar::environment {
 
@@ -39,6 +42,10 @@ bool compileProgram(Workbench& bench, const std::string& text, int language, boo
     case Pascal:
         return pascal::compilePascal(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors,
                                      bench.ui);
+#endif
+#ifdef SKELMAR_HAVE_BASIC
+    case Basic:
+        return basic::compileBasic(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors, bench.ui);
 #endif
     default:
         return unavailable(bench, language, reportErrors);
