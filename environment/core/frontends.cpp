@@ -9,6 +9,9 @@
 #ifdef SKELMAR_HAVE_BASIC
 #include "basiccompile.h"
 #endif
+#ifdef SKELMAR_HAVE_PYTHON
+#include "pycompile.h"
+#endif
 
 namespace skelmar::environment {
 
@@ -46,6 +49,11 @@ bool compileProgram(Workbench& bench, const std::string& text, int language, boo
 #ifdef SKELMAR_HAVE_BASIC
     case Basic:
         return basic::compileBasic(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors, bench.ui);
+#endif
+#ifdef SKELMAR_HAVE_PYTHON
+    case Python:
+        return python::compilePython(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors,
+                                     bench.ui);
 #endif
     default:
         return unavailable(bench, language, reportErrors);

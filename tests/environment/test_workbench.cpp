@@ -251,7 +251,7 @@ TEST(Files, LinesAndTrimming)
 
 TEST(FrontEnds, DialectsWithoutAFrontEndRecordAPlainError)
 {
-    for (int language : {environment::Java, environment::Python}) {
+    for (int language : {environment::Java}) {
         test::RecordingHost host;
         Workbench bench(host);
         RecordingUi ui;
