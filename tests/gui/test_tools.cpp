@@ -181,6 +181,20 @@ TEST_F(ToolsWindow, AutoFormatShowsTheOptionsForPascalAndFormatsOnFormat)
     EXPECT_EQ(ed()->toPlainText(), typed);
 }
 
+TEST_F(ToolsWindow, BasicAndPythonFormatAtOnce)
+{
+    w.setLanguage(environment::Basic);
+    ed()->setPlainText("x% = 1\nIF x% > 0 THEN\nx% = 2\nENDIF\nEND");
+    w.action("autoFormatProgram")->trigger();
+    EXPECT_TRUE(shown.empty()) << "no options dialog";
+    EXPECT_EQ(ed()->toPlainText(), "x%=1\nIF x%>0 THEN\n x%=2\nENDIF\nEND");
+    EXPECT_TRUE(w.bench().memo.result);
+    w.setLanguage(environment::Python);
+    ed()->setPlainText("def main():\n    x = 1");
+    w.action("autoFormatProgram")->trigger();
+    EXPECT_EQ(ed()->toPlainText(), "def main():\n  x=1");
+}
+
 TEST_F(ToolsWindow, TheOptionsDialogShowsAndStoresEveryOption)
 {
     machine::Settings s;
