@@ -156,8 +156,8 @@ void Layout::emitCommentsAfter(int lexemeCount, int lastLine, int& restLine, boo
             // those further down belong to the unchanged rest.
             if (c.line != lastLine)
                 return;
-            restLine = std::max(restLine, c.line + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\r')) + 1);
             lastLine = c.line + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\r'));
+            restLine = std::max(restLine, lastLine + 1);
         }
         emitComment(c, first);
         first = false;
