@@ -65,6 +65,10 @@ public:
     // Steps 9 to 12 of the compile driver: the END check and the three passes.
     void parse();
 
+protected:
+    // Native commands are written in capitals ("COLOR" is "COLOUR"); compared without copying.
+    int findNative(int lexeme) override;
+
 private:
     int pass_ = 1;
     int state_ = Start;
@@ -111,6 +115,8 @@ private:
     void stepSubParSemi();
     void declarationOrBody();
     void stepSubLocPriv(bool afterComma);
+    // After "(" or ",": an optional RETURN and the parameter's name, registered in pass 1.
+    bool parameter(const char* notNamed, const char* notVariable);
     void addParameter(int n);
     bool addLocalName(int n, const char* overflow);
     void leaveSubroutine(int lastLexeme);
