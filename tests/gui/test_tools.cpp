@@ -137,6 +137,19 @@ TEST_F(ToolsWindow, ACompileErrorIsMarkedInTheEditorUntilItsLineIsEdited)
     EXPECT_TRUE(ed()->extraSelections().isEmpty());
 }
 
+TEST_F(ToolsWindow, AMarkStaysWithinItsLine)
+{
+    ed()->setPlainText("begin\nab\n");
+    ed()->markError(2, 1, 40);
+    ASSERT_EQ(ed()->extraSelections().size(), 1);
+    EXPECT_EQ(ed()->extraSelections()[0].cursor.selectedText(), "b");
+    ed()->markError(3, 7, 2); // the empty last line: a gutter mark, nothing to underline
+    EXPECT_EQ(ed()->errorLine(), 3);
+    EXPECT_EQ(ed()->extraSelections()[0].cursor.selectedText(), "");
+    ed()->markError(9, 0, 1); // no such line
+    EXPECT_EQ(ed()->errorLine(), 0);
+}
+
 TEST_F(ToolsWindow, ARunTimeErrorIsMarkedAtItsStatement)
 {
     ed()->setPlainText("program p;\nvar x: integer;\nbegin\n  x := 0;\n  x := 5 / x;\n  writeln(str(x))\nend.");
