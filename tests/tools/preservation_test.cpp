@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -239,14 +240,48 @@ std::vector<Variant> variants()
     return v;
 }
 
-TEST(FormatPreservation, EveryProgramUnderEveryOptionSet)
+const std::vector<Program>& programs()
 {
-    const std::vector<Program> programs = allPrograms();
-    ASSERT_GT(programs.size(), 100u);
-    int compiling = 0;
-    for (const Program& p : programs) {
+    static const std::vector<Program> all = allPrograms();
+    return all;
+}
+
+// The table in slices of at most 16 programs of one source file, so that each test stays short
+// (also under the sanitizers) and a failure names its file.
+struct Slice {
+    std::string name;
+    size_t begin, end;
+};
+
+void PrintTo(const Slice& s, std::ostream* os) { *os << s.name; }
+
+std::vector<Slice> slices()
+{
+    std::vector<Slice> out;
+    const std::vector<Program>& all = programs();
+    for (size_t i = 0; i < all.size();) {
+        const std::string file = all[i].name.substr(0, all[i].name.find('#'));
+        size_t j = i;
+        while (j < all.size() && j - i < 16 && all[j].name.substr(0, all[j].name.find('#')) == file)
+            ++j;
+        std::string name = file + "_" + std::to_string(out.size());
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        out.push_back({name, i, j});
+        i = j;
+    }
+    return out;
+}
+
+class FormatPreservation : public testing::TestWithParam<Slice> {};
+
+TEST_P(FormatPreservation, SameCodeCommentsAndStringsAndFormattingAgainChangesNothing)
+{
+    const Slice& slice = GetParam();
+    for (size_t i = slice.begin; i < slice.end; ++i) {
+        const Program& p = programs()[i];
         const Compiled before = compileOf(p, p.text);
-        compiling += before.ok;
         for (const Variant& v : variants()) {
             SCOPED_TRACE(p.name + " / " + v.name);
             const std::string once = test::formatted(p.text, v.options, p.language);
@@ -277,7 +312,21 @@ TEST(FormatPreservation, EveryProgramUnderEveryOptionSet)
             }
         }
     }
-    EXPECT_GT(compiling, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FormatPreservation, testing::ValuesIn(slices()),
+                         [](const testing::TestParamInfo<Slice>& info) { return info.param.name; });
+
+// The table really holds the programs: every language, and many that compile.
+TEST(FormatPreservationTable, HoldsTheTestAndBenchmarkPrograms)
+{
+    int compiling[5] = {};
+    for (const Program& p : programs())
+        compiling[static_cast<int>(p.language)] += compileOf(p, p.text).ok;
+    EXPECT_GT(programs().size(), 300u);
+    EXPECT_GT(compiling[static_cast<int>(compiler::Language::Pascal)], 20);
+    EXPECT_GT(compiling[static_cast<int>(compiler::Language::Basic)], 5);
+    EXPECT_GT(compiling[static_cast<int>(compiler::Language::Python)], 5);
 }
 
 } // namespace
