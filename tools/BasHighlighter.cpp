@@ -45,6 +45,33 @@ bool isPunctuation(char c)
 
 } // namespace
 
+void LineHighlighter::choose()
+{
+    for (const Token& t : tokens_)
+        attrs_.push_back(lineKindAttr(t.kind));
+    range_ = 0;
+}
+
+int LineHighlighter::scanOther(int i, char quote, bool (*punctuation)(char))
+{
+    const char c = at(i);
+    const int start = i;
+    if (c == quote) {
+        bool closed = false;
+        i = quoted(i, quote, closed);
+        add(start, i, closed ? KString : KError);
+    } else if (c == '?') {
+        i = inputQuery(i);
+        add(start, i, KInput);
+    } else if (c == '\\') {
+        i = keyName(i);
+        add(start, i, KKeyName);
+    } else {
+        add(start, ++i, punctuation(c) ? KPunct : KError);
+    }
+    return i;
+}
+
 bool BasHighlighter::isKeyword(std::string_view word)
 {
     return word.substr(0, 3) == "REM" || std::binary_search(keywords.begin(), keywords.end(), word);
@@ -52,72 +79,32 @@ bool BasHighlighter::isKeyword(std::string_view word)
 
 void BasHighlighter::scan()
 {
-    const std::string& s = line_;
-    const int end = static_cast<int>(s.size()) - 1;
     int i = 0;
-    auto run = [&](int from, auto pred) {
-        while (from < end && pred(s[static_cast<size_t>(from)]))
-            ++from;
-        return from;
-    };
-    while (i < end) {
-        const char c = s[static_cast<size_t>(i)];
+    while (i < end()) {
+        const char c = at(i);
         const int start = i;
+        bool bad = false;
         if (isLetter(c)) {
             // A word stops as soon as it reads REM, so REMARK is the keyword REM and a comment.
-            while (i < end && isWordChar(s[static_cast<size_t>(i)])) {
+            while (i < end() && isWordChar(at(i))) {
                 ++i;
-                if (i - start == 3 && s.compare(static_cast<size_t>(start), 3, "REM") == 0)
+                if (i - start == 3 && line_.compare(static_cast<size_t>(start), 3, "REM") == 0)
                     break;
             }
-            const std::string_view word = std::string_view(s).substr(start, i - start);
+            const std::string_view word = std::string_view(line_).substr(start, i - start);
             add(start, i, isKeyword(word) ? KKeyword : KWord);
             if (word == "REM") {
-                if (i < end)
-                    add(i, end, KComment);
-                i = end;
+                if (i < end())
+                    add(i, end(), KComment);
+                i = end();
             }
         } else if (isDigit(c) || c == '#') {
-            i = run(i + (c == '#'), c == '#' ? isHexDigit : isDigit);
-            if (i < end && isLetter(s[static_cast<size_t>(i)])) {
-                i = run(i + 1, c == '#' ? isLetterOrDigit : isWordChar);
-                add(start, i, KError);
-            } else {
-                add(start, i, c == '#' && i == start + 1 ? KError : KPunct);
-            }
-        } else if (c == '"') {
-            ++i;
-            bool closed = false;
-            while (i < end) {
-                if (s[static_cast<size_t>(i)] == '"') {
-                    if (i + 1 < end && s[static_cast<size_t>(i + 1)] == '"') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                ++i;
-            }
-            add(start, i, closed ? KString : KError);
-        } else if (c == '?') {
-            i = run(i + 1, isLetter);
-            add(start, i, KInput);
-        } else if (c == '\\') {
-            i = run(i + 1, [](char ch) { return isLetterOrDigit(ch) || ch == '#'; });
-            add(start, i, KKeyName);
+            i = c == '#' ? number(i, isLetterOrDigit, bad) : number(i, isWordChar, bad);
+            add(start, i, bad ? KError : KPunct);
         } else {
-            add(start, ++i, isPunctuation(c) ? KPunct : KError);
+            i = scanOther(i, '"', isPunctuation);
         }
     }
-}
-
-void BasHighlighter::choose()
-{
-    for (const Token& t : tokens_)
-        attrs_.push_back(lineKindAttr(t.kind));
-    range_ = 0;
 }
 
 } // namespace skelmar::tools

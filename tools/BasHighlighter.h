@@ -11,14 +11,25 @@ enum LineKind : int { KComment, KString, KKeyword, KKeyName, KInput, KError, KPu
 const char* lineKindName(int kind);
 Attr lineKindAttr(int kind);
 
-class BasHighlighter : public Highlighter {
+// What the BASIC and Python highlighters share: their kinds' attributes, nothing carried to the
+// next line, and the tokens both scan alike.
+class LineHighlighter : public Highlighter {
 public:
     const char* kindName(int kind) const override { return lineKindName(kind); }
+
+protected:
+    void choose() override;
+    // A string in `quote`s, an input query, a key name, or a one-character punctuation or error
+    // token at `i`: the position after it.
+    int scanOther(int i, char quote, bool (*punctuation)(char));
+};
+
+class BasHighlighter : public LineHighlighter {
+public:
     static bool isKeyword(std::string_view word);
 
 protected:
     void scan() override;
-    void choose() override;
 };
 
 } // namespace skelmar::tools

@@ -46,37 +46,26 @@ bool PasHighlighter::isKeyword(std::string_view word)
 
 void PasHighlighter::scan()
 {
-    const std::string& s = line_;
-    const int end = static_cast<int>(s.size()) - 1; // the line-end character
     int i = 0;
-    auto run = [&](int from, auto pred) {
-        while (from < end && pred(s[static_cast<size_t>(from)]))
-            ++from;
-        return from;
-    };
-    while (i < end) {
-        const char c = s[static_cast<size_t>(i)];
+    while (i < end()) {
+        const char c = at(i);
         const int start = i;
+        bool bad = false;
         if (isLetter(c)) {
-            i = run(i, isLetterOrDigit);
-            add(start, i, isKeyword(std::string_view(s).substr(start, i - start)) ? KEYWORD : NORMAL);
+            i = runWhile(i, isLetterOrDigit);
+            add(start, i, isKeyword(std::string_view(line_).substr(start, i - start)) ? KEYWORD : NORMAL);
         } else if (isDigit(c) || c == '#') {
-            i = run(i + (c == '#'), c == '#' ? isHexDigit : isDigit);
-            if (i < end && isLetter(s[static_cast<size_t>(i)])) {
-                i = run(i + 1, isLetterOrDigit);
-                add(start, i, ERROR);
-            } else {
-                add(start, i, c == '#' && i == start + 1 ? ERROR : IGNORE);
-            }
+            i = number(i, isLetterOrDigit, bad);
+            add(start, i, bad ? ERROR : IGNORE);
         } else if (c == '\'') {
-            const bool twice = i + 1 < end && s[static_cast<size_t>(i + 1)] == '\'';
+            const bool twice = i + 1 < end() && at(i + 1) == '\'';
             i += twice ? 2 : 1;
             add(start, i, twice ? QUOTE2 : QUOTE1);
         } else if (c == '?') {
-            i = run(i + 1, isLetter);
+            i = inputQuery(i);
             add(start, i, INPUT);
         } else if (c == '\\') {
-            i = run(i + 1, [](char ch) { return isLetterOrDigit(ch) || ch == '#'; });
+            i = keyName(i);
             add(start, i, KEYBOARD);
         } else if (c == '{' || c == '}') {
             add(start, ++i, c == '{' ? LBRACE : RBRACE);

@@ -7,14 +7,12 @@
 
 namespace skelmar::tools {
 
-class PyHighlighter : public Highlighter {
+class PyHighlighter : public LineHighlighter {
 public:
-    const char* kindName(int kind) const override { return lineKindName(kind); }
     static bool isKeyword(std::string_view word);
 
 protected:
     void scan() override;
-    void choose() override;
 };
 
 } // namespace skelmar::tools

@@ -42,6 +42,23 @@ void Highlighter::add(int start, int end, int kind)
                          kind);
 }
 
+int Highlighter::quoted(int from, char quote, bool& closed) const
+{
+    closed = false;
+    int i = from + 1;
+    while (i < end()) {
+        if (at(i) != quote) {
+            ++i;
+        } else if (i + 1 < end() && at(i + 1) == quote) {
+            i += 2;
+        } else {
+            closed = true;
+            return i + 1;
+        }
+    }
+    return i;
+}
+
 int highlightLine(Highlighter& h, std::string_view line, int range, std::vector<AttrRun>& runs)
 {
     runs.clear();

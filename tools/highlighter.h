@@ -70,6 +70,41 @@ protected:
     virtual void choose() = 0;
     void add(int start, int end, int kind);
 
+    // Scanning helpers over line_; `end` is the position of the line-end character.
+    int end() const { return static_cast<int>(line_.size()) - 1; }
+    char at(int i) const { return line_[static_cast<size_t>(i)]; }
+    // The first position from `from` on whose character does not satisfy pred.
+    template <typename Pred> int runWhile(int from, Pred pred) const
+    {
+        while (from < end() && pred(at(from)))
+            ++from;
+        return from;
+    }
+    // After a quote at `from`: the position after the closing quote (two in a row stand for
+    // one), or the line end when the string is not closed there.
+    int quoted(int from, char quote, bool& closed) const;
+    // An input query ("?" and letters) or a key name ("\" and letters, digits and "#") at `from`:
+    // the position after it.
+    int inputQuery(int from) const { return runWhile(from + 1, isLetter); }
+    int keyName(int from) const
+    {
+        return runWhile(from + 1, [](char c) { return isLetterOrDigit(c) || c == '#'; });
+    }
+    // A decimal number, or "#" and hex digits, at `from`, run together with the word characters
+    // that follow a letter after it; tells whether it is an error (a letter after the digits, or
+    // "#" without a hex digit).
+    template <typename Pred> int number(int from, Pred wordChar, bool& error) const
+    {
+        const bool hex = at(from) == '#';
+        int i = hex ? runWhile(from + 1, isHexDigit) : runWhile(from, isDigit);
+        if (i < end() && isLetter(at(i))) {
+            error = true;
+            return runWhile(i + 1, wordChar);
+        }
+        error = hex && i == from + 1;
+        return i;
+    }
+
     std::string line_;
     std::vector<Token> tokens_;
     std::vector<Attr> attrs_;
