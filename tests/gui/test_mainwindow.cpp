@@ -5,6 +5,7 @@
 #include "canvas.h"
 #include "canvasview.h"
 #include "confirmdialog.h"
+#include "errorbox.h"
 #include "errordialog.h"
 #include "keynames.h"
 #include "languages.h"
@@ -480,6 +481,7 @@ TEST_F(Window, BlankClearsConsoleAndOutput)
 
 TEST_F(Window, LoadingAutomationsAreLinked)
 {
+    w.action("powerMenu")->trigger(); // the automations are the power user's
     w.action("autoRun")->trigger();
     EXPECT_TRUE(bench().settings.autoRun);
     EXPECT_TRUE(bench().settings.autoCompile);
