@@ -68,6 +68,8 @@ public:
 protected:
     // Native commands are written in capitals ("COLOR" is "COLOUR"); compared without copying.
     int findNative(int lexeme) override;
+    // Only a name that ends in its one "%" or "$" can be a variable's, so no other is looked for.
+    int findVariable(int lexeme) override;
 
 private:
     int pass_ = 1;

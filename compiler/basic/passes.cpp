@@ -88,6 +88,12 @@ const ExpressionDialect& basicDialect()
 
 Parser::Parser(Compilation& comp) : ExpressionCompiler(comp, basicDialect()) {}
 
+int Parser::findVariable(int lexeme)
+{
+    const TypeCode cls = identifierClass(text(lexeme));
+    return cls == Integer || cls == String ? sym.findVariable(c.name(lexeme)) : 0;
+}
+
 int Parser::findNative(int lexeme)
 {
     const std::string_view t = text(lexeme);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace skelmar;
 
 namespace {
@@ -278,6 +280,108 @@ TEST(BasicRun, RunTimeErrorIsLocatedInTheSource)
         b.lexemes(), b.bench.tables.text, "Skelmar BASIC", b.host().errors[0].first, b.host().errors[0].second);
     EXPECT_EQ(d.caption, "Skelmar BASIC Run-Time Error (code Run3)");
     EXPECT_EQ(d.excerpt, "b% = 5 / a%");
+}
+
+} // namespace
+
+namespace {
+
+// Random programs over a small grammar whose loops always end and whose values stay small.
+struct Generator {
+    std::mt19937 random;
+    int loops = 0;
+    int pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+    std::string variable() { return std::string(1, "xyz"[pick(3)]) + "%"; }
+    std::string integer(int d)
+    {
+        if (d > 3)
+            return std::to_string(pick(10));
+        switch (pick(8)) {
+        case 0: return variable();
+        case 1: return std::to_string(pick(100));
+        case 2: return "(" + integer(d + 1) + " + " + integer(d + 1) + ")";
+        case 3: return integer(d + 1) + " * " + std::to_string(pick(5));
+        case 4: return "FNf(" + integer(d + 1) + ")";
+        case 5: return "LENGTH(" + string(d + 1) + ")";
+        case 6: return "(" + integer(d + 1) + " < " + integer(d + 1) + ")";
+        default: return integer(d + 1) + " MOD 7 - " + std::to_string(pick(3));
+        }
+    }
+    std::string string(int d)
+    {
+        if (d > 3)
+            return "\"q\"";
+        switch (pick(4)) {
+        case 0: return "s$";
+        case 1: return "STR(" + integer(d + 1) + ")";
+        case 2: return "FNh$(" + string(d + 1) + ")";
+        default: return "\"ab\" + " + string(d + 1);
+        }
+    }
+    std::string condition() { return pick(2) ? integer(1) + " > " + integer(1) : string(1) + " < " + string(1); }
+    std::string statement(int d)
+    {
+        if (d > 2)
+            return variable() + " = " + integer(2) + "\n";
+        switch (pick(11)) {
+        case 0:
+        case 1: return variable() + " = (" + integer(0) + ") MOD 1000\n";
+        case 2: return "WRITELN(STR(" + integer(0) + "))\n";
+        case 3: return "IF " + condition() + " THEN " + variable() + " = 1 ELSE WRITELN(" + string(1) + ")\n";
+        case 4:
+            return "IF " + condition() + " THEN\n" + statement(d + 1) + (pick(2) ? "ELSE\n" + statement(d + 1) : "") +
+                   "ENDIF\n";
+        case 5: {
+            const std::string i = "i" + std::to_string(d) + "%";
+            return "FOR " + i + " = " + std::to_string(pick(3)) + " TO " + std::to_string(pick(4)) + "\n" +
+                   statement(d + 1) + "NEXT\n";
+        }
+        case 6: {
+            const std::string c = "c" + std::to_string(++loops) + "%";
+            return c + " = 0\nREPEAT\n" + statement(d + 1) + c + " = " + c + " + 1\nUNTIL " + c + " >= " +
+                   std::to_string(1 + pick(3)) + "\n";
+        }
+        case 7: {
+            const std::string c = "w" + std::to_string(++loops) + "%";
+            return c + " = " + std::to_string(pick(3)) + "\nWHILE " + c + " > 0\n" + statement(d + 1) + c + " = " + c +
+                   " - 1\nENDWHILE\n";
+        }
+        case 8: return "PROCg(" + variable() + ")\n";
+        case 9: return "s$ = " + string(0) + "\n";
+        default: return "WRITELN(s$)\n";
+        }
+    }
+    std::string program()
+    {
+        std::string t = "x% = 1: y% = 2: z% = 3: s$ = \"\"\n";
+        const int n = 2 + pick(8);
+        for (int i = 0; i < n; ++i)
+            t += statement(0);
+        return t + "WRITELN(STR(x%) + STR(y%) + STR(z%) + s$)\nEND\n"
+                   "DEF FNf(n%)\nLOCAL t%\nt% = n% MOD 7\n= t% * 2 + 1\n"
+                   "DEF PROCg(RETURN v%)\nv% = v% + 1\nWRITELN(\"g\" + STR(v%))\nENDPROC\n"
+                   "DEF FNh$(t$)\nLOCAL r$\nIF LENGTH(t$) > 20 THEN r$ = \"z\" ELSE r$ = t$ + \".\"\n= r$\n";
+    }
+};
+
+TEST(BasicRun, GeneratedProgramsRunAlikeUnderEveryOption)
+{
+    Generator g{std::mt19937(2612)};
+    for (int i = 0; i < 150; ++i) {
+        const std::string text = g.program();
+        std::string outputs[2];
+        for (int alternative = 0; alternative < 2; ++alternative) {
+            const machine::Settings settings = optionSet(alternative != 0);
+            test::Basic b(text, &settings);
+            ASSERT_TRUE(b.ok) << b.message() << " at \"" << b.errorText() << "\" line " << b.errorLine() << "\n"
+                              << text;
+            b.m().maxCycles = 200000;
+            outputs[alternative] = b.run();
+            EXPECT_TRUE(b.host().errors.empty()) << b.host().errors.front().second << "\n" << text;
+            EXPECT_TRUE(b.host().messages.empty()) << text;
+        }
+        ASSERT_EQ(outputs[0], outputs[1]) << text;
+    }
 }
 
 } // namespace

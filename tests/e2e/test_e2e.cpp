@@ -196,7 +196,11 @@ size_t countIn(const Screen& s, const X::Rect& r, uint32_t rgb)
 // The real window started with a program that draws a green blot, once its start-up has
 // settled: the screen stops changing once the file is open.
 struct BlotWindow : ::testing::Test {
-    X x;
+    // One connection for every test: the virtual display resets when its last client leaves.
+    X& x = *[] {
+        static X* display = new X;
+        return display;
+    }();
     QTemporaryDir dir;
     QProcess app;
     xcb_window_t window = 0;
@@ -206,11 +210,11 @@ struct BlotWindow : ::testing::Test {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display; the test is run under xvfb-run";
         ASSERT_TRUE(x.ok()) << "cannot connect to the X display";
-        const QString path = QDir(dir.path()).filePath("blot.skp");
+        const QString path = QDir(dir.path()).filePath(fileName());
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("PROGRAM blot;\r\nBEGIN\r\n colour(green);\r\n blot(300)\r\nEND.\r\n");
+            f.write(programText());
         }
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // The suite runs with the offscreen platform; this window must go to the X display.
@@ -231,6 +235,11 @@ struct BlotWindow : ::testing::Test {
             },
             20);
     }
+    virtual const char* fileName() const { return "blot.skp"; }
+    virtual const char* programText() const
+    {
+        return "PROGRAM blot;\r\nBEGIN\r\n colour(green);\r\n blot(300)\r\nEND.\r\n";
+    }
     void TearDown() override
     {
         if (app.state() != QProcess::NotRunning) {
@@ -240,7 +249,22 @@ struct BlotWindow : ::testing::Test {
     }
 };
 
+// The same blot in BASIC: the file's extension decides the language the window compiles in.
+struct BasicBlotWindow : BlotWindow {
+    const char* fileName() const override { return "blot.skb"; }
+    const char* programText() const override { return "REM blot\r\nCOLOUR(GREEN)\r\nBLOT(300)\r\nEND\r\n"; }
+};
+
 } // namespace
+
+TEST_F(BasicBlotWindow, ABasicFileNamedOnTheCommandLineRunsInBasic)
+{
+    EXPECT_LT(x.grab().count(ForestGreen), 100u) << "something green before the run";
+    x.controlKey(window, 'r');
+    size_t green = 0;
+    EXPECT_TRUE(waitFor([&] { return (green = x.grab().count(ForestGreen)) > 40000; }, 30))
+        << "green pixels on the screen: " << green;
+}
 
 TEST_F(BlotWindow, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
 {
