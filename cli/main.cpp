@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "driver.h"
 #include "files.h"
+#include "formatter.h"
 #include "headless_host.h"
 #include "languages.h"
 #include "memorydisplay.h"
@@ -56,6 +57,12 @@ const char* const exportHelp =
     "  export FILE -o OUT.skx\n"
     "                  compile, then write the export/upload file: the program's name,\n"
     "                  author (USERNAME), date, time, language, command usage, text and PCode\n";
+const char* const formatHelp =
+    "  format FILE [--builtin-layout]\n"
+    "                  print the program as the autoformatter lays it out, with the saved\n"
+    "                  autoformat options (--options, --set) or the built-in examples' layout;\n"
+    "                  a program that does not compile is formatted up to its error's line\n"
+    "                  and the error shown (exit status 1)\n";
 const char* const commonHelp =
     "\n"
     "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python), an export file (.skx)\n"
@@ -86,6 +93,8 @@ std::string usageFor(const std::string& command)
         text += tableHelp;
     if (all || command == "export")
         text += exportHelp;
+    if (all || command == "format")
+        text += formatHelp;
     return text + commonHelp;
 }
 const std::string usageText = usageFor("");
@@ -124,6 +133,7 @@ struct Options {
     bool haveSeed = false;
     uint32_t seed = 0;
     bool virtualTime = false;
+    bool builtinLayout = false;
     std::vector<std::pair<std::string, std::string>> sets;
 };
 
@@ -170,7 +180,7 @@ int parse(int argc, char** argv, Options& o)
             // The command, when one was named before or after the option.
             std::string command;
             for (const std::string& w : args)
-                if (w == "run" || w == "compile" || w == "table" || w == "export") {
+                if (w == "run" || w == "compile" || w == "table" || w == "export" || w == "format") {
                     command = w;
                     break;
                 }
@@ -211,6 +221,8 @@ int parse(int argc, char** argv, Options& o)
             o.haveSeed = true;
         } else if (a == "--virtual-time") {
             o.virtualTime = true;
+        } else if (a == "--builtin-layout") {
+            o.builtinLayout = true;
         } else if (a == "--set") {
             if (!value(v) || v.find('=') == std::string::npos)
                 return usage("--set needs KEY=VALUE");
@@ -231,7 +243,7 @@ int parse(int argc, char** argv, Options& o)
         o.file = positional[2];
         return Ok;
     }
-    if (o.command != "run" && o.command != "compile" && o.command != "export")
+    if (o.command != "run" && o.command != "compile" && o.command != "export" && o.command != "format")
         return usage("unknown command " + o.command);
     if (positional.size() != 2)
         return usage(o.command + " takes one file");
@@ -285,8 +297,9 @@ struct Session {
         return Ok;
     }
 
-    // Loads FILE into the PCode store: reads a .skc file, or compiles a source.
-    int load(const Options& o, bool allowCompiled)
+    // Loads FILE into the PCode store: reads a .skc file, or compiles a source (unless
+    // `compileIt` is false).
+    int load(const Options& o, bool allowCompiled, bool compileIt = true)
     {
         const std::string ext = lowerExtension(o.file);
         std::string error;
@@ -313,7 +326,7 @@ struct Session {
         bench.settings.language = language;
         bench.openedFile(1, o.file, false, program);
         text = skelmar::environment::joinLines(program.lines);
-        if (!bench.compile(text, true, false, true))
+        if (compileIt && !bench.compile(text, true, false, true))
             return CompileError;
         return Ok;
     }
@@ -352,6 +365,28 @@ int exportCommand(Options& o)
         return FileError;
     }
     return Ok;
+}
+
+// The formatted program on standard output. As in the window, the program is compiled again
+// after formatting, and an error is reported against the formatted text.
+int formatCommand(Options& o)
+{
+    Session s;
+    if (const int bad = s.applySettings(o))
+        return bad;
+    if (const int bad = s.load(o, false, false))
+        return bad;
+    Workbench& bench = s.bench;
+    const auto language = static_cast<skelmar::compiler::Language>(bench.language());
+    const auto options = skelmar::tools::FormatOptions::choose(o.builtinLayout, bench.settings);
+    const std::optional<std::string> formatted =
+        skelmar::tools::formatProgram(s.text, language, bench.tables, bench.settings, bench.machine.pcode(), options);
+    const std::string& out = formatted ? *formatted : s.text;
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (!out.empty() && out.back() != '\n')
+        std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return bench.compile(out, true, false, true) ? Ok : CompileError;
 }
 
 int tableCommand(Options& o)
@@ -479,5 +514,7 @@ int main(int argc, char** argv)
         return tableCommand(o);
     if (o.command == "export")
         return exportCommand(o);
+    if (o.command == "format")
+        return formatCommand(o);
     return usage("unknown command " + o.command);
 }

@@ -342,6 +342,9 @@ void MainWindow::buildMenus()
     editMenu_->addSeparator();
     idleOnly_.push_back(addAction(editMenu_, "store", QStringLiteral("&Store copy of program"), {}, [this] { storeCopy(); }));
     addAction(editMenu_, "restore", QStringLiteral("Restore previous &version"), {}, [this] { restoreCopy(); });
+    editMenu_->addSeparator();
+    idleOnly_.push_back(addAction(editMenu_, "autoFormatProgram", QStringLiteral("Auto-&Format program"),
+                                  QStringLiteral("Ctrl+F"), [this] { autoFormatCommand(); }));
 
     QMenu* languages = menuBar()->addMenu(QStringLiteral("&Language"));
     languageMenu_ = languages;
@@ -565,6 +568,8 @@ void MainWindow::setLanguage(int language)
     bench_.settings.language = language;
     languageActions_[static_cast<size_t>(language)]->setChecked(true);
     languageLabel_->setText(latin1(environment::languageLabel(language)));
+    for (SourceEditor* e : editors_)
+        e->setLanguage(language);
     bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
 }
 
@@ -715,10 +720,10 @@ void MainWindow::afterLoad()
     if (!idle() || bench_.currentSlot == 0)
         return;
     const Settings& s = bench_.settings;
-    const std::string text = editorText(bench_.currentSlot);
     if (s.autoFormat) {
         // The formatter replaces the text first; the compile after a format is always forced.
-        const bool ok = bench_.compile(text, true, false, true, s.autoRun);
+        formatProgram(false);
+        const bool ok = bench_.compile(editorText(bench_.currentSlot), true, false, true, s.autoRun);
         compiled(ok);
         if (ok && s.autoRun) {
             bench_.canvasSlot = bench_.currentSlot;
@@ -921,6 +926,8 @@ int MainWindow::dialogResult(QDialog& dialog)
 void MainWindow::showErrorDialog(const compiler::ErrorDialog& error)
 {
     errorBox_->setText(latin1(error.errorBox));
+    if (error.kind != compiler::ErrorKind::RunTime)
+        markCompileError(bench_.currentSlot);
     ErrorDialog d(error, this);
     dialogResult(d);
 }
@@ -937,6 +944,7 @@ void MainWindow::showRuntimeError(int location, const std::string& text)
 {
     const compiler::CompilerTables& t = bench_.tables;
     const int language = static_cast<int>(t.language);
+    markRuntimeError(bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot, location);
     showErrorDialog(compiler::locateRuntimePosition(t.currentLexemes(), t.text, languageRow(language).dialect,
                                                     location, text));
 }
