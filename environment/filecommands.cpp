@@ -402,6 +402,7 @@ void MainWindow::applySettings()
     host_.traceHeading(bench_.machine.traceHeading());
     setLanguage(s.language);
     updateMenus();
+    rebuildFileMenu(); // the Help menu follows HelpExamplesFromFiles
 }
 
 } // namespace skelmar::environment

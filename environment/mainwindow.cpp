@@ -4,6 +4,7 @@
 #include "frontends.h"
 #include "confirmdialog.h"
 #include "errordialog.h"
+#include "examplelibrary.h"
 #include "files.h"
 #include "keymap.h"
 #include "languages.h"
@@ -397,6 +398,7 @@ void MainWindow::buildMenus()
         idleOnly_.push_back(a);
     }
     buildOptionsFileItems(optionsMenu_);
+    buildHelpMenu();
 
     for (QMenu* m : {file, editMenu_, runMenu_, optionsMenu_})
         connect(m, &QMenu::aboutToShow, this, [this] { updateMenus(); });
@@ -549,6 +551,12 @@ void MainWindow::chooseLanguage(int language)
             putSkeleton(s);
         else if (findSlot(true))
             putSkeleton(bench_.currentSlot);
+    } else if (p.example > 0 && !bench_.settings.helpExamplesFromFiles) {
+        if (!exampleAvailable(language, p.example))
+            showMessageBox(QStringLiteral("Example \"%1\" is not yet available in %2")
+                               .arg(latin1(exampleName(language, p.example)), latin1(languageRow(language).name)));
+        else
+            loadExample(language, p.example);
     }
 }
 

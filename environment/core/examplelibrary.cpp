@@ -415,6 +415,18 @@ std::string exampleText(Workbench& bench, int language, int k)
     return builtInLayout(bench, source, language);
 }
 
+void putExample(Workbench& bench, int s, int language, int k)
+{
+    Tprog& p = bench.progs[static_cast<size_t>(s)];
+    p.name = exampleName(language, k);
+    p.example = k;
+    p.language = language;
+    bench.resetSlotFiles(s);
+    p.saveLinked = p.pcodeLinked = p.imageLinked = true;
+    if (bench.canvasSlot == s)
+        bench.canvasSlot = 0;
+}
+
 std::string exampleFolder(const std::string& homeDir, int language)
 {
     return joinPath(homeDir, std::string(languageRow(language).name) + "_Examples") + "/";

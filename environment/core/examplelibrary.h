@@ -63,6 +63,10 @@ std::string exampleFragment(std::string_view encoded);
 std::string builtInLayout(Workbench& bench, const std::string& text, int language);
 // Example k as LoadExample puts it into the editor: its text in the built-in layout.
 std::string exampleText(Workbench& bench, int language, int k);
+// What LoadExample does to slot s's fields: the example's name, number and language, no file
+// names, the home directory everywhere, the directories linked again; a slot whose picture was
+// on the canvas gives that up. The stored copy is left as it was.
+void putExample(Workbench& bench, int s, int language, int k);
 
 // ---- the library export and the Help menu's folder structure
 

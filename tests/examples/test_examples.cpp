@@ -236,8 +236,9 @@ TEST_P(EveryExample, CompilesTeachesRunsAndDraws)
         EXPECT_FALSE(host.stopped) << "waited for input the script does not give";
         if (const char* dir = getenv("EXAMPLE_CANVAS")) // to look at what the script made them draw
             machine::canvasImage(bench.machine).save(QString::fromLatin1(dir) + QStringLiteral("/%1.png").arg(k));
-        if (drawsOnCanvas(k))
+        if (drawsOnCanvas(k)) {
             EXPECT_GT(distinctColours(machine::canvasImage(bench.machine)), 1) << "the canvas is blank";
+        }
     }
     EXPECT_GT(tested, 0);
 }
