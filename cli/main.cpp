@@ -2,8 +2,9 @@
 
 #include "canvas.h"
 #include "driver.h"
-#include "examplelibrary.h"
+#include "examplecommands.h"
 #include "files.h"
+#include "formatter.h"
 #include "headless_host.h"
 #include "languages.h"
 #include "memorydisplay.h"
@@ -60,6 +61,12 @@ const char* const exampleHelp =
     "                  loads it\n"
     "  example LANG --list\n"
     "                  list the examples of a language: number|group|name\n";
+const char* const formatHelp =
+    "  format FILE [--builtin-layout]\n"
+    "                  print the program as the autoformatter lays it out, with the saved\n"
+    "                  autoformat options (--options, --set) or the built-in examples' layout;\n"
+    "                  a program that does not compile is formatted up to its error's line\n"
+    "                  and the error shown (exit status 1)\n";
 const char* const commonHelp =
     "\n"
     "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python), an export file (.skx)\n"
@@ -91,6 +98,8 @@ std::string usageFor(const std::string& command)
         text += exportHelp;
     if (all || command == "example")
         text += exampleHelp;
+    if (all || command == "format")
+        text += formatHelp;
     return text + commonHelp;
 }
 const std::string usageText = usageFor("");
@@ -130,6 +139,7 @@ struct Options {
     uint32_t seed = 0;
     bool virtualTime = false;
     bool list = false; // example --list
+    bool builtinLayout = false;
     std::vector<std::pair<std::string, std::string>> sets;
 };
 
@@ -172,7 +182,8 @@ int parse(int argc, char** argv, Options& o)
             // The command, when one was named before or after the option.
             std::string command;
             for (const std::string& w : args)
-                if (w == "run" || w == "compile" || w == "table" || w == "export" || w == "example") {
+                if (w == "run" || w == "compile" || w == "table" || w == "export" || w == "format" ||
+                    w == "example") {
                     command = w;
                     break;
                 }
@@ -215,6 +226,8 @@ int parse(int argc, char** argv, Options& o)
             o.list = true;
         } else if (a == "--virtual-time") {
             o.virtualTime = true;
+        } else if (a == "--builtin-layout") {
+            o.builtinLayout = true;
         } else if (a == "--set") {
             if (!value(v) || v.find('=') == std::string::npos)
                 return usage("--set needs KEY=VALUE");
@@ -246,7 +259,7 @@ int parse(int argc, char** argv, Options& o)
             o.table = positional[2]; // the example's number
         return Ok;
     }
-    if (o.command != "run" && o.command != "compile" && o.command != "export")
+    if (o.command != "run" && o.command != "compile" && o.command != "export" && o.command != "format")
         return usage("unknown command " + o.command);
     if (positional.size() != 2)
         return usage(o.command + " takes one file");
@@ -295,8 +308,9 @@ struct Session {
         return Ok;
     }
 
-    // Loads FILE into the PCode store: reads a .skc file, or compiles a source.
-    int load(const Options& o, bool allowCompiled)
+    // Loads FILE into the PCode store: reads a .skc file, or compiles a source (unless
+    // `compileIt` is false).
+    int load(const Options& o, bool allowCompiled, bool compileIt = true)
     {
         const std::string ext = lowerExtension(o.file);
         std::string error;
@@ -323,7 +337,7 @@ struct Session {
         bench.settings.language = language;
         bench.openedFile(1, o.file, false, program);
         text = skelmar::environment::joinLines(program.lines);
-        if (!bench.compile(text, true, false, true))
+        if (compileIt && !bench.compile(text, true, false, true))
             return CompileError;
         return Ok;
     }
@@ -364,6 +378,28 @@ int exportCommand(Options& o)
     return Ok;
 }
 
+// The formatted program on standard output. As in the window, the program is compiled again
+// after formatting, and an error is reported against the formatted text.
+int formatCommand(Options& o)
+{
+    Session s;
+    if (const int bad = s.applySettings(o))
+        return bad;
+    if (const int bad = s.load(o, false, false))
+        return bad;
+    Workbench& bench = s.bench;
+    const auto language = static_cast<skelmar::compiler::Language>(bench.language());
+    const auto options = skelmar::tools::FormatOptions::choose(o.builtinLayout, bench.settings);
+    const std::optional<std::string> formatted =
+        skelmar::tools::formatProgram(s.text, language, bench.tables, bench.settings, bench.machine.pcode(), options);
+    const std::string& out = formatted ? *formatted : s.text;
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (!out.empty() && out.back() != '\n')
+        std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return bench.compile(out, true, false, true) ? Ok : CompileError;
+}
+
 int tableCommand(Options& o)
 {
     Session s;
@@ -389,18 +425,19 @@ int tableCommand(Options& o)
 int exampleCommand(Options& o)
 {
     namespace env = skelmar::environment;
+    namespace lib = skelmar::tools;
     if (o.list) {
-        for (int k = 1; k <= env::ExampleCount; ++k)
-            if (env::exampleAvailable(o.language, k))
-                std::cout << k << '|' << env::exampleGroupOf(k) << '|' << env::exampleName(o.language, k) << '\n';
+        for (int k = 1; k <= lib::ExampleCount; ++k)
+            if (lib::exampleAvailable(o.language, k))
+                std::cout << k << '|' << lib::exampleGroupOf(k) << '|' << lib::exampleName(o.language, k) << '\n';
         return Ok;
     }
     uint64_t k = 0;
-    if (!parseUnsigned(o.table, k) || k < 1 || k > static_cast<uint64_t>(env::ExampleCount))
+    if (!parseUnsigned(o.table, k) || k < 1 || k > static_cast<uint64_t>(lib::ExampleCount))
         return usage("the example number must be 1 to 40");
     const int n = static_cast<int>(k);
-    if (!env::exampleAvailable(o.language, n)) {
-        std::cerr << "skelmarc: Example \"" << env::exampleName(o.language, n) << "\" is not yet available in "
+    if (!lib::exampleAvailable(o.language, n)) {
+        std::cerr << "skelmarc: Example \"" << lib::exampleName(o.language, n) << "\" is not yet available in "
                   << env::languageRow(o.language).name << '\n';
         return Usage;
     }
@@ -522,5 +559,7 @@ int main(int argc, char** argv)
         return exportCommand(o);
     if (o.command == "example")
         return exampleCommand(o);
+    if (o.command == "format")
+        return formatCommand(o);
     return usage("unknown command " + o.command);
 }

@@ -5,7 +5,7 @@
 #include "mainwindow.h"
 
 #include "confirmdialog.h"
-#include "examplelibrary.h"
+#include "examplecommands.h"
 #include "files.h"
 #include "languages.h"
 #include "sourceeditor.h"
@@ -17,6 +17,19 @@
 #include <QMenuBar>
 
 namespace skelmar::environment {
+
+using tools::encodeExample;
+using tools::exampleAvailable;
+using tools::ExampleCount;
+using tools::exampleFragment;
+using tools::ExampleGroup;
+using tools::exampleGroup;
+using tools::ExampleGroupCount;
+using tools::exampleName;
+using tools::FolderExample;
+using tools::FolderGroup;
+using tools::FolderLanguage;
+using tools::scanExampleFolders;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "frontends.h"
 #include "confirmdialog.h"
 #include "errordialog.h"
-#include "examplelibrary.h"
+#include "examplecommands.h"
 #include "files.h"
 #include "keymap.h"
 #include "languages.h"
@@ -317,6 +317,9 @@ void MainWindow::buildMenus()
     editMenu_->addSeparator();
     idleOnly_.push_back(addAction(editMenu_, "store", QStringLiteral("&Store copy of program"), {}, [this] { storeCopy(); }));
     addAction(editMenu_, "restore", QStringLiteral("Restore previous &version"), {}, [this] { restoreCopy(); });
+    editMenu_->addSeparator();
+    idleOnly_.push_back(addAction(editMenu_, "autoFormatProgram", QStringLiteral("Auto-&Format program"),
+                                  QStringLiteral("Ctrl+F"), [this] { autoFormatCommand(); }));
 
     QMenu* languages = menuBar()->addMenu(QStringLiteral("&Language"));
     languageGroup_ = new QActionGroup(this);
@@ -531,6 +534,8 @@ void MainWindow::setLanguage(int language)
     bench_.settings.language = language;
     languageActions_[static_cast<size_t>(language)]->setChecked(true);
     languageLabel_->setText(latin1(environment::languageLabel(language)));
+    for (SourceEditor* e : editors_)
+        e->setLanguage(language);
     bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
 }
 
@@ -552,9 +557,9 @@ void MainWindow::chooseLanguage(int language)
         else if (findSlot(true))
             putSkeleton(bench_.currentSlot);
     } else if (p.example > 0 && !bench_.settings.helpExamplesFromFiles) {
-        if (!exampleAvailable(language, p.example))
+        if (!tools::exampleAvailable(language, p.example))
             showMessageBox(QStringLiteral("Example \"%1\" is not yet available in %2")
-                               .arg(latin1(exampleName(language, p.example)), latin1(languageRow(language).name)));
+                               .arg(latin1(tools::exampleName(language, p.example)), latin1(languageRow(language).name)));
         else
             loadExample(language, p.example);
     }
@@ -681,10 +686,10 @@ void MainWindow::afterLoad()
     if (!idle() || bench_.currentSlot == 0)
         return;
     const Settings& s = bench_.settings;
-    const std::string text = editorText(bench_.currentSlot);
     if (s.autoFormat) {
         // The formatter replaces the text first; the compile after a format is always forced.
-        if (bench_.compile(text, true, false, true, s.autoRun) && s.autoRun) {
+        formatProgram(false);
+        if (bench_.compile(editorText(bench_.currentSlot), true, false, true, s.autoRun) && s.autoRun) {
             bench_.canvasSlot = bench_.currentSlot;
             bench_.run();
         }
@@ -881,6 +886,8 @@ int MainWindow::dialogResult(QDialog& dialog)
 void MainWindow::showErrorDialog(const compiler::ErrorDialog& error)
 {
     errorBox_->setText(latin1(error.errorBox));
+    if (error.kind != compiler::ErrorKind::RunTime)
+        markCompileError(bench_.currentSlot);
     ErrorDialog d(error, this);
     dialogResult(d);
 }
@@ -897,6 +904,7 @@ void MainWindow::showRuntimeError(int location, const std::string& text)
 {
     const compiler::CompilerTables& t = bench_.tables;
     const int language = static_cast<int>(t.language);
+    markRuntimeError(bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot, location);
     showErrorDialog(compiler::locateRuntimePosition(t.currentLexemes(), t.text, languageRow(language).dialect,
                                                     location, text));
 }

@@ -53,6 +53,12 @@ public:
     void chooseLanguage(int language); // the Language menu items
     void storeCopy();
     void restoreCopy();
+    // "Auto-&Format program": the options dialog first in Pascal, then the format and a compile.
+    void autoFormatCommand();
+    // Format(useBuiltInLayout): lays out the current slot's editor with the current language's
+    // formatter, with the saved options (keeping the text replaced as the stored copy) or the
+    // built-in layout. True when the text changed; the caller compiles again.
+    bool formatProgram(bool useBuiltInLayout);
     void setStartCanvas(int size);
     void blankCanvas();
     void toggleTraceOnRun();
@@ -169,6 +175,10 @@ private:
     // copies, Ctrl+Delete deletes a word): in this window the menu has them.
     bool claimsShortcut(QObject* watched, const QKeyEvent* event) const;
     bool idle() const;
+    // The place of the compile error just recorded, or of a run-time error, marked in the editor
+    // of the slot whose text was compiled.
+    void markCompileError(int slot);
+    void markRuntimeError(int slot, int location);
     std::string editorText(int slot) const;
     void setEditorText(int slot, const std::string& text);
     void setLoading(bool machine::Settings::*flag, bool on);

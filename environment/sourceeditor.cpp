@@ -1,5 +1,7 @@
 #include "sourceeditor.h"
 
+#include "syntaxhighlighter.h"
+
 #include <QPainter>
 #include <QTextBlock>
 
@@ -17,7 +19,8 @@ private:
     SourceEditor* editor_;
 };
 
-SourceEditor::SourceEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(new LineNumberGutter(this))
+SourceEditor::SourceEditor(QWidget* parent)
+    : QPlainTextEdit(parent), gutter_(new LineNumberGutter(this)), highlighter_(new SyntaxHighlighter(document()))
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -27,6 +30,56 @@ SourceEditor::SourceEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(ne
     connect(this, &QPlainTextEdit::updateRequest, this, &SourceEditor::updateGutter);
     setEditorFont(QFont("Courier New", 10));
     updateGutterWidth();
+    connect(document(), &QTextDocument::contentsChange, this, &SourceEditor::textChanged);
+}
+
+void SourceEditor::setLanguage(int language)
+{
+    highlighter_->setLanguage(language);
+}
+
+void SourceEditor::markError(int line, int column, int length)
+{
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) {
+        clearErrorMark();
+        return;
+    }
+    column = std::clamp(column, 0, block.length() - 1);
+    length = std::clamp(length, 1, std::max(1, block.length() - 1 - column));
+    QTextCursor c(block);
+    c.setPosition(block.position() + column);
+    setTextCursor(c);
+    c.setPosition(block.position() + column + length, QTextCursor::KeepAnchor);
+    QTextEdit::ExtraSelection wave;
+    wave.cursor = c;
+    wave.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    wave.format.setUnderlineColor(Qt::red);
+    setExtraSelections({wave});
+    errorLine_ = line;
+    markedText_ = block.text();
+    ensureCursorVisible();
+    gutter_->update();
+}
+
+void SourceEditor::clearErrorMark()
+{
+    if (errorLine_ == 0)
+        return;
+    errorLine_ = 0;
+    setExtraSelections({});
+    gutter_->update();
+}
+
+void SourceEditor::textChanged(int, int, int)
+{
+    if (errorLine_ == 0)
+        return;
+    // Re-highlighting also reports changes, so the line's text tells whether it was edited (or
+    // moved by lines added or removed above it).
+    const QTextBlock marked = document()->findBlockByNumber(errorLine_ - 1);
+    if (!marked.isValid() || marked.text() != markedText_)
+        clearErrorMark();
 }
 
 void SourceEditor::setEditorFont(const QFont& font)
@@ -77,8 +130,20 @@ void SourceEditor::paintGutter(QPaintEvent* event)
     int bottom = top + qRound(blockBoundingRect(block).height());
     const int w = gutter_->width() - 4;
     while (block.isValid() && top <= event->rect().bottom()) {
-        if (block.isVisible() && bottom >= event->rect().top())
+        if (block.isVisible() && bottom >= event->rect().top()) {
+            if (number == errorLine_) {
+                // The error's line: a red marker before its number.
+                const int h = fontMetrics().height();
+                const int d = std::max(4, h / 2);
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::red);
+                p.drawEllipse(2, top + (h - d) / 2, d, d);
+                p.restore();
+            }
             p.drawText(0, top, w, fontMetrics().height(), Qt::AlignRight, QString::number(number));
+        }
         block = block.next();
         top = bottom;
         bottom = top + qRound(blockBoundingRect(block).height());

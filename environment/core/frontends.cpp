@@ -6,6 +6,12 @@
 #ifdef SKELMAR_HAVE_PASCAL
 #include "compile.h" // the Pascal front end's entry
 #endif
+#ifdef SKELMAR_HAVE_BASIC
+#include "basiccompile.h"
+#endif
+#ifdef SKELMAR_HAVE_PYTHON
+#include "pycompile.h"
+#endif
 
 namespace skelmar::environment {
 
@@ -38,6 +44,15 @@ bool compileProgram(Workbench& bench, const std::string& text, int language, boo
 #ifdef SKELMAR_HAVE_PASCAL
     case Pascal:
         return pascal::compilePascal(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors,
+                                     bench.ui);
+#endif
+#ifdef SKELMAR_HAVE_BASIC
+    case Basic:
+        return basic::compileBasic(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors, bench.ui);
+#endif
+#ifdef SKELMAR_HAVE_PYTHON
+    case Python:
+        return python::compilePython(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors,
                                      bench.ui);
 #endif
     default:

@@ -1,6 +1,7 @@
 // The widget-free core of the environment: the compile decision and its memo, slot choice, the
 // start language, tab captions, key codes, export files and the compile entry.
 
+#include "canvas.h"
 #include "exportfile.h"
 #include "files.h"
 #include "frontends.h"
@@ -250,7 +251,7 @@ TEST(Files, LinesAndTrimming)
 
 TEST(FrontEnds, DialectsWithoutAFrontEndRecordAPlainError)
 {
-    for (int language : {environment::Java, environment::Basic, environment::Python}) {
+    for (int language : {environment::Java}) {
         test::RecordingHost host;
         Workbench bench(host);
         RecordingUi ui;
@@ -276,6 +277,22 @@ TEST(FrontEnds, PascalProgramCompilesAndRuns)
     EXPECT_GT(bench.machine.pcode().last, 0);
     bench.run();
     EXPECT_EQ(bench.machine.stopReason, machine::Machine::Stop::Normal);
+    EXPECT_EQ(ui.dialogs, 0);
+}
+
+TEST(FrontEnds, BasicSkeletonCompilesAndDraws)
+{
+    test::RecordingHost host;
+    Workbench bench(host);
+    RecordingUi ui;
+    bench.ui = &ui;
+    bench.settings.language = environment::Basic;
+    ASSERT_TRUE(bench.compile(environment::skeletonText(environment::Basic), false, true, true))
+        << bench.tables.errors.message;
+    EXPECT_EQ(bench.tables.language, compiler::Language::Basic);
+    bench.run();
+    EXPECT_EQ(bench.machine.stopReason, machine::Machine::Stop::Normal);
+    EXPECT_EQ(machine::canvasImage(bench.machine).pixel(500, 500) & 0xFFFFFF, 0x228B22u);
     EXPECT_EQ(ui.dialogs, 0);
 }
 

@@ -3,7 +3,7 @@
 // folders, and the hidden command that writes "example.txt".
 
 #include "confirmdialog.h"
-#include "examplelibrary.h"
+#include "examplecommands.h"
 #include "languages.h"
 #include "mainwindow.h"
 #include "sourceeditor.h"
@@ -91,8 +91,8 @@ TEST_F(HelpMenu, BuiltInGroupsOfTheCurrentLanguageOnly)
     for (int g = 0; g < 5; ++g)
         items += static_cast<int>(group(g)->actions().size());
     int texts = 0;
-    for (int k = 1; k <= environment::ExampleCount; ++k)
-        texts += environment::exampleAvailable(environment::Basic, k) ? 1 : 0;
+    for (int k = 1; k <= tools::ExampleCount; ++k)
+        texts += tools::exampleAvailable(environment::Basic, k) ? 1 : 0;
     EXPECT_EQ(items, texts);
 }
 
@@ -109,10 +109,10 @@ TEST_F(HelpMenu, LoadExampleFillsASlotLaidOutAndCompiled)
     EXPECT_TRUE(p.saveFile.empty());
     EXPECT_EQ(p.saveDir, bench().homeDir);
     EXPECT_EQ(w.programLabel()->text(), "FOR (counting) loop");
-    EXPECT_EQ(w.editor(s)->toPlainText().toStdString(), environment::exampleText(bench(), environment::Pascal, 5));
     EXPECT_FALSE(w.editor(s)->document()->isModified());
     EXPECT_TRUE(bench().memo.result);
     EXPECT_EQ(bench().tables.errors.programName, "forloop");
+    EXPECT_EQ(w.editor(s)->toPlainText().toStdString(), environment::exampleText(bench(), environment::Pascal, 5));
 
     // Numbers outside 1..40 are ignored.
     w.loadExample(environment::Pascal, 41);

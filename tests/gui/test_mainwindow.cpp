@@ -377,12 +377,12 @@ TEST_F(Window, OverflowStopIsAMessageBox)
 
 TEST_F(Window, DialectWithoutFrontEndSaysSoAndRunsNothing)
 {
-    w.chooseLanguage(environment::Basic);
-    EXPECT_EQ(w.languageLabel()->text(), "BASIC");
-    setText(1, "REM x");
+    w.chooseLanguage(environment::Java);
+    EXPECT_EQ(w.languageLabel()->text(), "JAVA");
+    setText(1, "class x");
     click(w.runButtonWidget());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.contains("Skelmar BASIC is not available yet")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("Skelmar Java is not available yet")) << shown[0].text.toStdString();
     EXPECT_EQ(m().cycles, 0u);
     EXPECT_EQ(m().state, machine::Idle);
 }
@@ -428,6 +428,24 @@ TEST_F(Window, StatusLabelsShowTheTurtleWhenThePascalProgramEnds)
     EXPECT_EQ(w.statusLabel(3)->text(), "5");
     EXPECT_EQ(w.statusLabel(4)->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(bench().canvasSlot, 1);
+}
+
+TEST_F(Window, BasicProgramRunsAndItsErrorsReachTheDialog)
+{
+    w.chooseLanguage(environment::Basic);
+    setText(1, "REM t\nFORWARD(100)\nRIGHT(90)\nTHICKNESS(5)\nCOLOUR(RED)\nEND");
+    click(w.runButtonWidget());
+    ASSERT_TRUE(shown.empty()) << shown[0].text.toStdString();
+    EXPECT_EQ(w.statusLabel(1)->text(), "400");
+    EXPECT_EQ(w.statusLabel(2)->text(), "90");
+    EXPECT_EQ(w.statusLabel(4)->palette().color(QPalette::Window), QColor(255, 0, 0));
+
+    setText(1, "x% = 1\nIF x% = 1\nENDIF\nEND");
+    click(w.runButtonWidget());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Skelmar BASIC Syntax Error (code Syn5if)");
+    EXPECT_EQ(w.errorBox()->text().toStdString(),
+              "ERROR  (code Syn5if) in line 2:  IF expression should be followed immediately by THEN");
 }
 
 TEST_F(Window, BlankClearsConsoleAndOutput)

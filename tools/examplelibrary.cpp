@@ -1,20 +1,32 @@
 #include "examplelibrary.h"
 
-#include "exportfile.h"
-#include "files.h"
-#include "languages.h"
-#include "workbench.h"
+#include "formatter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <array>
+#include <algorithm>
 #include <fstream>
 
-namespace skelmar::environment {
+namespace skelmar::tools {
 
 namespace {
+
+constexpr int Pascal = 1, Basic = 3, Python = 4;
+
+const char* languageName(int language)
+{
+    return language == Basic ? "BASIC" : language == Python ? "Python" : "Pascal";
+}
+
+std::string joinPath(const std::string& dir, const std::string& name)
+{
+    if (dir.empty() || dir.back() == '/' || dir.back() == '\\')
+        return dir + name;
+    return dir + "/" + name;
+}
 
 constexpr std::array<ExampleGroup, ExampleGroupCount> groups = {{
     {"Examples 1 - drawing, counting, and procedures", 1, 12},
@@ -92,7 +104,7 @@ const LanguageTexts& texts(int language)
 {
     static std::array<LanguageTexts, 5> all;
     static std::array<bool, 5> loaded{};
-    const size_t l = validLanguage(language) ? static_cast<size_t>(language) : 0;
+    const size_t l = language >= 1 && language <= 4 ? static_cast<size_t>(language) : 0;
     if (l == 0 || loaded[l])
         return all[l];
     loaded[l] = true;
@@ -398,91 +410,22 @@ std::string exampleFragment(std::string_view encoded)
     return out + quoted(rest) + ";\r\n";
 }
 
-std::string builtInLayout(Workbench& bench, const std::string& text, int language)
+std::string builtInLayout(const std::string& text, int language, compiler::CompilerTables& tables,
+                          const machine::Settings& settings, machine::PCodeStore& pcode)
 {
-    // The formatter's built-in layout takes over here when it is part of the build; until then
-    // the library's own files, which are written in that layout, are used as they are.
-    (void)bench;
-    (void)language;
-    return text;
-}
-
-std::string exampleText(Workbench& bench, int language, int k)
-{
-    const std::string source = exampleSource(language, k);
-    if (source.empty())
-        return {};
-    return builtInLayout(bench, source, language);
-}
-
-void putExample(Workbench& bench, int s, int language, int k)
-{
-    Tprog& p = bench.progs[static_cast<size_t>(s)];
-    p.name = exampleName(language, k);
-    p.example = k;
-    p.language = language;
-    bench.resetSlotFiles(s);
-    p.saveLinked = p.pcodeLinked = p.imageLinked = true;
-    if (bench.canvasSlot == s)
-        bench.canvasSlot = 0;
+    const std::optional<std::string> formatted = formatProgram(text, static_cast<compiler::Language>(language), tables,
+                                                               settings, pcode, FormatOptions::builtInLayout());
+    return formatted ? *formatted : text;
 }
 
 std::string exampleFolder(const std::string& homeDir, int language)
 {
-    return joinPath(homeDir, std::string(languageRow(language).name) + "_Examples") + "/";
+    return joinPath(homeDir, std::string(languageName(language)) + "_Examples") + "/";
 }
 
 std::string groupFolderName(int g)
 {
     return std::string(1, static_cast<char>('A' + g - 1)) + "_" + exampleGroup(g).caption;
-}
-
-LibraryExport exportLibrary(Workbench& bench, const std::string& homeDir, const std::string& date,
-                            const std::string& time)
-{
-    LibraryExport report;
-    const int savedLanguage = bench.settings.language;
-    for (int language : {Pascal, Basic, Python}) {
-        const std::string folder = exampleFolder(homeDir, language);
-        if (!QDir().mkpath(QString::fromStdString(folder))) {
-            report.messages.push_back(folder + " directory could not be created");
-            continue;
-        }
-        bench.settings.language = language;
-        bench.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
-        for (int g = 1; g <= ExampleGroupCount; ++g) {
-            const std::string sub = joinPath(folder, groupFolderName(g));
-            if (!QDir().mkpath(QString::fromStdString(sub)))
-                continue;
-            char letter = 'A';
-            for (int k = exampleGroup(g).first; k <= exampleGroup(g).last; ++k) {
-                const std::string text = exampleText(bench, language, k);
-                if (text.empty())
-                    continue;
-                // The scratch slot's compile: no errors shown, nothing kept in the memo.
-                bench.frontEnd(bench, text, language, false);
-                ExportDetails d;
-                d.name = exampleName(language, k);
-                d.author = LibraryAuthor;
-                d.date = date;
-                d.time = time;
-                d.language = language;
-                const std::string file = joinPath(sub, std::string(1, letter) + "_" +
-                                                           bench.tables.errors.programName + ".skx");
-                std::string error;
-                if (writeFileBytes(file, exportFileBytes(d, bench.tables.usage, splitLines(text), bench.machine.pcode()),
-                                   error))
-                    report.written.push_back(file);
-                else
-                    report.messages.push_back(error);
-                ++letter;
-            }
-        }
-    }
-    bench.settings.language = savedLanguage;
-    bench.tables.symbols.useLanguage(static_cast<compiler::Language>(savedLanguage));
-    bench.memo.result = false; // the PCode store no longer holds the current program
-    return report;
 }
 
 std::string exportFileName(const std::string& path, const std::string& fallback)
@@ -532,7 +475,7 @@ std::vector<FolderLanguage> scanExampleFolders(const std::string& homeDir)
                 FolderExample ex;
                 ex.path = sub.filePath(*file).toStdString();
                 ex.caption = file->mid(2).toStdString();
-                if (isExportFile(ex.path))
+                if (file->endsWith(QLatin1String(".skx"), Qt::CaseInsensitive))
                     ex.caption = exportFileName(ex.path, ex.caption);
                 group.examples.push_back(std::move(ex));
             }
@@ -543,4 +486,4 @@ std::vector<FolderLanguage> scanExampleFolders(const std::string& homeDir)
     return result;
 }
 
-} // namespace skelmar::environment
+} // namespace skelmar::tools

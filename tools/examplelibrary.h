@@ -6,16 +6,17 @@
 // Help menu can show instead of the built-in list.
 //
 // Everything here is widget-free: the window, skelmarc and the tests use the same code.
+// Languages are numbered as the options file records them: 1 Pascal, 3 BASIC, 4 Python.
 
-#include "source.h"
+#include "compilertables.h"
+#include "machine.h"
+#include "settings.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace skelmar::environment {
-
-class Workbench;
+namespace skelmar::tools {
 
 constexpr int ExampleCount = 40;
 constexpr int ExampleGroupCount = 5;
@@ -57,16 +58,12 @@ std::string exampleFragment(std::string_view encoded);
 
 // ---- loading
 
-// Lays a program out with the formatter's built-in layout (comments as written, standard
+// The program laid out with the formatter's built-in layout (comments as written, standard
 // spacing, structure keywords in capitals, other words in lower case, wrapping at 105 with a
-// left indent of 5).
-std::string builtInLayout(Workbench& bench, const std::string& text, int language);
-// Example k as LoadExample puts it into the editor: its text in the built-in layout.
-std::string exampleText(Workbench& bench, int language, int k);
-// What LoadExample does to slot s's fields: the example's name, number and language, no file
-// names, the home directory everywhere, the directories linked again; a slot whose picture was
-// on the canvas gives that up. The stored copy is left as it was.
-void putExample(Workbench& bench, int s, int language, int k);
+// left indent of 5), or as it is when its language cannot be formatted. The layout compiles the
+// text silently into the tables and the PCode store.
+std::string builtInLayout(const std::string& text, int language, compiler::CompilerTables& tables,
+                          const machine::Settings& settings, machine::PCodeStore& pcode);
 
 // ---- the library export and the Help menu's folder structure
 
@@ -75,17 +72,6 @@ std::string exampleFolder(const std::string& homeDir, int language);
 // "A_Examples 1 - drawing, counting, and procedures"
 std::string groupFolderName(int g);
 constexpr const char* LibraryAuthor = "Skelmar System";
-
-struct LibraryExport {
-    std::vector<std::string> messages; // one per language folder that could not be created
-    std::vector<std::string> written;  // the files written, in order
-};
-// Writes every example of Pascal, BASIC and Python as an export file into
-// home/<Language>_Examples/<letter>_<group caption>/<letter>_<program name>.skx. The current
-// language and slot are kept; the compile memo is marked stale, because the PCode store now
-// holds the last example.
-LibraryExport exportLibrary(Workbench& bench, const std::string& homeDir, const std::string& date,
-                            const std::string& time);
 
 struct FolderExample {
     std::string caption;
@@ -107,4 +93,4 @@ std::vector<FolderLanguage> scanExampleFolders(const std::string& homeDir);
 // `fallback` when there is none.
 std::string exportFileName(const std::string& path, const std::string& fallback);
 
-} // namespace skelmar::environment
+} // namespace skelmar::tools

@@ -1,0 +1,36 @@
+#pragma once
+// The compile entry of Skelmar BASIC.
+
+#include "compilertables.h"
+#include "driver.h"
+#include "language.h"
+
+#include "machine.h"
+#include "settings.h"
+
+#include <string_view>
+
+namespace skelmar::basic {
+
+// What the shared pipeline needs to know about BASIC: its kind table, error kind and the
+// header of its "Lexemes" table.
+const compiler::LanguageInfo& basicLanguage();
+
+// The BASIC lexer (with the settling of each DEF as a procedure or a function and the program's
+// single final Eol), the END check and the three passes, for the shared driver.
+class BasicFrontEnd : public compiler::FrontEnd {
+public:
+    const compiler::LanguageInfo& info() const override;
+    void lex(compiler::Compilation& c) override;
+    void countHeaders(const compiler::Compilation& c, int& headers, bool& anyFunction) override;
+    void parse(compiler::Compilation& c) override;
+    void checkMissingEnd(compiler::Compilation& c) override;
+};
+
+// Compiles a BASIC program into `pcode` and fills the tables. A lexical error is always
+// reported through `reporter`, a syntax error only when reportErrors is set; `reporter` may be
+// null. Returns true when no error was recorded.
+bool compileBasic(std::string_view text, compiler::CompilerTables& tables, const machine::Settings& settings,
+                  machine::PCodeStore& pcode, bool reportErrors, compiler::ErrorReporter* reporter = nullptr);
+
+} // namespace skelmar::basic

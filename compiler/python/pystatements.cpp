@@ -1,0 +1,671 @@
+// The statements of function bodies and the blocks they open. Blocks are found from
+// indentation alone: each line's first statement closes what its level has left.
+
+#include "pyparser.h"
+
+#include "internal.h"
+#include "machine.h"
+
+namespace skelmar::python {
+
+using namespace compiler;
+namespace op = machine::op;
+
+bool continuesExpression(int k)
+{
+    switch (k) {
+    case PAnd:
+    case PMod:
+    case PNot:
+    case POr:
+    case PXor:
+    case PLParen:
+    case PRParen:
+    case PPlus:
+    case PConcat:
+    case PMinus:
+    case PSubtract:
+    case PNegate:
+    case PTimes:
+    case PDivide:
+    case PDecnum:
+    case PHexnum:
+    case PIdentifier:
+        return true;
+    default:
+        return isRelational(k);
+    }
+}
+
+void Parser::statement(bool& again)
+{
+    if (level(pos) != 0) {
+        if (!lineStart(kind(pos) == PElse)) {
+            again = true;
+            return;
+        }
+        if (failed())
+            return;
+    }
+    switch (kind(pos)) {
+    case PIf:
+        ifStatement();
+        break;
+    case PElse:
+        elseStatement();
+        break;
+    case PWhile:
+        whileStatement();
+        break;
+    case PFor:
+        forStatement();
+        break;
+    case PPass:
+        passStatement();
+        break;
+    case PReturn:
+        returnStatement();
+        break;
+    case PIdentifier:
+        assignmentOrCall();
+        break;
+    default:
+        record(std::string(byPass("ChkS17else: Statement cannot begin with \"", "ChkSB10else: Statement cannot begin with \"",
+                                  "ChkSC6else: Statement cannot begin with \"")) +
+                   text(pos) + "\"",
+               pos);
+        return;
+    }
+    if (pass == 3 && !failed())
+        code.stamp(pos);
+}
+
+bool Parser::lineStart(bool isElse)
+{
+    const int l = level(pos);
+    const int e = isElse ? 1 : 0;
+    if (l > openBlocks + pathLength() - e) {
+        record(std::string(byPass("ChkS1checkstatement: Too many indents for \"",
+                                  "ChkSB1checkstatement: Too many indents for \"",
+                                  "ChkSC1checkstatement: Too many indents for \"")) +
+                   text(pos) + "\" in this code block",
+               pos);
+        return true;
+    }
+    if (l < pathLength()) {
+        closeAllBlocks();
+        while (pathLength() > l && pathLength() > 1 && !failed())
+            leaveFunction(pos - 1);
+        if (l <= 1 || kind(pos) == PDef) {
+            state = Function;
+            return false;
+        }
+        enterBody(pos);
+    }
+    while (depth > 0 && l < openBlocks + pathLength() - e && !failed())
+        closeBlock();
+    return true;
+}
+
+bool Parser::push(uint8_t k, int first, int second)
+{
+    if (depth >= MaxBlocks) {
+        record("ChkS19push: Too many blocks inside one another - at most 1000 are possible", pos);
+        return false;
+    }
+    Entry& e = blocks[static_cast<size_t>(++depth)];
+    e.kind = k;
+    e.first = first;
+    e.second = second;
+    if (k != BElse)
+        ++openBlocks;
+    return true;
+}
+
+void Parser::closeBlock()
+{
+    if (depth == 0)
+        return;
+    const Entry e = blocks[static_cast<size_t>(depth)];
+    if (pass == 3) {
+        switch (e.kind) {
+        case BIf:
+        case BElse:
+            code.completeJump(e.first, code.line() + 1);
+            break;
+        case BForUp:
+        case BForDown:
+            forEnd(e);
+            break;
+        case BWhile:
+            code.newLine();
+            code.put(op::JUMP, e.first);
+            code.completeJump(e.second, code.line() + 1);
+            break;
+        default:
+            break;
+        }
+    }
+    --depth;
+    if (e.kind == BElse) {
+        --depth; // its if goes with it
+    }
+    --openBlocks;
+}
+
+void Parser::closeAllBlocks()
+{
+    while (depth > 0 && !failed())
+        closeBlock();
+    depth = 0;
+    openBlocks = 0;
+}
+
+void Parser::skipToColon()
+{
+    while (pos < lex.count && kind(pos) != PColon && kind(pos) != PEol)
+        ++pos;
+}
+
+// ---- if, else, while ----------------------------------------------------------------------
+
+void Parser::ifStatement()
+{
+    if (pass == 1) {
+        skipToColon();
+        if (kind(pos) != PColon) {
+            record("ChkS7ltIf: \"if\" expression should be followed immediately by \":\"", pos);
+            return;
+        }
+        if (kind(pos + 1) != PEol) {
+            record("ChkS8ltIf: \"if\" expression should be on its own line", pos + 1);
+            return;
+        }
+        ++pos;
+        push(BIf);
+        return;
+    }
+    if (pass == 3) {
+        c.recordUse(pos);
+        code.newLine();
+    }
+    ++pos;
+    const int condition = pos;
+    const int t = pass == 2 ? checkExpression(Null) : compileExpression(Integer);
+    if (failed())
+        return;
+    if (pass == 2 && t != Integer) {
+        record("ChkSynB1addif: Integer (boolean) value required", condition);
+        return;
+    }
+    if (continuesExpression(kind(pos))) {
+        record(pass == 2 ? "ChkSynB2addif: Expression syntax incorrect" : "ChkSyn1addif: Expression syntax incorrect",
+               pos);
+        return;
+    }
+    if (kind(pos) != PColon) {
+        record(pass == 2 ? "ChkSynB3addif: \"if\" (or \"elif\") expression should be followed immediately by :"
+                         : "ChkSyn2addif: \"if\" (or \"elif\") expression should be followed immediately by :",
+               pos);
+        return;
+    }
+    if (kind(pos + 1) != PEol) {
+        record(pass == 2 ? "ChkSynB4addif: \"if\" (or \"elif\") expression should be on its own line"
+                         : "ChkSyn3addif: \"if\" (or \"elif\") expression should be on its own line",
+               pos + 1);
+        return;
+    }
+    int line = 0;
+    if (pass == 3)
+        line = code.forwardJump(op::IFNO);
+    ++pos;
+    push(BIf, line);
+}
+
+void Parser::elseStatement()
+{
+    if (topKind() != BIf) {
+        record(byPass("ChkS11ltElse: \"else\" statement does not match an opening \"if\" statement",
+                      "ChkSB9ltElse: \"else\" statement does not match an opening \"if\" statement",
+                      "ChkSC5ltElse: \"else\" statement does not match an opening \"if\" statement"),
+               pos);
+        return;
+    }
+    if (pass == 3)
+        c.recordUse(pos);
+    if (kind(pos + 1) != PColon) {
+        record(byPass("ChkS9ltElse: \"else\" expression should be followed immediately by \":\"",
+                      "ChkSB7ltElse: \"else\" expression should be followed immediately by \":\"",
+                      "ChkSC3ltElse: \"else\" expression should be followed immediately by \":\""),
+               pos + 1);
+        return;
+    }
+    ++pos;
+    if (kind(pos + 1) != PEol) {
+        record(byPass("ChkS10ltElse: \"else:\" expression should be on its own line",
+                      "ChkSB8ltElse: \"else:\" expression should be on its own line",
+                      "ChkSC4ltElse: \"else:\" expression should be on its own line"),
+               pos + 1);
+        return;
+    }
+    ++pos;
+    int line = 0;
+    if (pass == 3) {
+        code.newLine();
+        line = code.forwardJump(op::JUMP);
+        code.completeJump(blocks[static_cast<size_t>(depth)].first, line + 1);
+    }
+    push(BElse, line);
+}
+
+void Parser::whileStatement()
+{
+    if (pass == 1) {
+        push(BWhile);
+        skipToColon();
+        if (kind(pos) != PColon) {
+            record("ChkS12ltWhile: \"while\" expression should be followed immediately by \":\"", pos);
+            return;
+        }
+        if (kind(pos + 1) != PEol) {
+            record("ChkS13ltWhile: \"while\" expression should be on its own line", pos + 1);
+            return;
+        }
+        ++pos;
+        return;
+    }
+    int first = 0;
+    if (pass == 3) {
+        c.recordUse(pos);
+        code.newLine();
+        first = code.line();
+    }
+    ++pos;
+    if (pass == 2)
+        checkExpression(Null);
+    else
+        compileExpression(Integer);
+    if (failed())
+        return;
+    if (continuesExpression(kind(pos))) {
+        record(pass == 2 ? "ChkSynB5addwhile: Expression syntax incorrect" : "ChkSyn4addwhile: Expression syntax incorrect",
+               pos);
+        return;
+    }
+    if (kind(pos) != PColon) {
+        record(pass == 2 ? "ChkSynB6addwhile: \"while\" expression should be followed immediately by :"
+                         : "ChkSyn5addwhile: \"while\" expression should be followed immediately by :",
+               pos);
+        return;
+    }
+    if (kind(pos + 1) != PEol) {
+        record(pass == 2 ? "ChkSynB7addwhile: \"while\" expression should be on its own line"
+                         : "ChkSyn6addwhile: \"while\" expression should be on its own line",
+               pos + 1);
+        return;
+    }
+    int line = 0;
+    if (pass == 3)
+        line = code.forwardJump(op::IFNO);
+    ++pos;
+    push(BWhile, first, line);
+}
+
+// ---- for ----------------------------------------------------------------------------------
+
+void Parser::forStatement()
+{
+    if (pass == 1)
+        forPass1();
+    else if (pass == 2)
+        forPass2();
+    else
+        forPass3();
+}
+
+void Parser::forPass1()
+{
+    if (kind(pos + 1) != PIdentifier) {
+        record("ChkS14ltFor: \"for\" should be followed by an identifier", pos + 1);
+        return;
+    }
+    ++pos;
+    const std::string name = c.name(pos);
+    if (isDeclared(name)) {
+        const int g = findGlobal(name);
+        if (g != 0 && sym.variable(g).type == Null)
+            sym.variable(g).type = Integer;
+    } else if (findOwn(current(), name) == 0) {
+        if (isFunctionOrNative(name)) {
+            record("Var3id: Variable " + quoted(text(pos)) + " is already the name of a function or native command",
+                   pos);
+            return;
+        }
+        if (!sym.addVariable(name, Local, pos))
+            return;
+        sym.variable(sym.variableCount).type = Integer;
+    }
+    if (!push(BForUp))
+        return;
+    skipToColon();
+    if (kind(pos) != PColon) {
+        record("ChkS15ltFor: \"for\" expression should be followed immediately by \":\"", pos);
+        return;
+    }
+    if (kind(pos + 1) != PEol) {
+        record("ChkS16ltFor: \"for\" expression should be on its own line", pos + 1);
+        return;
+    }
+    ++pos;
+}
+
+void Parser::forPass2()
+{
+    if (kind(pos + 1) != PIdentifier) {
+        record("ForB1for: \"for\" should be followed by a variable name", pos + 1);
+        return;
+    }
+    ++pos;
+    const std::string name = text(pos);
+    const int v = findVariable(c.name(pos));
+    if (v == 0) {
+        record("ForB2for: \"for\" expression must be a defined integer variable", pos);
+        return;
+    }
+    if (SymbolTables::isTurtleAttribute(v)) {
+        record("ForB4for: Turtle attribute cannot be used as \"for\" variable", pos);
+        return;
+    }
+    const int t = sym.variable(v).type;
+    if (t == Null) {
+        setVariableType(v, Integer);
+    } else if (t != Integer) {
+        record(std::string("ForB3for: \"for\" expression must be an Integer variable, not ") + typeName(t), pos);
+        return;
+    }
+    if (kind(pos + 1) != PIn) {
+        record("ForB6for: \"for " + name + "\" should be followed by \"in\"", pos + 1);
+        return;
+    }
+    ++pos;
+    if (kind(pos + 1) != PRange) {
+        record("ForB7for: \"for " + name + " in\" should be followed by \"range\"", pos + 1);
+        return;
+    }
+    ++pos;
+    if (kind(pos + 1) != PLParen) {
+        record("ForB8for: \"for " + name + " in range\" should be followed by \"(\"", pos + 1);
+        return;
+    }
+    pos += 2;
+    int at = pos;
+    if (checkExpression(Integer) != Integer && !failed())
+        record("ForB9for: Arguments for \"range\" must be integers", at);
+    if (failed())
+        return;
+    if (kind(pos) != PComma) {
+        record("ForB10for: \"range\" has three arguments: range(start,end,inc)", pos);
+        return;
+    }
+    ++pos;
+    at = pos;
+    if (checkExpression(Integer) != Integer && !failed())
+        record("ForB11for: Arguments for \"range\" must be integers", at);
+    if (failed())
+        return;
+    if (kind(pos) != PComma) {
+        record("ForB14for: \"range\" has three arguments: range(start,end,inc)", pos);
+        return;
+    }
+    ++pos;
+    uint8_t direction = BForUp;
+    if (kind(pos) == PMinus && text(pos + 1) == "1") {
+        direction = BForDown;
+        ++pos;
+    } else if (text(pos) != "1") {
+        record("ForB15for: \"range\" has three arguments: range(start,end,inc). Increment must be \"1\" or \"-1\"", pos);
+        return;
+    }
+    ++pos;
+    if (kind(pos) != PRParen) {
+        record("ForB16for: \"range\" must have a closing \")\"", pos);
+        return;
+    }
+    if (kind(pos + 1) != PColon) {
+        record("ForB17for: \"for\" statement must end with \":\"", pos + 1);
+        return;
+    }
+    ++pos;
+    if (kind(pos + 1) != PEol) {
+        record("ForB18for: \"for\" statement must be on its own line", pos + 1);
+        return;
+    }
+    ++pos;
+    push(direction);
+}
+
+namespace {
+
+// The store that matches a variable load, and back.
+int storeOf(int load)
+{
+    switch (load) {
+    case op::LDVG: return op::STVG;
+    case op::LDVV: return op::STVV;
+    case op::LDVR: return op::STVR;
+    default: return 0;
+    }
+}
+
+int loadOf(int store)
+{
+    switch (store) {
+    case op::STVG: return op::LDVG;
+    case op::STVV: return op::LDVV;
+    case op::STVR: return op::LDVR;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void Parser::forPass3()
+{
+    c.recordUse(pos);
+    if (kind(pos + 1) != PIdentifier) {
+        record("For1for: \"for\" should be followed by a variable name", pos + 1);
+        return;
+    }
+    ++pos;
+    const std::string name = text(pos);
+    const int v = findVariable(c.name(pos));
+    if (kind(pos + 1) != PIn) {
+        record("For6for: \"for " + name + "\" should be followed by \"in\"", pos + 1);
+        return;
+    }
+    ++pos;
+    if (kind(pos + 1) != PRange) {
+        record("For7for: \"for " + name + " in\" should be followed by \"range\"", pos + 1);
+        return;
+    }
+    ++pos;
+    if (kind(pos + 1) != PLParen) {
+        record("For8for: \"for " + name + " in range\" should be followed by \"(\"", pos + 1);
+        return;
+    }
+    pos += 2;
+    code.newLine(); // line A: the start value
+    compileExpression(Integer);
+    if (failed())
+        return;
+    if (kind(pos) != PComma) {
+        record("For9for: \"range\" has three arguments: range(start,end,inc)", pos);
+        return;
+    }
+    ++pos;
+    code.newLine(); // line B: store the value, push the end
+    const int lineB = code.line();
+    if (v != 0)
+        code.loadVariable(v);
+    compileExpression(Integer);
+    if (failed())
+        return;
+    if (kind(pos) != PComma) {
+        record("For14for: \"range\" has three arguments: range(start,end,inc)", pos);
+        return;
+    }
+    ++pos;
+    uint8_t direction = BForUp;
+    if (kind(pos) == PMinus && text(pos + 1) == "1") {
+        direction = BForDown;
+        ++pos;
+    } else if (text(pos) != "1") {
+        record("For15for: \"range\" has three arguments: range(start,end,inc). Increment must be \"1\" or \"-1\"", pos);
+        return;
+    }
+    ++pos;
+    if (kind(pos) != PRParen) {
+        record("For16for: \"range\" must have a closing \")\"", pos);
+        return;
+    }
+    if (kind(pos + 1) != PColon) {
+        record("For17for: \"for\" statement must end with \":\"", pos + 1);
+        return;
+    }
+    ++pos;
+    if (kind(pos + 1) != PEol) {
+        record("For18for: \"for\" statement must be on its own line", pos + 1);
+        return;
+    }
+    ++pos;
+    code.newLine(); // line C: the test
+    const int lineC = code.line();
+    if (v != 0)
+        code.loadVariable(v);
+    const int load = code.value(lineC, 1);
+    if (load == op::LDVG && SymbolTables::isTurtleAttribute(v)) {
+        record("For12for: Turtle attribute cannot be used as \"for\" variable", pos);
+        return;
+    }
+    if (storeOf(load) == 0 || code.value(lineB, 1) != load) {
+        record("For13for: \"for\" expression must be a defined integer variable", pos);
+        return;
+    }
+    code.replace(lineB, 1, storeOf(load));
+    code.put(direction == BForUp ? op::MORE : op::LESS);
+    code.forwardJump(op::IFNO);
+    push(direction, lineB, lineC);
+}
+
+void Parser::forEnd(const Entry& e)
+{
+    code.newLine();
+    const int load = loadOf(code.value(e.first, 1));
+    if (load == 0) {
+        record("For10rof: Inexplicable error with FOR loop variable", pos);
+        return;
+    }
+    code.put(load);
+    const int operands = load == op::LDVG ? 1 : 2;
+    for (int i = 0; i < operands; ++i)
+        code.append(code.value(e.first, 2 + i));
+    code.put(e.kind == BForUp ? op::INCR : op::DECR);
+    code.put(op::JUMP, e.first);
+    code.completeJump(e.second, code.line() + 1);
+}
+
+// ---- pass, return ---------------------------------------------------------------------------
+
+void Parser::passStatement()
+{
+    if (pass == 3)
+        c.recordUse(pos);
+    if (kind(pos + 1) != PEol) {
+        record(pass == 1 ? "ChkS2ltPass: A \"pass\" statement must be on its own line"
+                         : "ChkSB2ltPass: A \"pass\" statement must be on its own line",
+               pos + 1);
+        return;
+    }
+    ++pos;
+}
+
+void Parser::returnStatement()
+{
+    const int s = current();
+    if (pass == 3)
+        c.recordUse(pos);
+    const int next = kind(pos + 1);
+    if (next == PEol) {
+        ++pos;
+        if (pass == 2)
+            setFunctionType(s, Procedure);
+    } else if (next == PNoneWord) {
+        ++pos;
+        if (pass == 3)
+            c.recordUse(pos);
+        if (kind(pos + 1) != PEol) {
+            record(byPass("ChkS3ltReturn: \"return none\" must be on its own line",
+                          "ChkSB3ltReturn: \"return none\" must be on its own line",
+                          "ChkSB3ltReturn: \"return none\" must be on its own line"),
+                   pos + 1);
+            return;
+        }
+        ++pos;
+        if (pass == 2)
+            setFunctionType(s, Procedure);
+    } else {
+        ++pos;
+        if (pass == 1) {
+            valueReturn[static_cast<size_t>(s)] = 1;
+            const int t = infer();
+            if (t < 0) {
+                while (pos < lex.count && kind(pos) != PEol)
+                    ++pos;
+            } else if ((t == Integer || t == String) && sym.subroutine(s).type == Procedure) {
+                // The first return whose type is found types the function; pass 2 checks the others.
+                sym.setFunctionType(s, static_cast<TypeCode>(t));
+            }
+        } else if (pass == 2) {
+            const int had = sym.subroutine(s).type;
+            const int t = checkExpression(had == Integer || had == String ? had : Null);
+            if (failed())
+                return;
+            if (t == Integer || t == String)
+                setFunctionType(s, t);
+        } else {
+            compileReturnValue();
+            if (failed())
+                return;
+        }
+        if (kind(pos) != PEol) {
+            record(byPass("ChkS4ltReturn: A \"return\" statement must be on its own line",
+                          "ChkSB4ltReturn: A \"return\" statement must be on its own line",
+                          "ChkSC2ltReturn: A \"return\" statement must be on its own line"),
+                   pos);
+            return;
+        }
+    }
+    if (kind(pos) != PEol) {
+        record(pass == 1 ? "ChkS6ltReturn: A \"return\" statement must be on its own line, unless followed by \"none\" or "
+                           "an expression"
+                         : "ChkSB6ltReturn: A \"return\" statement must be on its own line, unless followed by \"none\" "
+                           "or an expression",
+               pos);
+        return;
+    }
+    // A return ends its block: what follows must stand less deeply.
+    if (pos < lex.count && level(pos + 1) >= openBlocks + pathLength()) {
+        record(pass == 1 ? "ChkS5ltReturn: Too many indents after \"return\" statement"
+                         : "ChkSB5ltReturn: Too many indents after \"return\" statement",
+               pos + 1);
+        return;
+    }
+    if (pass == 3 && openBlocks > 0) {
+        // Inside a block the function's exit is further on.
+        if (next == PEol || next == PNoneWord)
+            code.newLine();
+        exitJumps[static_cast<size_t>(s)].push_back(code.forwardJump(op::JUMP));
+    }
+}
+
+} // namespace skelmar::python
