@@ -1,5 +1,7 @@
-// Compiling a Skelmar Pascal program of about 10 000 lexemes, analysis tables included.
+// Compiling a Skelmar Pascal and a Skelmar BASIC program of about 10 000 lexemes each, analysis
+// tables included.
 
+#include "basiccompile.h"
 #include "compile.h"
 #include "compilertables.h"
 #include "machine.h"
@@ -54,6 +56,45 @@ void CompilePascal10000Lexemes(benchmark::State& state)
         lexemes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(CompilePascal10000Lexemes)->Unit(benchmark::kMillisecond);
+
+// The same procedures in BASIC.
+std::string basicProgram(int procedures)
+{
+    std::string s = "REM big\r\ntotal% = 0\r\n";
+    for (int p = 1; p <= procedures; ++p)
+        s += "PROCstep" + std::to_string(p) + "(3, total%)\r\n";
+    s += "name$ = \"total \" + STR(total%)\r\nWRITELN(name$)\r\nEND\r\n";
+    for (int p = 1; p <= procedures; ++p) {
+        s += "DEF PROCstep" + std::to_string(p) + "(a%, RETURN b%)\r\n"
+             "LOCAL i%, j%\r\n"
+             "FOR i% = 1 TO a%\r\n"
+             "  j% = (i% * 3 + a%) MOD 7\r\n"
+             "  IF j% > 3 THEN b% = b% + j% ELSE b% = b% - 1\r\n"
+             "  WHILE j% > 0: j% = j% - 1: ENDWHILE\r\n"
+             "  FORWARD(i%): RIGHT(90)\r\n"
+             "NEXT\r\n"
+             "ENDPROC\r\n";
+    }
+    return s;
+}
+
+void CompileBasic10000Lexemes(benchmark::State& state)
+{
+    const std::string text = basicProgram(118);
+    skelmar::compiler::CompilerTables tables;
+    skelmar::machine::Settings settings;
+    auto store = std::make_unique<skelmar::machine::PCodeStore>();
+    int lexemes = 0;
+    for (auto _ : state) {
+        if (!skelmar::basic::compileBasic(text, tables, settings, *store, true, nullptr))
+            state.SkipWithError(tables.errors.message.c_str());
+        lexemes = tables.lexemes(skelmar::compiler::Language::Basic).count;
+    }
+    state.counters["lexemes"] = lexemes;
+    state.counters["s/1000 lexemes"] = benchmark::Counter(
+        lexemes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(CompileBasic10000Lexemes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

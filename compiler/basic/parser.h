@@ -65,6 +65,10 @@ public:
     // Steps 9 to 12 of the compile driver: the END check and the three passes.
     void parse();
 
+protected:
+    // Native commands are written in capitals ("COLOR" is "COLOUR"); compared without copying.
+    int findNative(int lexeme) override;
+
 private:
     int pass_ = 1;
     int state_ = Start;

@@ -88,6 +88,23 @@ const ExpressionDialect& basicDialect()
 
 Parser::Parser(Compilation& comp) : ExpressionCompiler(comp, basicDialect()) {}
 
+int Parser::findNative(int lexeme)
+{
+    const std::string_view t = text(lexeme);
+    const std::string_view key = t == "COLOR" ? std::string_view("COLOUR") : t;
+    for (int a = 1; a <= sym.nativeSubroutines; ++a) {
+        const std::string& name = sym.subroutine(-a).name;
+        if (name.size() != key.size())
+            continue;
+        size_t i = 0;
+        while (i < key.size() && key[i] == (name[i] >= 'a' && name[i] <= 'z' ? name[i] - 'a' + 'A' : name[i]))
+            ++i;
+        if (i == key.size())
+            return -a;
+    }
+    return 0;
+}
+
 void Parser::setIndent(int n, int indent)
 {
     if (n >= 1 && n <= lex.count)

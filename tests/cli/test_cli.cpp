@@ -220,6 +220,46 @@ TEST_F(Cli, PascalSourcesCompileAndRun)
     EXPECT_EQ(skelmarc({"run", skc}).out, "1\n4\n9\n");
 }
 
+TEST_F(Cli, BasicSourcesCompileRunTableAndExport)
+{
+    const QString p = file("sq.skb", crlf("REM squares\nFOR i% = 1 TO 3\n  WRITELN(STR(FNsq(i%)))\nNEXT\n"
+                                          "FORWARD(100)\nEND\nDEF FNsq(n%)\n= n% * n%\n"));
+    const QString png = dir.filePath("c.png");
+    auto r = skelmarc({"run", p, "--canvas", png});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n4\n9\n");
+    QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(500, 450) & 0xFFFFFF, 0u);
+
+    const QString skc = dir.filePath("sq.skc");
+    EXPECT_EQ(skelmarc({"compile", p, "-o", skc}).status, 0);
+    EXPECT_EQ(skelmarc({"run", skc}).out, "1\n4\n9\n");
+
+    r = skelmarc({"table", "Lexemes", p});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Lexeme|Line|String|Type|Entry State|Exit State|Indent|Parse|PCref");
+    r = skelmarc({"table", "Subroutines", p});
+    EXPECT_NE(r.out.find("\n1|Integer|FNsq|1: i|"), std::string::npos) << r.out;
+
+    const QString skx = dir.filePath("sq.skx");
+    r = skelmarc({"export", p, "-o", skx});
+    EXPECT_EQ(r.status, 0) << r.err;
+    QFile f(skx);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("<language>BASIC</language>")) << bytes.left(200).toStdString();
+    EXPECT_EQ(skelmarc({"run", skx}).out, "1\n4\n9\n");
+
+    r = skelmarc({"run", file("bad.skb", crlf("x% = 1\nIF x% = 1\nENDIF\nEND\n"))});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR  (code Syn5if) in line 2:  IF expression should be followed immediately by THEN\n"
+                     "2    IF x% = 1\n");
+    r = skelmarc({"run", file("zero.skb", crlf("a% = 0\nWRITELN(\"x\")\nb% = 5 / a%\nEND\n"))});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "x\n");
+    EXPECT_NE(r.err.find("b% = 5 / a%"), std::string::npos) << r.err;
+}
+
 TEST_F(Cli, CompileAndRunTimeErrorsShowTheirSource)
 {
     auto r = skelmarc({"run", file("bad.skp", crlf("program bad;\nbegin\n  if 1 then forward(1);\nend.\n"))});
