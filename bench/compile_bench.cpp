@@ -1,9 +1,10 @@
-// Compiling a Skelmar Pascal and a Skelmar BASIC program of about 10 000 lexemes each, analysis
-// tables included.
+// Compiling a Skelmar Pascal, a Skelmar BASIC and a Skelmar Python program of about 10 000 lexemes
+// each, analysis tables included.
 
 #include "basiccompile.h"
 #include "compile.h"
 #include "compilertables.h"
+#include "pycompile.h"
 #include "machine.h"
 #include "settings.h"
 
@@ -95,6 +96,51 @@ void CompileBasic10000Lexemes(benchmark::State& state)
         lexemes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(CompileBasic10000Lexemes)->Unit(benchmark::kMillisecond);
+
+// The same kind of program in Skelmar Python: functions with a parameter, loops, conditions,
+// calls and string work, all typed by inference.
+std::string pythonProgram(int functions)
+{
+    std::string s = "# big\r\n";
+    for (int p = 1; p <= functions; ++p) {
+        const std::string n = std::to_string(p);
+        s += "def step" + n + "(a):\r\n"
+             "  b = 0\r\n"
+             "  for i in range(1, a, 1):\r\n"
+             "    j = (i * 3 + a) mod 7\r\n"
+             "    if j > 3:\r\n"
+             "      b = b + j\r\n"
+             "    else:\r\n"
+             "      b = b - 1\r\n"
+             "    while j > 0:\r\n"
+             "      j = j - 1\r\n"
+             "    forward(i); right(90)\r\n"
+             "  return b\r\n";
+    }
+    s += "def main():\r\n  total = 0\r\n";
+    for (int p = 1; p <= functions; ++p)
+        s += "  total = total + step" + std::to_string(p) + "(3)\r\n";
+    s += "  name = 'total ' + str(total)\r\n  writeln(name)\r\n";
+    return s;
+}
+
+void CompilePython10000Lexemes(benchmark::State& state)
+{
+    const std::string text = pythonProgram(108);
+    skelmar::compiler::CompilerTables tables;
+    skelmar::machine::Settings settings;
+    auto store = std::make_unique<skelmar::machine::PCodeStore>();
+    int lexemes = 0;
+    for (auto _ : state) {
+        if (!skelmar::python::compilePython(text, tables, settings, *store, true, nullptr))
+            state.SkipWithError(tables.errors.message.c_str());
+        lexemes = tables.lexemes(skelmar::compiler::Language::Python).count;
+    }
+    state.counters["lexemes"] = lexemes;
+    state.counters["s/1000 lexemes"] = benchmark::Counter(
+        lexemes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(CompilePython10000Lexemes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

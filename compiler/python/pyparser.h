@@ -90,6 +90,7 @@ private:
     int pos = 0;
     int state = Start;
     int reached = 0; // functions met so far in this pass
+    bool sorted = false; // the variables lie in frame order (after pass 1)
 
     struct Entry {
         uint8_t kind = 0;
@@ -146,6 +147,7 @@ private:
 
     // ---- driver and structure machine (pystructure.cpp)
     void runPass(int n);
+    bool typesMissing() const;
     void sortVariables();
     void checkTypesComplete();
     void findMain();
@@ -214,6 +216,15 @@ private:
     // `result%` := the expression at pos, as an Integer or else as a String.
     void compileReturnValue();
 };
+
+// The type a variable or function takes from an expression's type: a Char (from chr) is kept as
+// a String; anything but an Integer or a String gives none (Null).
+constexpr int valueType(int t)
+{
+    return t == compiler::Integer ? compiler::Integer
+           : (t == compiler::String || t == compiler::Char) ? compiler::String
+                                                              : compiler::Null;
+}
 
 // Whether a lexeme could continue an expression (it follows the condition of if or while).
 bool continuesExpression(int kind);

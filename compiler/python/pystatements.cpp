@@ -621,17 +621,17 @@ void Parser::returnStatement()
             if (t < 0) {
                 while (pos < lex.count && kind(pos) != PEol)
                     ++pos;
-            } else if ((t == Integer || t == String) && sym.subroutine(s).type == Procedure) {
+            } else if (valueType(t) != Null && sym.subroutine(s).type == Procedure) {
                 // The first return whose type is found types the function; pass 2 checks the others.
-                sym.setFunctionType(s, static_cast<TypeCode>(t));
+                sym.setFunctionType(s, static_cast<TypeCode>(valueType(t)));
             }
         } else if (pass == 2) {
             const int had = sym.subroutine(s).type;
             const int t = checkExpression(had == Integer || had == String ? had : Null);
             if (failed())
                 return;
-            if (t == Integer || t == String)
-                setFunctionType(s, t);
+            if (valueType(t) != Null)
+                setFunctionType(s, valueType(t));
         } else {
             compileReturnValue();
             if (failed())

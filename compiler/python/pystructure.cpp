@@ -59,7 +59,7 @@ void Parser::compile()
         usedLenient = false;
         lenient = true;
         runPass(2);
-        if (typeChanges == 0)
+        if (typeChanges == 0 || (!failed() && !usedLenient && !typesMissing()))
             break;
         if (failed()) {
             if (run == MaxTypePasses)
@@ -85,6 +85,18 @@ void Parser::compile()
         sym.buildSignature(s);
     runPass(3);
     appendProgramStart();
+}
+
+// Whether another run of pass 2 could still find a type.
+bool Parser::typesMissing() const
+{
+    for (int v = 6; v <= sym.variableCount; ++v)
+        if (sym.variable(v).type == Null && sym.variable(v).name != "result%")
+            return true;
+    for (int s = 1; s <= sym.subroutineCount; ++s)
+        if (valueReturn[static_cast<size_t>(s)] && sym.subroutine(s).type == Procedure)
+            return true;
+    return false;
 }
 
 void Parser::runPass(int n)
@@ -140,6 +152,7 @@ void Parser::sortVariables()
         if (s >= 1 && s <= sym.subroutineCount)
             sym.subroutine(s).variableBase = v - 1;
     }
+    sorted = true;
 }
 
 void Parser::checkTypesComplete()

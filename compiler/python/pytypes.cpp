@@ -78,7 +78,9 @@ void Parser::declare(std::string_view name, Declared how, int at)
 
 int Parser::findGlobal(std::string_view name) const
 {
-    for (int v = sym.variableCount; v >= 1; --v) {
+    // Once sorted the globals come first, the turtle attributes among them.
+    const int last = sorted ? sym.subroutine(0).localCount : sym.variableCount;
+    for (int v = std::min(last, sym.variableCount); v >= 1; --v) {
         const Variable& var = sym.variable(v);
         if (var.context == 0 && var.name == name)
             return v;
@@ -88,7 +90,12 @@ int Parser::findGlobal(std::string_view name) const
 
 int Parser::findOwn(int s, std::string_view name) const
 {
-    for (int v = sym.variableCount; v >= 1; --v) {
+    if (s == 0)
+        return findGlobal(name);
+    // A function's variables are numbered after its variable base; once sorted, they lie together.
+    const Tsubr& r = sym.subroutine(s);
+    const int last = sorted ? std::min(r.variableBase + r.localCount, sym.variableCount) : sym.variableCount;
+    for (int v = last; v > r.variableBase; --v) {
         const Variable& var = sym.variable(v);
         if (var.context == s && var.name == name)
             return v;
@@ -103,15 +110,18 @@ int Parser::findVariable(std::string_view name) const
         if (d->how == DGlobal)
             return findGlobal(name);
         if (d->how == DNonlocal) {
-            for (int v = sym.variableCount; v >= 1; --v) {
-                const Variable& var = sym.variable(v);
-                if (var.name == name && var.context != 0 && var.context != s && sym.path.contains(var.context))
-                    return v;
-            }
+            for (int i = 1; i < sym.path.length(); ++i)
+                if (const int p = sym.path[i]; p != 0)
+                    if (const int v = findOwn(p, name))
+                        return v;
             return 0;
         }
     }
-    return sym.findVariable(name);
+    // Innermost first: the function's own, then each enclosing function's, then the globals.
+    for (int i = 0; i < sym.path.length(); ++i)
+        if (const int v = findOwn(sym.path[i], name))
+            return v;
+    return 0;
 }
 
 int Parser::findFunction(std::string_view name) const
@@ -240,8 +250,8 @@ void Parser::assignmentPass1()
     const int t = infer();
     if (t < 0)
         skipStatementRest();
-    else if (sym.variable(v).type == Null && (t == Integer || t == String))
-        sym.variable(v).type = static_cast<uint8_t>(t);
+    else if (sym.variable(v).type == Null && valueType(t) != Null)
+        sym.variable(v).type = static_cast<uint8_t>(valueType(t));
     afterAssignment();
 }
 
@@ -261,8 +271,8 @@ void Parser::assignmentPass2()
         const int t = checkExpression(had);
         if (failed())
             return;
-        if (had == Null && (t == Integer || t == String))
-            setVariableType(v, t);
+        if (had == Null && valueType(t) != Null)
+            setVariableType(v, valueType(t));
     } else if (kind(at + 1) == PAssign) {
         record("VarB2id: " + quoted(text(at)) + " is not recognised as a variable name", at);
         return;

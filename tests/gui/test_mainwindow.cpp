@@ -2,6 +2,7 @@
 // pause, slots, store and restore, keyboard and mouse routing, the error dialog and the Run
 // Options dialog.
 
+#include "canvas.h"
 #include "canvasview.h"
 #include "confirmdialog.h"
 #include "errordialog.h"
@@ -385,6 +386,22 @@ TEST_F(Window, DialectWithoutFrontEndSaysSoAndRunsNothing)
     EXPECT_TRUE(shown[0].text.contains("Skelmar Java is not available yet")) << shown[0].text.toStdString();
     EXPECT_EQ(m().cycles, 0u);
     EXPECT_EQ(m().state, machine::Idle);
+}
+
+TEST_F(Window, PythonSkeletonRunsAndItsErrorsReachTheDialog)
+{
+    w.chooseLanguage(environment::Python);
+    w.putSkeleton(1);
+    click(w.runButtonWidget());
+    ASSERT_TRUE(shown.empty()) << shown[0].text.toStdString();
+    EXPECT_TRUE(bench().memo.result);
+    EXPECT_EQ(machine::canvasImage(m()).pixel(500, 500) & 0xFFFFFF, 0x228B22u) << "blot(var1) in green";
+
+    setText(1, "def main():\n  x = 'a' - 'b'\n");
+    click(w.runButtonWidget());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Skelmar Python Syntax Error (code SynB19simple)");
+    EXPECT_FALSE(bench().memo.result);
 }
 
 TEST_F(Window, LanguageSwitchReplacesAnUntouchedSkeleton)

@@ -148,6 +148,8 @@ const Case Cases[] = {
     {"def main():\n  x = (1 + 2\n", "SynB15factor: \")\" expected", 2},
     {"def main():\n  x = 1 + ,\n", "SynB17factor2: Syntax error", 2},
     {"def main():\n  x = 1\n  x = y\n", "SynB3factor: \"y\" not recognised", 3},
+    // "gray" reads as "grey" inside a name; no colour is called just grey
+    {"def main():\n  colour(gray)\n", "SynB3factor: \"gray\" not recognised", 2},
     {"def main():\n  x = square(2)\n" "def square(n):\n  return n * n\n", "SynB3factor: \"square\" not recognised", 2},
     {"def main():\n  x = turtx\n", "SubB15factorA: \"turtx\" in function \"main\" is not in scope", 2},
     {"def f():\n  pass\ndef main():\n  x = f()\n", "SubB15factorA: \"f\" does not have a return value", 4},

@@ -36,11 +36,17 @@ def hanoi(n, a, b, c):
   return hanoi(n - 1, a, c, b) + 1 + hanoi(n - 1, c, b, a)
 
 def main():
+  global turtx, turtd
   writeln(str(fib(15)))
   writeln(str(add(30, 12)))
   writeln(str(hanoi(10, 'a', 'b', 'c')))
+  right(30)
+  writeln(str(turtx) + ' ' + str(turtd))
+  turtd = 90
+  forward(10)
+  writeln(str(turtx) + ' ' + str(turtd))
 )",
-     "610\n42\n1023\n"},
+     "610\n42\n1023\n500 30\n510 90\n"},
 
     {"NestedFunctionsAndScopes", R"(# scopes
 def outer(k):
@@ -128,8 +134,11 @@ def main():
     writeln('not five')
   write('a'); write('b'); writeln('')
   writeln(str(rgb(red)) + ' ' + str(midgray) + ' ' + str(\a) + ' ' + str(\escape))
+  color(midgray); colour(lightgrey)
+  c = chr(72)
+  writeln(c + chr(105) + ' ' + str(ord(chr(65))))
 )",
-     "IT'S!\n3\nless\n6 4 255 -10\nnot five\nab\n16711680 8421504 65 27\n"},
+     "IT'S!\n3\nless\n6 4 255 -10\nnot five\nab\n16711680 8421504 65 27\nHi 65\n"},
 
 };
 
@@ -255,6 +264,35 @@ def main():
     EXPECT_EQ(q.line(last - 1), "SUBR " + std::to_string(q.symbols().subroutine(2).entryLine));
     EXPECT_EQ(q.line(3), "JUMP " + std::to_string(last - 1));
     EXPECT_LT(q.symbols().subroutine(1).entryLine, q.symbols().subroutine(2).entryLine);
+}
+
+TEST(PythonRun, BlocksEndByIndentationAlone)
+{
+    // A block with no body ends at once: the if does nothing.
+    test::Python empty("def main():\n  if 1 == 1:\n  writeln('after')\n  while 1 == 2:\n");
+    ASSERT_TRUE(empty.ok) << empty.message();
+    EXPECT_EQ(empty.run(), "after\n");
+    // A function needs a body.
+    test::Python noBody("def f():\ndef main():\n  pass\n");
+    EXPECT_EQ(noBody.message(), "FSM16Declarations: Not enough indents for \"def\" statement");
+    // Several blocks close on one dedent, the else at its if's level.
+    test::Python p(R"(def main():
+  for i in range(0, 3, 1):
+    if i == 1:
+      writeln('one')
+    else:
+      if i == 2:
+        writeln('two')
+      else:
+        writeln('zero')
+  writeln('end')
+)");
+    ASSERT_TRUE(p.ok) << p.message();
+    EXPECT_EQ(p.run(), "zero\none\ntwo\nend\n");
+    // Tabs indent as well as spaces, one blank each.
+    test::Python tabs("def main():\n\tif 1 == 1:\n\t\twriteln('tab')\n\twriteln('done')\n");
+    ASSERT_TRUE(tabs.ok) << tabs.message();
+    EXPECT_EQ(tabs.run(), "tab\ndone\n");
 }
 
 } // namespace
