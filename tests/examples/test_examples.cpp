@@ -242,8 +242,7 @@ TEST_P(EveryExample, CompilesTeachesRunsAndDraws)
             EXPECT_GT(distinctColours(machine::canvasImage(bench.machine)), 1) << "the canvas is blank";
         }
     }
-    if (tested == 0)
-        GTEST_SKIP() << "no " << languageRow(language).name << " examples have been written yet";
+    EXPECT_GT(tested, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryExample, ::testing::Values(Pascal, Basic, Python),
@@ -286,8 +285,8 @@ TEST(Catalogue, NamesGroupsAndTheNumbersEachLanguageLacks)
     const std::map<int, std::set<int>> lacking = {{Basic, {29, 31, 36, 37, 40}},
                                                   {Python, {20, 22, 27, 29, 31, 35, 36, 37, 40}}};
     for (const auto& [language, numbers] : lacking)
-        for (int k : numbers)
-            EXPECT_FALSE(exampleAvailable(language, k)) << languageRow(language).name << ' ' << k;
+        for (int k = 1; k <= ExampleCount; ++k)
+            EXPECT_EQ(exampleAvailable(language, k), !numbers.count(k)) << languageRow(language).name << ' ' << k;
 }
 
 // The decoding cases of the format's own description, and texts that end inside a text part.
