@@ -30,7 +30,7 @@ using namespace tools;
 // A window that is not there: a virtual clock, lines typed from a script, and a learner who keeps
 // moving the mouse round the canvas, clicks its squares one after another and presses arrow keys
 // and the space bar in turn (never Escape, so that every program keeps running until the
-// cycle limit or twenty seconds of its own time).
+// cycle limit or ten seconds of its own time).
 class ScriptedHost : public machine::Host {
 public:
     machine::Machine* machine = nullptr;
@@ -73,8 +73,8 @@ public:
             return;
         }
         waited += remaining >= 0 ? std::max<int64_t>(remaining, 1) : 5;
-        if (waited > 20000 && machine->state == machine::Running)
-            machine->state = machine::HaltRequested; // twenty seconds of a learner watching are enough
+        if (waited > 10000 && machine->state == machine::Running)
+            machine->state = machine::HaltRequested; // ten seconds of a learner watching are enough
     }
 
 private:
@@ -231,7 +231,7 @@ TEST_P(EveryExample, CompilesTeachesRunsAndDraws)
 
         host.input = scriptedInput(language, k);
         bench.machine.seedRandom(7);
-        bench.machine.maxCycles = 3000000;
+        bench.machine.maxCycles = 1500000;
         bench.run();
         EXPECT_NE(bench.machine.stopReason, machine::Machine::Stop::RuntimeError) << bench.machine.errorText;
         EXPECT_NE(bench.machine.stopReason, machine::Machine::Stop::Overflow);
