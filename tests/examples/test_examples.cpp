@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "examplecommands.h"
+#include "formatter.h"
 #include "frontends.h"
 #include "languages.h"
 #include "workbench.h"
@@ -338,6 +339,37 @@ TEST(CompactFormat, EncodeDecodeRoundTrips)
         EXPECT_EQ(again.lexemes, original.lexemes) << text.substr(0, 60);
         EXPECT_EQ(again.encoded, original.encoded);
     }
+}
+
+// What the window shows after loading an encoded example is the example as the built-in layout
+// lays it out, apart from the comments the format drops.
+TEST(CompactFormat, DecodedExamplesLayOutAsTheirSources)
+{
+    tools::FormatOptions stripped = tools::FormatOptions::builtInLayout();
+    stripped.commentMode = tools::StripAndFormat;
+    int compared = 0;
+    for (int language : {Pascal, Basic, Python}) {
+        if (!tools::canFormat(static_cast<compiler::Language>(language)))
+            continue; // its formatter is not part of this build yet
+        for (int k = 1; k <= ExampleCount; ++k) {
+            if (!exampleAvailable(language, k))
+                continue;
+            ScriptedHost host;
+            Workbench bench(host);
+            auto layOut = [&](const std::string& text, const tools::FormatOptions& o) {
+                return tools::formatProgram(text, static_cast<compiler::Language>(language), bench.tables,
+                                            bench.settings, bench.machine.pcode(), o)
+                    .value_or(text);
+            };
+            const std::string source = exampleSource(language, k);
+            const std::string decoded = decodeExample(language, compileText(language, source).encoded);
+            EXPECT_EQ(layOut(decoded, stripped), layOut(source, stripped)) << exampleResource(language, k);
+            if (language == Pascal) // nothing of a Pascal example's text is lost but its comments
+                EXPECT_EQ(layOut(decoded, tools::FormatOptions::builtInLayout()), layOut(source, stripped));
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, ExampleCount);
 }
 
 TEST(CompactFormat, PascalEncodingWritesNoComments)
