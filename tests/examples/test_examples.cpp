@@ -420,6 +420,13 @@ TEST(LibraryExport, WritesLetteredFilesAndTheSameFilesAgain)
     const LibraryExport first = exportLibrary(bench, homeDir, "22/12/2026", "08:00");
     EXPECT_TRUE(first.messages.empty());
     EXPECT_EQ(bench.settings.language, Basic); // kept
+    size_t texts = 0;
+    for (int language : {Pascal, Basic, Python})
+        for (int k = 1; k <= ExampleCount; ++k)
+            texts += exampleAvailable(language, k) ? 1 : 0;
+    EXPECT_EQ(first.written.size(), texts);
+    for (const std::string& path : first.written)
+        EXPECT_EQ(path.find("_.skx"), std::string::npos) << path << ": the program has no name";
     const auto once = filesUnder(home.path());
     const LibraryExport second = exportLibrary(bench, homeDir, "22/12/2026", "08:00");
     EXPECT_EQ(filesUnder(home.path()), once);
