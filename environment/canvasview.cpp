@@ -86,6 +86,15 @@ CanvasPanel::CanvasPanel(machine::Machine& m, QWidget* parent) : QWidget(parent)
     placeLabels();
 }
 
+void CanvasPanel::reclaimView()
+{
+    if (view_->parentWidget() == frame_)
+        return;
+    view_->setParent(frame_);
+    view_->setGeometry(1, 1, Frame - 2, Frame - 2);
+    view_->show();
+}
+
 void CanvasPanel::setCoordinates(const std::array<int, 10>& values)
 {
     for (size_t i = 0; i < labels_.size(); ++i) {

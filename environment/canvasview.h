@@ -39,6 +39,8 @@ public:
     CanvasPanel(machine::Machine& machine, QWidget* parent = nullptr);
 
     CanvasView* view() const { return view_; }
+    // Takes the canvas picture back into the frame (from the canvas window).
+    void reclaimView();
     // Values left to right, then top to bottom.
     void setCoordinates(const std::array<int, 10>& values);
     QLabel* coordinateLabel(int i) const { return labels_[static_cast<size_t>(i)]; }

@@ -336,11 +336,17 @@ QString MainWindow::defaultOptionsFile() const { return qpath(bench_.homeDir + "
 bool MainWindow::readOptions(const QString& path)
 {
     std::string error;
+    const int startCanvas = bench_.settings.startCanv;
     if (!readOptionsFile(bytes(path), bench_.settings, error)) {
         showMessage(error);
         return false;
     }
     applySettings();
+    // Another start size gives the canvas its new axes at once, not at the next run.
+    if (bench_.settings.startCanv != startCanvas && idle()) {
+        bench_.machine.resetCanvas(bench_.settings.blankCanvas);
+        host_.flush();
+    }
     return true;
 }
 
@@ -391,18 +397,6 @@ void MainWindow::setDirectoryMode(int mode)
     updateMenus();
 }
 
-void MainWindow::applySettings()
-{
-    const machine::Settings& s = bench_.settings;
-    showMachineState(bench_.machine.state);
-    updateTraceLabel();
-    wordwrap_->setChecked(s.outputWordwrap);
-    for (int slot = 0; slot < SlotCount; ++slot)
-        updateTabCaption(slot);
-    host_.traceHeading(bench_.machine.traceHeading());
-    setLanguage(s.language);
-    updateMenus();
-    rebuildFileMenu(); // the Help menu follows HelpExamplesFromFiles
-}
+void MainWindow::applySettings() { applyViewState(); }
 
 } // namespace skelmar::environment

@@ -55,11 +55,11 @@ void MainWindow::buildHelpMenu()
                                 });
     examplesSwitch_->setCheckable(true);
     helpMenu_->addSeparator();
-    helpFromFiles_ = addAction(helpMenu_, "helpExamplesFromFiles",
+    helpFromFiles_ = addAction(helpMenu_, "helpFromFiles",
                                QStringLiteral("Help menu to reflect file structure and examples"), {},
                                [this] { toggleHelpFromFiles(); });
     helpFromFiles_->setCheckable(true);
-    exportLibrary_ = addAction(helpMenu_, "exportLibrary", QStringLiteral("Save standard Help examples in file structure"),
+    exportLibrary_ = addAction(helpMenu_, "saveHelpExamples", QStringLiteral("Save standard Help examples in file structure"),
                                {}, [this] { exportLibrary(); });
 
     // BuildExampleMenus: the five groups of Pascal, BASIC and Python, above the fixed items.
@@ -86,6 +86,7 @@ void MainWindow::buildHelpMenu()
               [this] { saveOldExample(); });
 
     connect(helpMenu_, &QMenu::aboutToShow, this, [this] { updateHelpMenu(); });
+    viewHooks.helpMenu = [this] { rebuildFileMenu(); }; // the Help menu follows HelpExamplesFromFiles
     rebuildFileMenu();
 }
 
@@ -103,12 +104,7 @@ void MainWindow::updateHelpMenu()
     examplesSwitch_->setVisible(!files);
     examplesSwitch_->setChecked(bench_.settings.examplesLanguageSwitch);
     helpFromFiles_->setChecked(files);
-    // The two commands that write to or read from the home directory are the power user's.
-    const bool power = bench_.settings.powerMenu && bench_.homeIsWritable;
-    helpFromFiles_->setVisible(power);
-    exportLibrary_->setVisible(power);
-    helpFromFiles_->setEnabled(power && idle());
-    exportLibrary_->setEnabled(power && idle());
+    applyMenuRules(); // the two folder commands are the power user's at a writable home
 }
 
 void MainWindow::loadExample(int language, int k)

@@ -1,8 +1,10 @@
 #include "mainwindow.h"
 
+#include "canvasform.h"
 #include "canvasview.h"
 #include "frontends.h"
 #include "confirmdialog.h"
+#include "errorbox.h"
 #include "errordialog.h"
 #include "examplecommands.h"
 #include "files.h"
@@ -83,6 +85,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
 
     buildWidgets();
     buildMenus();
+    indexActions();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
     setMinimumHeight(724);
@@ -105,6 +108,11 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
     bench_.ui = nullptr;
     // The widgets read the machine (the canvas paints its bitmap); they go before it does.
+    canvasPanel_->reclaimView(); // the panels go with the central widget, not with their windows
+    if (tabPanel_->parentWidget() == tabsForm_)
+        tabPanel_->setParent(centralWidget());
+    delete canvasForm_;
+    delete tabsForm_;
     delete takeCentralWidget();
 }
 
@@ -132,10 +140,26 @@ void MainWindow::buildWidgets()
     languageLabel_ = new QLabel(central);
     languageLabel_->setFont(bold);
 
+    // RUNNING (or TRACING) and TRACE ON share one place of a fixed size, so that nothing moves
+    // when a run starts or ends.
+    auto* flags = new QWidget(central);
+    runningLabel_->setParent(flags);
+    traceOnLabel_->setParent(flags);
+    QSize flagSize = traceOnLabel_->sizeHint();
+    for (const char* text : {"RUNNING", "TRACING"}) {
+        runningLabel_->setText(QString::fromLatin1(text));
+        flagSize = flagSize.expandedTo(runningLabel_->sizeHint());
+    }
+    flags->setFixedSize(flagSize);
+    runningLabel_->setGeometry(0, 0, flagSize.width(), flagSize.height());
+    traceOnLabel_->setGeometry(0, 0, flagSize.width(), flagSize.height());
+    runningLabel_->raise();
+    for (QLabel* l : {programLabel_, languageLabel_})
+        l->setFixedHeight(flagSize.height());
     auto* top = new QHBoxLayout;
     top->addWidget(programLabel_, 1);
-    top->addWidget(runningLabel_);
-    top->addWidget(traceOnLabel_);
+    top->addSpacing(65 - flagSize.width() / 2);
+    top->addWidget(flags);
     top->addSpacing(12);
     top->addWidget(languageLabel_);
 
@@ -180,7 +204,9 @@ void MainWindow::buildWidgets()
         status_[i] = new QLabel(central);
         status_[i]->setFrameShape(QFrame::Panel);
         status_[i]->setFrameShadow(QFrame::Sunken);
-        status_[i]->setFixedWidth(i == 4 ? 20 : 40);
+        // Wide enough for a five-digit value with its sign (x = -10591).
+        const int valueWidth = status_[i]->fontMetrics().horizontalAdvance(QStringLiteral("-00000"));
+        status_[i]->setFixedWidth(i == 4 ? 20 : valueWidth + 2 * status_[i]->frameWidth() + 3);
         status_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(caption);
         row->addWidget(status_[i]);
@@ -196,8 +222,7 @@ void MainWindow::buildWidgets()
     }
     connect(editorTabs_, &QTabWidget::currentChanged, this, [this](int i) { tabActivated(i); });
 
-    errorBox_ = new QLineEdit(central);
-    errorBox_->setReadOnly(true);
+    errorBox_ = new ErrorBox(central);
 
     auto* left = new QVBoxLayout;
     left->addLayout(top);
@@ -250,6 +275,7 @@ void MainWindow::buildWidgets()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(left, 1);
     layout->addWidget(areaTabs_);
+    buildViewWidgets();
 }
 
 QAction* MainWindow::addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
@@ -322,6 +348,7 @@ void MainWindow::buildMenus()
                                   QStringLiteral("Ctrl+F"), [this] { autoFormatCommand(); }));
 
     QMenu* languages = menuBar()->addMenu(QStringLiteral("&Language"));
+    languageMenu_ = languages;
     languageGroup_ = new QActionGroup(this);
     for (int l = Pascal; l <= Python; ++l) {
         const LanguageRow& r = languageRow(l);
@@ -335,8 +362,10 @@ void MainWindow::buildMenus()
     }
     QAction* bar = menuBar()->addAction(QStringLiteral("| "));
     bar->setEnabled(false);
+    languageBar_ = bar;
 
     QMenu* compileMenu = menuBar()->addMenu(QStringLiteral("&Compile"));
+    compileMenu_ = compileMenu;
     idleOnly_.push_back(addAction(compileMenu, "compilePCode", QStringLiteral("Compile to &Pcode"), {},
                                   [this] { if (idle()) compile(true, true, true); }));
     idleOnly_.push_back(addAction(compileMenu, "savePCode", QStringLiteral("&Save PCode file"), {}, [this] { savePCode(); }));
@@ -372,9 +401,10 @@ void MainWindow::buildMenus()
     addToggle(runMenu_, "checkArrays", QStringLiteral("Range-check all references to array elements"),
               &Settings::checkArrays);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    idleOnly_.push_back(addAction(view, "blank", QStringLiteral("&Blank white Canvas, clear Console and Output"),
-                                  QStringLiteral("Ctrl+B"), [this] { blankCanvas(); }));
+    viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
+    buildViewMenu(viewMenu_);
+    tabsMenu_ = menuBar()->addMenu(QStringLiteral("&Tabs"));
+    buildTabsMenu(tabsMenu_);
 
     optionsMenu_ = menuBar()->addMenu(QStringLiteral("&Options"));
     canvasGroup_ = new QActionGroup(this);
@@ -403,7 +433,13 @@ void MainWindow::buildMenus()
     buildOptionsFileItems(optionsMenu_);
     buildHelpMenu();
 
-    for (QMenu* m : {file, editMenu_, runMenu_, optionsMenu_})
+    file->setObjectName(QStringLiteral("fileMenu"));
+    editMenu_->setObjectName(QStringLiteral("editMenu"));
+    languages->setObjectName(QStringLiteral("languageMenu"));
+    compileMenu->setObjectName(QStringLiteral("compileMenu"));
+    runMenu_->setObjectName(QStringLiteral("runMenu"));
+    optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
+    for (QMenu* m : {file, editMenu_, compileMenu, runMenu_, viewMenu_, tabsMenu_, optionsMenu_})
         connect(m, &QMenu::aboutToShow, this, [this] { updateMenus(); });
 }
 
@@ -433,11 +469,6 @@ void MainWindow::updateMenus()
     const bool running = bench_.machine.state == machine::Running;
     for (QAction* a : idleOnly_)
         a->setEnabled(isIdle);
-    const int s = bench_.currentSlot;
-    action("restore")->setEnabled(isIdle && s != 0 && !bench_.progs[static_cast<size_t>(s)].storedCopy.empty());
-    action("redo")->setEnabled(isIdle && !output_->hasFocus());
-    action("halt")->setEnabled(running);
-    pauseAction_->setEnabled(running);
     pauseAction_->setText(running && bench_.machine.paused ? QStringLiteral("Continue after &Pause")
                                                            : QStringLiteral("&Pause program"));
     traceAction_->setChecked(bench_.settings.traceOnRun);
@@ -445,15 +476,13 @@ void MainWindow::updateMenus()
         a->setChecked(a->objectName() == QStringLiteral("canvas%1").arg(bench_.settings.startCanv));
     for (const auto& [a, flag] : toggles_)
         a->setChecked(bench_.settings.*flag);
-    closeAction_->setEnabled(isIdle && s != 0);
     const QList<QAction*> modes = directoryGroup_->actions();
     for (int m = 0; m < modes.size(); ++m)
         modes[m]->setChecked(m == bench_.settings.directories);
-    // Deleting the default file is for the power user at a home directory that can be written.
-    const bool mayDelete = bench_.settings.powerMenu && bench_.homeIsWritable;
-    deleteDefault_->setVisible(mayDelete);
-    deleteDefault_->setEnabled(mayDelete && QFileInfo::exists(defaultOptionsFile()));
     updateLoadingTicks();
+    updateViewMenu();
+    updateTabsMenu();
+    applyMenuRules();
 }
 
 void MainWindow::updateLoadingTicks()
@@ -496,7 +525,12 @@ void MainWindow::showOutputTab(bool bringToFront)
         areaTabs_->setCurrentIndex(i);
 }
 
-void MainWindow::showCanvasTab() { areaTabs_->setCurrentWidget(canvasTab_); }
+void MainWindow::showCanvasTab()
+{
+    // A detached canvas is always in sight; the tab stays as the learner left it.
+    if (bench_.settings.integratedCanvas)
+        areaTabs_->setCurrentWidget(canvasTab_);
+}
 
 // ---- progs and languages ----------------------------------------------------------------
 
@@ -521,6 +555,8 @@ void MainWindow::tabActivated(int index)
         switchingTabs_ = false;
         return;
     }
+    if (index != bench_.currentSlot)
+        errorBox_->clear(); // the message was about another program
     bench_.currentSlot = index;
     const Tprog& p = bench_.progs[static_cast<size_t>(index)];
     setProgramLabel(p.name);
@@ -642,6 +678,8 @@ void MainWindow::firstActivation()
     if (activated_)
         return;
     activated_ = true;
+    indexActions(); // with whatever other parts of the window added since
+    fitToScreen();
     const QString defaults = defaultOptionsFile();
     if (QFileInfo::exists(defaults)) {
         std::string error;
@@ -677,6 +715,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The canvas and the tab set go home before the window goes.
+    bench_.settings.integratedCanvas = true;
+    bench_.settings.narrowEditor = true;
+    applyCanvasLayout(false);
     event->accept();
 }
 
@@ -689,7 +731,9 @@ void MainWindow::afterLoad()
     if (s.autoFormat) {
         // The formatter replaces the text first; the compile after a format is always forced.
         formatProgram(false);
-        if (bench_.compile(editorText(bench_.currentSlot), true, false, true, s.autoRun) && s.autoRun) {
+        const bool ok = bench_.compile(editorText(bench_.currentSlot), true, false, true, s.autoRun);
+        compiled(ok);
+        if (ok && s.autoRun) {
             bench_.canvasSlot = bench_.currentSlot;
             bench_.run();
         }
@@ -706,7 +750,9 @@ bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
 {
     if (bench_.currentSlot == 0)
         return false;
-    return bench_.compile(editorText(bench_.currentSlot), force, allowPCodeSave, reportErrors);
+    const bool ok = bench_.compile(editorText(bench_.currentSlot), force, allowPCodeSave, reportErrors);
+    compiled(ok);
+    return ok;
 }
 
 void MainWindow::runProgram()
@@ -717,7 +763,9 @@ void MainWindow::runProgram()
 
 void MainWindow::startRun()
 {
-    if (!bench_.compile(editorText(bench_.currentSlot), false, true, true, true)) {
+    const bool ok = bench_.compile(editorText(bench_.currentSlot), false, true, true, true);
+    compiled(ok);
+    if (!ok) {
         if (bench_.machine.state != machine::Idle)
             bench_.machine.setState(machine::Idle);
         return;
@@ -947,7 +995,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (state == machine::Idle)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this)
+    if (!w || !routesKeys(w))
         return false;
     if (state == machine::Running) {
         routeKey(static_cast<QKeyEvent*>(event));

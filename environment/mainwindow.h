@@ -5,6 +5,7 @@
 // because the interpreter runs inside them and they run re-entrantly while it does.
 
 #include "files.h"
+#include "viewpolicy.h"
 #include "windowhost.h"
 #include "workbench.h"
 
@@ -13,6 +14,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 class QAction;
 class QActionGroup;
@@ -26,8 +29,11 @@ class QTabWidget;
 
 namespace skelmar::environment {
 
+class CanvasForm;
 class CanvasPanel;
+class ErrorBox;
 class SourceEditor;
+class TabsForm;
 
 class MainWindow : public QMainWindow, public WorkbenchUi {
     Q_OBJECT
@@ -106,6 +112,46 @@ public:
     void applySettings();
     QString defaultOptionsFile() const;
 
+    // ---- the View menu and the view state (viewstate.cpp)
+    void setIntegratedCanvas(bool integrated); // "&Integrated canvas" / "&Detached resizable canvas"
+    void setNarrowEditor(bool narrow);         // "&Narrow editor..." / "&Wide editor..."
+    void middleOfScreen();                     // "(&Middle of screen, integrated canvas)"
+    void largeCanvas();                        // "(&Large detached canvas - up to 1000x1000 pixels)"
+    void chooseFont(FontTarget target);        // "Select/restore font for ..."
+    void toggleTabsAtTop();
+    void toggleLanguageMenu();
+    void togglePowerMenu();
+    void disablePower();
+    void chooseTabGroup(int group); // the Tabs menu's group items, 0..3
+    void toggleTab(AreaTab tab);    // the Tabs menu's single items
+    // Everything the settings say about the view, in its fixed order; at start-up and after an
+    // options file was read.
+    void applyViewState();
+    void applyCanvasLayout(bool activateCanvasTab);
+    void applyTabs();
+    void applyPowerPolicy(bool userSwitched);
+    // Shows, hides and enables the menu items by the rules of the current state.
+    void applyMenuRules();
+    // The window's outer height is at least MinimumHeight, and the window stays on its screen.
+    static constexpr int MinimumHeight = 724;
+    void fitToScreen();
+    // The page of a tab of the tab set. The tabs of other parts of the window (quick help, the
+    // analysis grids) replace their placeholder page here; caption and visibility stay managed.
+    QWidget* areaPage(AreaTab tab) const { return areaPages_[static_cast<size_t>(tab)]; }
+    void setAreaPage(AreaTab tab, QWidget* page);
+    // What the parts of the view that live elsewhere do when the view state is applied; each is
+    // called in its place in applyViewState (or by the power policy) when set.
+    struct ViewHooks {
+        std::function<void()> fileMenuTicks;           // printing buttons and their menu ticks
+        std::function<void()> tabsMenu;                // captions and ticks of added Tabs menu items
+        std::function<void()> traceDisplay;            // trace display set equal to trace on run
+        std::function<void()> tracePCodeLayout;        // the trace and PCode layout
+        std::function<void()> traceTable;              // the trace table cleared, its heading set
+        std::function<void()> helpMenu;                // the Help menu
+        std::function<void(bool power)> quickHelpFilter; // the quick-help command filter reset
+        std::function<void()> heightChanged;           // the grids follow the window height
+    } viewHooks;
+
     // ---- what the tests look at
     SourceEditor* editor(int slot) const { return editors_[static_cast<size_t>(slot)]; }
     QTabWidget* editorTabs() const { return editorTabs_; }
@@ -117,12 +163,17 @@ public:
     QLabel* languageLabel() const { return languageLabel_; }
     QLabel* runningLabel() const { return runningLabel_; }
     QLabel* traceOnLabel() const { return traceOnLabel_; }
-    QLineEdit* errorBox() const { return errorBox_; }
+    ErrorBox* errorBox() const { return errorBox_; }
     QPlainTextEdit* console() const { return console_; }
     QPlainTextEdit* output() const { return output_; }
     CanvasPanel* canvasPanel() const { return canvasPanel_; }
     QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
     QAction* action(const QString& objectName) const;
+    CanvasForm* canvasForm() const { return canvasForm_; }
+    TabsForm* tabsForm() const { return tabsForm_; }
+    QWidget* tabPanel() const { return tabPanel_; }
+    QPushButton* restoreCanvasButton() const { return restoreCanvas_; }
+    QMenu* menu(const QString& objectName) const;
 
     // Every modal dialog and message box is shown through this; tests put their own here to
     // read a dialog and answer it. Returns the dialog's result code.
@@ -144,6 +195,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildWidgets();
@@ -152,6 +204,23 @@ private:
     void buildOptionsFileItems(QMenu* options);
     void buildHelpMenu();
     void updateHelpMenu();
+    void buildViewWidgets();
+    void buildViewMenu(QMenu* view);
+    void buildTabsMenu(QMenu* tabs);
+    void updateViewMenu();
+    void updateTabsMenu();
+    void applyFont(FontTarget target);
+    void applyTabPosition();
+    void applyLanguageMenu();
+    void switchProgramTab(int step); // Ctrl+PgDown (+1) and Ctrl+PgUp (-1)
+    // After a compile: a successful one clears the error box.
+    void compiled(bool ok);
+    // Whether the window of a widget is one whose keys go to a running program.
+    bool routesKeys(const QWidget* w) const;
+    // The menu items by object name, for the rules that run each time a menu opens or the
+    // machine changes state; indexed once the menus are built.
+    void indexActions();
+    QAction* named(const char* name) const;
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
     std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
     bool writeSource(int slot, const std::string& path, bool renaming);
@@ -210,13 +279,25 @@ private:
     QLabel* languageLabel_ = nullptr;
     QLabel* runningLabel_ = nullptr;
     QLabel* traceOnLabel_ = nullptr;
-    QLineEdit* errorBox_ = nullptr;
+    ErrorBox* errorBox_ = nullptr;
     QLineEdit* keySink_ = nullptr; // the invisible edit box that holds the focus during a run
     std::array<QLabel*, 5> status_{};
+    QWidget* tabPanel_ = nullptr;   // the tab set's panel: beside the editor or in the tabs window
+    QWidget* canvasHome_ = nullptr; // the Canvas tab's canvas panel and its restore button
+    QPushButton* restoreCanvas_ = nullptr;
+    CanvasForm* canvasForm_ = nullptr;
+    TabsForm* tabsForm_ = nullptr;
+    std::array<QWidget*, AreaTabCount> areaPages_{};
+    std::unordered_map<std::string, QAction*> actionIndex_;
 
     QMenu* editMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
+    QMenu* compileMenu_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QAction* languageBar_ = nullptr; // the "| " item after the Language menu
+    QMenu* viewMenu_ = nullptr;
+    QMenu* tabsMenu_ = nullptr;
     std::array<QAction*, 5> languageActions_{}; // 1..4
     QActionGroup* languageGroup_ = nullptr;
     QActionGroup* canvasGroup_ = nullptr;

@@ -277,4 +277,10 @@ void WindowHost::runtimeError(int location, const std::string& text)
 
 void WindowHost::traceHeading(const std::string&) {}
 
+// A DUMP keeps its picture of memory until the next one; the run's end does not overwrite it.
+void WindowHost::memoryDisplayRefresh()
+{
+    window_.bench().refreshMemoryDisplay();
+}
+
 } // namespace skelmar::environment

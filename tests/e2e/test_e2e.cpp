@@ -1,5 +1,6 @@
 // The real skelmar window in a virtual X display: it is started with a program file on the
-// command line, Ctrl+R is pressed, and the screen must then show the program's drawing.
+// command line, Ctrl+R is pressed, and the screen must then show the program's drawing, in the
+// main window or, after Ctrl+D, in the detached "Canvas Form".
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,22 @@ public:
                 return children[i];
         }
         return 0;
+    }
+
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // Where a top-level window's client area is on the screen.
+    Rect geometry(xcb_window_t w)
+    {
+        Rect r;
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+        auto* t = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, screen_->root, 0, 0), nullptr);
+        if (g && t)
+            r = {t->dst_x, t->dst_y, g->width, g->height};
+        std::free(g);
+        std::free(t);
+        return r;
     }
 
     Screen grab()
@@ -166,45 +183,67 @@ bool waitFor(F done, int seconds)
     return done();
 }
 
+// How many pixels of a colour lie inside a rectangle of the screen.
+size_t countIn(const Screen& s, const X::Rect& r, uint32_t rgb)
+{
+    size_t n = 0;
+    for (int y = std::max(0, r.y); y < std::min(s.height, r.y + r.height); ++y)
+        for (int x = std::max(0, r.x); x < std::min(s.width, r.x + r.width); ++x)
+            n += (s.pixels[static_cast<size_t>(y * s.width + x)] & 0xFFFFFF) == rgb;
+    return n;
+}
+
+// The real window started with a program that draws a green blot, once its start-up has
+// settled: the screen stops changing once the file is open.
+struct BlotWindow : ::testing::Test {
+    X x;
+    QTemporaryDir dir;
+    QProcess app;
+    xcb_window_t window = 0;
+
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display; the test is run under xvfb-run";
+        ASSERT_TRUE(x.ok()) << "cannot connect to the X display";
+        const QString path = QDir(dir.path()).filePath("blot.skp");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("PROGRAM blot;\r\nBEGIN\r\n colour(green);\r\n blot(300)\r\nEND.\r\n");
+        }
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The suite runs with the offscreen platform; this window must go to the X display.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        app.setProcessEnvironment(env);
+        app.start(SKELMAR, {path});
+        ASSERT_TRUE(app.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return (window = x.findWindow("Skelmar Programming System")) != 0; }, 30))
+            << "the window did not appear";
+        std::vector<uint32_t> last;
+        waitFor(
+            [&] {
+                Screen s = x.grab();
+                const bool settled = s.pixels == last;
+                last = std::move(s.pixels);
+                return settled;
+            },
+            20);
+    }
+    void TearDown() override
+    {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished();
+        }
+    }
+};
+
 } // namespace
 
-TEST(Window, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
+TEST_F(BlotWindow, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display; the test is run under xvfb-run";
-    X x;
-    ASSERT_TRUE(x.ok()) << "cannot connect to the X display";
-
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath("blot.skp");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("PROGRAM blot;\r\nBEGIN\r\n colour(green);\r\n blot(300)\r\nEND.\r\n");
-    }
-
-    QProcess app;
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The suite runs with the offscreen platform; this window must go to the X display.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    app.setProcessEnvironment(env);
-    app.start(SKELMAR, {path});
-    ASSERT_TRUE(app.waitForStarted());
-
-    xcb_window_t window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = x.findWindow("Skelmar Programming System")) != 0; }, 30))
-        << "the window did not appear";
-    // Let the start-up finish: the screen stops changing once the file is open.
-    std::vector<uint32_t> last;
-    waitFor(
-        [&] {
-            Screen s = x.grab();
-            const bool settled = s.pixels == last;
-            last = std::move(s.pixels);
-            return settled;
-        },
-        20);
     EXPECT_LT(x.grab().count(ForestGreen), 100u) << "something green before the run";
 
     x.controlKey(window, 'r');
@@ -212,7 +251,22 @@ TEST(Window, CtrlRRunsTheFileNamedOnTheCommandLineAndTheCanvasShowsTheDrawing)
     size_t green = 0;
     EXPECT_TRUE(waitFor([&] { return (green = x.grab().count(ForestGreen)) > 40000; }, 30))
         << "green pixels on the screen: " << green;
+}
 
-    app.kill();
-    app.waitForFinished();
+TEST_F(BlotWindow, CtrlDDetachesTheCanvasAndTheDrawingAppearsInTheCanvasForm)
+{
+    x.controlKey(window, 'd');
+    xcb_window_t form = 0;
+    ASSERT_TRUE(waitFor([&] { return (form = x.findWindow("Canvas Form")) != 0; }, 20))
+        << "Ctrl+D did not show the canvas window";
+    const X::Rect area = x.geometry(form);
+    EXPECT_GE(area.width, 542);
+    EXPECT_GE(area.height, 542);
+    EXPECT_LT(countIn(x.grab(), area, ForestGreen), 100u) << "something green before the run";
+
+    x.controlKey(window, 'r');
+    // A blot of radius 300 on the 1000-unit canvas, shown 542 pixels wide: about 83000 pixels.
+    size_t green = 0;
+    EXPECT_TRUE(waitFor([&] { return (green = countIn(x.grab(), x.geometry(form), ForestGreen)) > 60000; }, 30))
+        << "green pixels in the Canvas Form: " << green;
 }

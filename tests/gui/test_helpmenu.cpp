@@ -135,7 +135,7 @@ TEST_F(HelpMenu, LanguageSwitchOffersTheCorrespondingExampleOrSaysItIsMissing)
 
 TEST_F(HelpMenu, FolderStructureWithNoFoldersShowsNoGroups)
 {
-    w.action("helpExamplesFromFiles")->trigger();
+    w.action("helpFromFiles")->trigger();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "The Help menu will change to reflect the file structure, rather than offering the "
                             "standard built-in examples - OK?");
@@ -144,7 +144,7 @@ TEST_F(HelpMenu, FolderStructureWithNoFoldersShowsNoGroups)
     EXPECT_FALSE(w.action("examplesLanguageSwitch")->isVisible());
 
     answer = QDialog::Rejected; // Cancel keeps the folder structure
-    w.action("helpExamplesFromFiles")->trigger();
+    w.action("helpFromFiles")->trigger();
     EXPECT_EQ(shown.back(), "The Help menu will revert to the built-in example programs, instead of offering "
                             "programs within the file structure - OK?");
     EXPECT_TRUE(bench().settings.helpExamplesFromFiles);
@@ -152,13 +152,13 @@ TEST_F(HelpMenu, FolderStructureWithNoFoldersShowsNoGroups)
 
 TEST_F(HelpMenu, ExportedLibraryBecomesTheMenu)
 {
-    w.action("exportLibrary")->trigger();
+    w.action("saveHelpExamples")->trigger();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], "Are you authorised, and do you wish, to export all of the built-in examples to the Skelmar "
                         "System home directory?");
     EXPECT_TRUE(QFile::exists(home.filePath("Pascal_Examples/A_Examples 1 - drawing, counting, and procedures/"
                                             "E_forloop.skx")));
-    w.action("helpExamplesFromFiles")->trigger();
+    w.action("helpFromFiles")->trigger();
     const std::vector<QString> groups = visibleGroups();
     ASSERT_EQ(groups.size(), 5u);
     EXPECT_EQ(groups[1], "Examples 2 - further commands and structures");
