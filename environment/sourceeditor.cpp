@@ -46,7 +46,8 @@ void SourceEditor::markError(int line, int column, int length)
         return;
     }
     column = std::clamp(column, 0, block.length() - 1);
-    length = std::clamp(length, 1, std::max(1, block.length() - 1 - column));
+    const int room = block.length() - 1 - column; // characters left on the line
+    length = room > 0 ? std::clamp(length, 1, room) : 0;
     QTextCursor c(block);
     c.setPosition(block.position() + column);
     setTextCursor(c);

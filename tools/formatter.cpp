@@ -1,6 +1,8 @@
 #include "layout.h"
 
+#include "basiccompile.h"
 #include "compile.h"
+#include "pycompile.h"
 
 #include <algorithm>
 
@@ -84,7 +86,11 @@ std::optional<std::string> Layout::run(const ErrorRecorder& errors, const Source
     }
     if (last < 1)
         return std::nullopt;
+    text_ = &text;
     const bool limited = errors.failed();
+    limited_ = limited;
+    if (mode_ != StripOnly && !indentsKnown(last))
+        return std::nullopt;
 
     indents_.assign(static_cast<size_t>(last) + 1, 0);
     for (int n = 1; n <= last; ++n) {
@@ -104,11 +110,13 @@ std::optional<std::string> Layout::run(const ErrorRecorder& errors, const Source
     anyEmitted_ = false;
     const bool withComments = (mode_ == OriginalLayout || mode_ == AutoLayout) && comments_.count > 0;
     for (int n = 1; n <= last; ++n) {
+        upcoming_ = n;
         if (withComments)
             emitCommentsAfter(n - 1, lexemes_[last].line, restLine, false);
-        placeLexeme(n);
-        previousKind_ = lexemes_[n].kind;
+        if (placeLexeme(n))
+            previousKind_ = lexemes_[n].kind;
     }
+    upcoming_ = 0;
     if (withComments)
         emitCommentsAfter(last, lexemes_[last].line, restLine, limited);
     if (!line_.empty())
@@ -148,8 +156,8 @@ void Layout::emitCommentsAfter(int lexemeCount, int lastLine, int& restLine, boo
             // those further down belong to the unchanged rest.
             if (c.line != lastLine)
                 return;
-            restLine = std::max(restLine, c.line + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\r')) + 1);
             lastLine = c.line + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\r'));
+            restLine = std::max(restLine, lastLine + 1);
         }
         emitComment(c, first);
         first = false;
@@ -169,6 +177,12 @@ std::optional<std::string> layOut(Language language, const CompilerTables& table
     case Language::Pascal:
         layout = pascalLayout(lexemes, tables.comments, options);
         break;
+    case Language::Basic:
+        layout = basicLayout(lexemes, tables.comments, options);
+        break;
+    case Language::Python:
+        layout = pythonLayout(lexemes, tables.comments, options);
+        break;
     default:
         return std::nullopt;
     }
@@ -177,7 +191,7 @@ std::optional<std::string> layOut(Language language, const CompilerTables& table
 
 bool canFormat(Language language)
 {
-    return language == Language::Pascal;
+    return language == Language::Pascal || language == Language::Basic || language == Language::Python;
 }
 
 std::optional<std::string> formatProgram(std::string_view text, Language language, CompilerTables& tables,
@@ -192,6 +206,12 @@ std::optional<std::string> formatProgram(std::string_view text, Language languag
     switch (language) {
     case Language::Pascal:
         ok = pascal::compilePascal(text, tables, settings, pcode, false, nullptr);
+        break;
+    case Language::Basic:
+        ok = basic::compileBasic(text, tables, settings, pcode, false, nullptr);
+        break;
+    case Language::Python:
+        ok = python::compilePython(text, tables, settings, pcode, false, nullptr);
         break;
     default:
         return std::nullopt;

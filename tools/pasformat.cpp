@@ -4,7 +4,7 @@
 
 #include "layout.h"
 
-#include "kinds.h"
+#include "../compiler/pascal/kinds.h"
 
 #include <array>
 
@@ -44,7 +44,7 @@ public:
 protected:
     bool firstLexemeStartsLine() const override { return true; }
 
-    void placeLexeme(int n) override
+    bool placeLexeme(int n) override
     {
         const Lexeme& l = lexemes_[n];
         const int v = indent(n);
@@ -58,10 +58,10 @@ protected:
                 for (int i = 0; i < l.newlines; ++i)
                     pushLine();
                 line_ = spaces(depth - 1) + text;
-                return;
+                return true;
             }
             if (kind == KSemicolon)
-                return; // redundant before END or UNTIL
+                return true; // redundant before END or UNTIL
             const bool blank = kind == KProcedure || kind == KFunction || (kind == KProgram && !list_.empty()) ||
                                (kind == KBegin && v < 0 && v > lastBegin_);
             if (kind == KBegin && v < 0)
@@ -70,7 +70,7 @@ protected:
                 pushLine();
             pushLine();
             line_ = spaces(depth - 1) + text;
-            return;
+            return true;
         }
         if (standard_ || l.newlines > 0) {
             const bool space = sets.spaceAfter[previousKind_] || sets.spaceBefore[kind] ||
@@ -84,10 +84,11 @@ protected:
                 line_ += ' ';
                 line_ += text;
             }
-            return;
+            return true;
         }
         line_ += spaces(l.spaces);
         line_ += text;
+        return true;
     }
 
     void emitComment(const Tcomment& c, bool first) override

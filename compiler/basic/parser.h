@@ -115,6 +115,8 @@ private:
     void stepSubParSemi();
     void declarationOrBody();
     void stepSubLocPriv(bool afterComma);
+    // After "(" or ",": an optional RETURN and the parameter's name, registered in pass 1.
+    bool parameter(const char* notNamed, const char* notVariable);
     void addParameter(int n);
     bool addLocalName(int n, const char* overflow);
     void leaveSubroutine(int lastLexeme);

@@ -303,7 +303,7 @@ void Parser::stepProgSub()
 
 void Parser::addParameter(int n)
 {
-    if (!addLocalName(n, pass_ == 1 && state_ == SubPar
+    if (!addLocalName(n, state_ == SubPar
                              ? "synG4ssSubPar: Variable overflow - too many variables declared"
                              : "synG7ssSubParSemi: Variable overflow - too many variables declared"))
         return;
@@ -321,12 +321,8 @@ bool Parser::addLocalName(int n, const char* overflow)
     return true;
 }
 
-void Parser::stepSubPar()
+bool Parser::parameter(const char* notNamed, const char* notVariable)
 {
-    if (kind(pos) != KLParen) {
-        declarationOrBody();
-        return;
-    }
     ++pos;
     return_ = false;
     if (kind(pos) == KReturn) {
@@ -336,19 +332,30 @@ void Parser::stepSubPar()
         ++pos;
     }
     if (kind(pos) != KIdentifier) {
-        record(pass1() ? "synG5ssSubPar: Procedure/function must have a parameter after \"(\""
-                       : "synP4ssSubPar: A comma (or RETURN) must be followed by an identifier in a parameter list",
-               pos);
-        return;
+        record(notNamed, pos);
+        return false;
     }
     const TypeCode cls = identifierClass(text(pos));
     if (cls != Integer && cls != String) {
-        record("synP3ssSubPar: Procedure/function parameter must be a well-formed variable identifier", pos);
-        return;
+        record(notVariable, pos);
+        return false;
     }
     if (pass1())
         addParameter(pos);
-    state_ = SubParSemi;
+    return !failed();
+}
+
+void Parser::stepSubPar()
+{
+    if (kind(pos) != KLParen) {
+        declarationOrBody();
+        return;
+    }
+    // A parameter without "%" or "$" is a parameter's fault in pass 1 too, not a statement's.
+    if (parameter(pass1() ? "synG5ssSubPar: Procedure/function must have a parameter after \"(\""
+                          : "synP4ssSubPar: A comma (or RETURN) must be followed by an identifier in a parameter list",
+                  "synP3ssSubPar: Procedure/function parameter must be a well-formed variable identifier"))
+        state_ = SubParSemi;
 }
 
 void Parser::stepSubParSemi()
@@ -371,29 +378,11 @@ void Parser::stepSubParSemi()
                pos);
         return;
     }
-    ++pos;
-    return_ = false;
-    if (kind(pos) == KReturn) {
-        return_ = true;
-        if (!pass1())
-            c.recordUse("return", lex[pos].line);
-        ++pos;
-    }
-    if (kind(pos) != KIdentifier) {
-        record(pass1() ? "synG8ssSubParSemi: A comma (or RETURN) must be followed by an identifier in a parameter list"
-                       : "synP7ssSubParSemi: A comma (or RETURN) must be followed by an identifier in a parameter list",
-               pos);
-        return;
-    }
-    const TypeCode cls = identifierClass(text(pos));
-    if (cls != Integer && cls != String) {
-        record(pass1() ? "synG8ssSubParSemi: A comma (or RETURN) must be followed by an identifier in a parameter list"
-                       : "synP6ssSubParSemi: Procedure/function parameter must be a well-formed variable identifier",
-               pos);
-        return;
-    }
-    if (pass1())
-        addParameter(pos);
+    const char* notNamed =
+        pass1() ? "synG8ssSubParSemi: A comma (or RETURN) must be followed by an identifier in a parameter list"
+                : "synP7ssSubParSemi: A comma (or RETURN) must be followed by an identifier in a parameter list";
+    parameter(notNamed, pass1() ? notNamed
+                                : "synP6ssSubParSemi: Procedure/function parameter must be a well-formed variable identifier");
 }
 
 void Parser::declarationOrBody()

@@ -707,10 +707,10 @@ ExpressionCompiler::Mark ExpressionCompiler::mark() const
     m.message = c.errors.message;
     m.errorLexeme = c.errors.lexeme;
     // An attempt never reads past the end of its line, so the lexemes up to the next line's
-    // first are all it can stamp.
+    // first are all it can rewrite or stamp.
     const int line = lex[pos].line;
     for (int n = pos; n >= 1 && n <= lex.count && lex[n].line == line; ++n)
-        m.stamps.emplace_back(lex[n].pcodeLine, lex[n].pcodeOffset);
+        m.lexemes.push_back({lex[n].kind, lex[n].pcodeLine, lex[n].pcodeOffset});
     return m;
 }
 
@@ -726,10 +726,11 @@ void ExpressionCompiler::rollback(const Mark& m)
         store.lines[static_cast<size_t>(m.line)].count = m.count;
         store.lines[static_cast<size_t>(m.line)].patch = m.patch;
     }
-    for (size_t i = 0; i < m.stamps.size(); ++i) {
+    for (size_t i = 0; i < m.lexemes.size(); ++i) {
         Lexeme& l = c.lexemes.edit(m.pos + static_cast<int>(i));
-        l.pcodeLine = m.stamps[i].first;
-        l.pcodeOffset = m.stamps[i].second;
+        l.kind = m.lexemes[i].kind;
+        l.pcodeLine = m.lexemes[i].pcodeLine;
+        l.pcodeOffset = m.lexemes[i].pcodeOffset;
     }
     c.errors.message = m.message;
     c.errors.lexeme = m.errorLexeme;

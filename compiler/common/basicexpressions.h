@@ -22,7 +22,14 @@
 //     `return` lexeme of a function's end with result set: pos is left on the statement's last
 //     lexeme;
 //   - override the look-ups (findVariable, findSubroutine, findNative, findColour) to change
-//     which names are visible, and recordCall to change how a use is counted.
+//     which names are visible, and recordCall to change how a use is counted (an override
+//     should honour `tracing`). The defaults are the symbol tables' look-ups, which already
+//     follow the language being compiled (case-sensitive names; BASIC's capitals for native
+//     commands and colours, Python's lower case);
+//   - to try an expression and throw the attempt away, take mark() before and rollback() after
+//     (resultExpression does this for the Integer-then-String rule).
+// Messages are recorded at the lexeme of the fault and the first one wins, as everywhere; every
+// routine returns as soon as an error is recorded.
 // Parse traces ("E"/"e", "S"/"s", "T"/"t", "F"/"f" and the notes "St", "Hx", "Ky", "Iq", "Vr")
 // and usage records are written only while `tracing` is set, so a pass that only checks, or an
 // attempt that is thrown away, leaves no trace.
@@ -143,7 +150,8 @@ public:
     bool ctype(int found, int expected, int at);
 
     // What an attempt changes, so that it can be thrown away: the position, the PCode written,
-    // the recorded error and the PCode references of the lexemes it may stamp.
+    // the recorded error, and the kinds and PCode references of the lexemes it may rewrite or
+    // stamp (those from the position to the end of its line).
     struct Mark {
         int pos = 0;
         int line = 0;
@@ -151,7 +159,11 @@ public:
         bool patch = false;
         std::string message;
         int errorLexeme = 0;
-        std::vector<std::pair<int32_t, int32_t>> stamps; // of lexemes pos .. pos + size - 1
+        struct Saved {
+            uint8_t kind;
+            int32_t pcodeLine, pcodeOffset;
+        };
+        std::vector<Saved> lexemes; // of lexemes pos .. pos + size - 1
     };
     Mark mark() const;
     void rollback(const Mark& m);

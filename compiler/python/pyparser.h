@@ -184,6 +184,11 @@ private:
     void forPass1();
     void forPass2();
     void forPass3();
+    // The rest of a for head after its variable v, "in range(start, end, step):", checked
+    // (pass 2) or compiled, start in line A and end in line B (pass 3); pos at the variable,
+    // left on the Eol. Returns the loop's direction, 0 after an error.
+    uint8_t rangeHead(int v, int& lineB);
+    bool rangeValue(const char* checkCode);
     void forEnd(const Entry& e);
     void passStatement();
     void returnStatement();

@@ -366,7 +366,6 @@ void Parser::forPass2()
         return;
     }
     ++pos;
-    const std::string name = text(pos);
     const int v = findVariable(c.name(pos));
     if (v == 0) {
         record("ForB2for: \"for\" expression must be a defined integer variable", pos);
@@ -383,65 +382,9 @@ void Parser::forPass2()
         record(std::string("ForB3for: \"for\" expression must be an Integer variable, not ") + typeName(t), pos);
         return;
     }
-    if (kind(pos + 1) != PIn) {
-        record("ForB6for: \"for " + name + "\" should be followed by \"in\"", pos + 1);
-        return;
-    }
-    ++pos;
-    if (kind(pos + 1) != PRange) {
-        record("ForB7for: \"for " + name + " in\" should be followed by \"range\"", pos + 1);
-        return;
-    }
-    ++pos;
-    if (kind(pos + 1) != PLParen) {
-        record("ForB8for: \"for " + name + " in range\" should be followed by \"(\"", pos + 1);
-        return;
-    }
-    pos += 2;
-    int at = pos;
-    if (checkExpression(Integer) != Integer && !failed())
-        record("ForB9for: Arguments for \"range\" must be integers", at);
-    if (failed())
-        return;
-    if (kind(pos) != PComma) {
-        record("ForB10for: \"range\" has three arguments: range(start,end,inc)", pos);
-        return;
-    }
-    ++pos;
-    at = pos;
-    if (checkExpression(Integer) != Integer && !failed())
-        record("ForB11for: Arguments for \"range\" must be integers", at);
-    if (failed())
-        return;
-    if (kind(pos) != PComma) {
-        record("ForB14for: \"range\" has three arguments: range(start,end,inc)", pos);
-        return;
-    }
-    ++pos;
-    uint8_t direction = BForUp;
-    if (kind(pos) == PMinus && text(pos + 1) == "1") {
-        direction = BForDown;
-        ++pos;
-    } else if (text(pos) != "1") {
-        record("ForB15for: \"range\" has three arguments: range(start,end,inc). Increment must be \"1\" or \"-1\"", pos);
-        return;
-    }
-    ++pos;
-    if (kind(pos) != PRParen) {
-        record("ForB16for: \"range\" must have a closing \")\"", pos);
-        return;
-    }
-    if (kind(pos + 1) != PColon) {
-        record("ForB17for: \"for\" statement must end with \":\"", pos + 1);
-        return;
-    }
-    ++pos;
-    if (kind(pos + 1) != PEol) {
-        record("ForB18for: \"for\" statement must be on its own line", pos + 1);
-        return;
-    }
-    ++pos;
-    push(direction);
+    int lineB = 0;
+    if (const uint8_t direction = rangeHead(v, lineB))
+        push(direction);
 }
 
 namespace {
@@ -469,6 +412,74 @@ int loadOf(int store)
 
 } // namespace
 
+bool Parser::rangeValue(const char* code2)
+{
+    const int at = pos;
+    if (pass == 3) {
+        compileExpression(Integer);
+        return !failed();
+    }
+    if (checkExpression(Integer) != Integer && !failed())
+        record(std::string(code2) + ": Arguments for \"range\" must be integers", at);
+    return !failed();
+}
+
+uint8_t Parser::rangeHead(int v, int& lineB)
+{
+    const bool check = pass == 2;
+    const std::string name = text(pos);
+    // The two passes word each fault alike under their own codes.
+    auto fault = [&](const char* checkCode, const char* codeCode, const std::string& message, int at) {
+        record(std::string(check ? checkCode : codeCode) + ": " + message, at);
+        return static_cast<uint8_t>(0);
+    };
+    const std::string threeArguments = "\"range\" has three arguments: range(start,end,inc)";
+    if (kind(pos + 1) != PIn)
+        return fault("ForB6for", "For6for", "\"for " + name + "\" should be followed by \"in\"", pos + 1);
+    ++pos;
+    if (kind(pos + 1) != PRange)
+        return fault("ForB7for", "For7for", "\"for " + name + " in\" should be followed by \"range\"", pos + 1);
+    ++pos;
+    if (kind(pos + 1) != PLParen)
+        return fault("ForB8for", "For8for", "\"for " + name + " in range\" should be followed by \"(\"", pos + 1);
+    pos += 2;
+    if (!check)
+        code.newLine(); // line A: the start value
+    if (!rangeValue("ForB9for"))
+        return 0;
+    if (kind(pos) != PComma)
+        return fault("ForB10for", "For9for", threeArguments, pos);
+    ++pos;
+    if (!check) {
+        code.newLine(); // line B: store the value, push the end
+        lineB = code.line();
+        if (v != 0)
+            code.loadVariable(v);
+    }
+    if (!rangeValue("ForB11for"))
+        return 0;
+    if (kind(pos) != PComma)
+        return fault("ForB14for", "For14for", threeArguments, pos);
+    ++pos;
+    uint8_t direction = BForUp;
+    if (kind(pos) == PMinus && text(pos + 1) == "1") {
+        direction = BForDown;
+        ++pos;
+    } else if (text(pos) != "1") {
+        return fault("ForB15for", "For15for", threeArguments + ". Increment must be \"1\" or \"-1\"", pos);
+    }
+    ++pos;
+    if (kind(pos) != PRParen)
+        return fault("ForB16for", "For16for", "\"range\" must have a closing \")\"", pos);
+    if (kind(pos + 1) != PColon)
+        return fault("ForB17for", "For17for", "\"for\" statement must end with \":\"", pos + 1);
+    ++pos;
+    if (kind(pos + 1) != PEol)
+        return fault("ForB18for", "For18for", "\"for\" statement must be on its own line", pos + 1);
+    ++pos;
+    return direction;
+}
+
 void Parser::forPass3()
 {
     c.recordUse(pos);
@@ -477,67 +488,11 @@ void Parser::forPass3()
         return;
     }
     ++pos;
-    const std::string name = text(pos);
     const int v = findVariable(c.name(pos));
-    if (kind(pos + 1) != PIn) {
-        record("For6for: \"for " + name + "\" should be followed by \"in\"", pos + 1);
+    int lineB = 0;
+    const uint8_t direction = rangeHead(v, lineB);
+    if (direction == 0)
         return;
-    }
-    ++pos;
-    if (kind(pos + 1) != PRange) {
-        record("For7for: \"for " + name + " in\" should be followed by \"range\"", pos + 1);
-        return;
-    }
-    ++pos;
-    if (kind(pos + 1) != PLParen) {
-        record("For8for: \"for " + name + " in range\" should be followed by \"(\"", pos + 1);
-        return;
-    }
-    pos += 2;
-    code.newLine(); // line A: the start value
-    compileExpression(Integer);
-    if (failed())
-        return;
-    if (kind(pos) != PComma) {
-        record("For9for: \"range\" has three arguments: range(start,end,inc)", pos);
-        return;
-    }
-    ++pos;
-    code.newLine(); // line B: store the value, push the end
-    const int lineB = code.line();
-    if (v != 0)
-        code.loadVariable(v);
-    compileExpression(Integer);
-    if (failed())
-        return;
-    if (kind(pos) != PComma) {
-        record("For14for: \"range\" has three arguments: range(start,end,inc)", pos);
-        return;
-    }
-    ++pos;
-    uint8_t direction = BForUp;
-    if (kind(pos) == PMinus && text(pos + 1) == "1") {
-        direction = BForDown;
-        ++pos;
-    } else if (text(pos) != "1") {
-        record("For15for: \"range\" has three arguments: range(start,end,inc). Increment must be \"1\" or \"-1\"", pos);
-        return;
-    }
-    ++pos;
-    if (kind(pos) != PRParen) {
-        record("For16for: \"range\" must have a closing \")\"", pos);
-        return;
-    }
-    if (kind(pos + 1) != PColon) {
-        record("For17for: \"for\" statement must end with \":\"", pos + 1);
-        return;
-    }
-    ++pos;
-    if (kind(pos + 1) != PEol) {
-        record("For18for: \"for\" statement must be on its own line", pos + 1);
-        return;
-    }
-    ++pos;
     code.newLine(); // line C: the test
     const int lineC = code.line();
     if (v != 0)

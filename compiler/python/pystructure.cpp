@@ -67,7 +67,9 @@ void Parser::compile()
             clearError();
         }
     }
-    if (!failed() && usedLenient) {
+    if (usedLenient) {
+        // The last run still read some function as "type to come": the strict run says why not.
+        clearError();
         lenient = false;
         runPass(2);
     }

@@ -5,11 +5,11 @@
 #include "basiccompile.h"
 #include "kinds.h"
 #include "pcode_asm.h"
+#include "pcode_text.h"
 
 #include "PCodeTypes.h"
 #include "canvas.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,35 +58,7 @@ public:
     }
 
     // A PCode line as mnemonics and operands: "LDIN 1 STVG 17"; LSTR as LSTR "text".
-    std::string line(int n) const
-    {
-        const machine::PCodeLine& l = pcode().lines[static_cast<size_t>(n)];
-        std::ostringstream out;
-        for (int p = 1; p <= l.count;) {
-            if (p > 1)
-                out << ' ';
-            const int32_t code = l.values[static_cast<size_t>(p)];
-            const machine::Tpc* t = code >= 0 && code < 256 ? &machine::pcodes[static_cast<size_t>(code)] : nullptr;
-            if (!t || t->operands == -2) {
-                out << '#' << code;
-                ++p;
-                continue;
-            }
-            out << t->mnemonic;
-            ++p;
-            if (t->operands == -1) {
-                out << " \"";
-                while (p <= l.count && l.values[static_cast<size_t>(p)] != 0)
-                    out << static_cast<char>(l.values[static_cast<size_t>(p++)]);
-                out << '"';
-                ++p;
-                continue;
-            }
-            for (int i = 0; i < t->operands && p <= l.count; ++i)
-                out << ' ' << l.values[static_cast<size_t>(p++)];
-        }
-        return out.str();
-    }
+    std::string line(int n) const { return pcodeLineText(pcode().lines[static_cast<size_t>(n)]); }
     // Every PCode line, one per entry.
     std::vector<std::string> lines() const
     {

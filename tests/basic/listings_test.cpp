@@ -104,4 +104,21 @@ TEST(BasicListings, IntegerFirstThenStringForTheResult)
     EXPECT_EQ(right.lexemeCell(n, compiler::ParseColumn), "E-s S-s T-s F-s Vr ");
 }
 
+TEST(BasicListings, FunctionTypesAreKnownBeforeTheirBodiesAreCompiled)
+{
+    // FNa's result is FNb's, defined further down; FNrev$ calls itself before its "=" line.
+    test::Basic b("WRITELN(STR(FNa) + FNrev$(\"abc\"))\nEND\nDEF FNa\n= FNb(1) + 1\nDEF FNb(n%)\n= n% * 10\n"
+                  "DEF FNrev$(s$)\nLOCAL r$\nr$ = \"\"\nIF LENGTH(s$) > 0 THEN r$ = FNrev$(COPY(s$, 2, LENGTH(s$) - 1)) + "
+                  "COPY(s$, 1, 1)\n= r$\n");
+    ASSERT_TRUE(b.ok) << b.message() << " at " << b.errorText();
+    EXPECT_EQ(b.symbols().subroutine(1).type, compiler::Integer);
+    EXPECT_EQ(b.symbols().subroutine(2).type, compiler::Integer);
+    EXPECT_EQ(b.symbols().subroutine(3).type, compiler::String);
+    EXPECT_EQ(b.run(), "11cba\n");
+    // A function whose result can be neither an Integer nor a String still says so.
+    test::Basic never("x% = FNa\nEND\nDEF FNa\n= FNa - \"x\"\n");
+    EXPECT_EQ(never.message(), "Syn18ctype: Type error: String expected but Function found");
+    EXPECT_EQ(never.errorLine(), 4);
+}
+
 } // namespace

@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
              "s$", 2},
         Case{"FOR i% 1 TO 5\nNEXT\nEND", "For2for: FOR expression must be a defined integer variable", "i%", 1},
         Case{"i% = 0\nFOR i% 1 TO 5\nNEXT\nEND", "For6for: \"FOR i%\" should be followed by \"=\"", "1", 2},
+        Case{"x% = 1\nx%(2)\nEND", "Var12id: Assignment operator \"=\" expected after variable name \"x%\"", "(", 2},
+        Case{"FOR i% = 1 2 TO 5\nNEXT\nEND", "For7for: TO expected after \"FOR i% = ...\"", "2", 1},
         Case{"x% = 1 THEN\nEND", "synGV12ltId: A single statement must be on its own line or separated by a \":\"",
              "THEN", 1}));
 
@@ -198,6 +200,48 @@ INSTANTIATE_TEST_SUITE_P(
              "x", 2},
         Case{"y% = \"a\" = 1\nEND", "Syn18ctype: Type error: String expected but Integer found", "1", 1},
         Case{"RESET(1 + 1)\nEND", "Par24: Parameter to CLEAR is not legal", ")", 1}));
+
+// Programs at the edges of the rules that must compile.
+class Accepted : public testing::TestWithParam<const char*> {};
+
+TEST_P(Accepted, Compiles)
+{
+    test::Basic b(GetParam());
+    EXPECT_TRUE(b.ok) << b.message() << " at \"" << b.errorText() << "\" line " << b.errorLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Basic, Accepted,
+    testing::Values("a% = 1: END", "a% = 1\nIF a% > 1 THEN b% = 1 ELSE b% = 2 : ENDIF\nEND",
+                    "a% = 1\nIF a% THEN : b% = 1\nENDIF\nEND", "a% = 3: b% = 5\nIF a% AND b% THEN a% = 0\nEND",
+                    "COLOUR(MIDGRAY): COLOR(MIDGREY): COLOUR(LIGHTGRAY)\nEND", "END\nDEF PROCx\nENDPROC",
+                    "END\nDEF PROCa\nEND\nENDPROC", "IF DETECT(\\ESCAPE, 0) THEN WRITELN(\"esc\")\nEND",
+                    "g% = 1\nEND\nDEF PROCa(g%)\nLOCAL h%\nENDPROC\nDEF PROCb\nLOCAL g%\nENDPROC",
+                    "END\nDEF PROCa\nPRIVATE n%\nENDPROC\nDEF PROCb\nPRIVATE n%\nENDPROC",
+                    "END\n\n:\nDEF PROCa\nENDPROC\n\n\n::\n",
+                    "x% = NOT 1 = 2\nIF NOT (x% = 0) THEN x% = 1\nEND",
+                    "FOR i% = 1 TO 3: IF i% = 2 THEN WRITELN(\"two\")\nNEXT\nEND",
+                    "IF 1 THEN FOR i% = 1 TO 3: WRITE(\"x\"): NEXT\nEND",
+                    "INC(n%): DEC(n%): WRITELN(STR(n%))\nEND"));
+
+TEST(BasicMessages, DeclarationsOfASubroutine)
+{
+    test::Basic b("END\nDEF PROCdraw(size%, RETURN count%)\nLOCAL a%, b$\nPRIVATE n%\nENDPROC\n");
+    ASSERT_TRUE(b.ok) << b.message();
+    const compiler::SymbolTables& s = b.symbols();
+    auto kindOf = [&](const char* name) {
+        for (int v = 1; v <= s.variableCount; ++v)
+            if (s.variable(v).name == name)
+                return std::string(compiler::refKindName(s.variable(v).kind)) + " " + compiler::typeName(s.variable(v).type);
+        return std::string("none");
+    };
+    EXPECT_EQ(kindOf("size%"), "value Integer");
+    EXPECT_EQ(kindOf("count%"), "reference Integer");
+    EXPECT_EQ(kindOf("a%"), "local Integer");
+    EXPECT_EQ(kindOf("b$"), "local String");
+    EXPECT_EQ(kindOf("n%"), "private Integer");
+    EXPECT_EQ(s.subroutine(1).signature, "iI");
+}
 
 TEST(BasicMessages, ReportedAsTheWindowShowsThem)
 {

@@ -137,6 +137,19 @@ TEST_F(ToolsWindow, ACompileErrorIsMarkedInTheEditorUntilItsLineIsEdited)
     EXPECT_TRUE(ed()->extraSelections().isEmpty());
 }
 
+TEST_F(ToolsWindow, AMarkStaysWithinItsLine)
+{
+    ed()->setPlainText("begin\nab\n");
+    ed()->markError(2, 1, 40);
+    ASSERT_EQ(ed()->extraSelections().size(), 1);
+    EXPECT_EQ(ed()->extraSelections()[0].cursor.selectedText(), "b");
+    ed()->markError(3, 7, 2); // the empty last line: a gutter mark, nothing to underline
+    EXPECT_EQ(ed()->errorLine(), 3);
+    EXPECT_EQ(ed()->extraSelections()[0].cursor.selectedText(), "");
+    ed()->markError(9, 0, 1); // no such line
+    EXPECT_EQ(ed()->errorLine(), 0);
+}
+
 TEST_F(ToolsWindow, ARunTimeErrorIsMarkedAtItsStatement)
 {
     ed()->setPlainText("program p;\nvar x: integer;\nbegin\n  x := 0;\n  x := 5 / x;\n  writeln(str(x))\nend.");
@@ -179,6 +192,20 @@ TEST_F(ToolsWindow, AutoFormatShowsTheOptionsForPascalAndFormatsOnFormat)
     EXPECT_TRUE(w.bench().memo.result) << "compiled after formatting";
     w.restoreCopy();
     EXPECT_EQ(ed()->toPlainText(), typed);
+}
+
+TEST_F(ToolsWindow, BasicAndPythonFormatAtOnce)
+{
+    w.setLanguage(environment::Basic);
+    ed()->setPlainText("x% = 1\nIF x% > 0 THEN\nx% = 2\nENDIF\nEND");
+    w.action("autoFormatProgram")->trigger();
+    EXPECT_TRUE(shown.empty()) << "no options dialog";
+    EXPECT_EQ(ed()->toPlainText(), "x%=1\nIF x%>0 THEN\n x%=2\nENDIF\nEND");
+    EXPECT_TRUE(w.bench().memo.result);
+    w.setLanguage(environment::Python);
+    ed()->setPlainText("def main():\n    x = 1");
+    w.action("autoFormatProgram")->trigger();
+    EXPECT_EQ(ed()->toPlainText(), "def main():\n  x=1");
 }
 
 TEST_F(ToolsWindow, TheOptionsDialogShowsAndStoresEveryOption)

@@ -225,6 +225,30 @@ TEST_P(Differential, SameOutputAsPython3)
 INSTANTIATE_TEST_SUITE_P(Python, Differential, testing::ValuesIn(Programs),
                          [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
+// Random programs from generate.py (next to this file), 25 to a file, under three seeds.
+TEST(PythonDifferential, GeneratedProgramsMatchPython3)
+{
+    const QString python3 = QStandardPaths::findExecutable("python3");
+    if (python3.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    QTemporaryDir dir;
+    for (int seed = 1; seed <= 3; ++seed) {
+        int status = 0;
+        const std::string program =
+            runProcess(python3, {QStringLiteral(SKELMAR_PYTHON_TESTS "/generate.py"), QString::number(seed), "25"}, status);
+        ASSERT_EQ(status, 0) << program;
+        const std::string sky = dir.filePath("g.sky").toStdString();
+        const std::string py = dir.filePath("g.py").toStdString();
+        std::ofstream(sky) << program;
+        std::ofstream(py) << Prelude << program << "\nmain()\n";
+        int skyStatus = 0, pyStatus = 0;
+        const std::string skyOut = runProcess(SKELMARC, {"run", QString::fromStdString(sky)}, skyStatus);
+        const std::string pyOut = runProcess(python3, {QString::fromStdString(py)}, pyStatus);
+        EXPECT_EQ(skyStatus, 0) << "seed " << seed << ": " << skyOut;
+        EXPECT_EQ(skyOut, pyOut) << "seed " << seed;
+    }
+}
+
 TEST(PythonCli, TakesSkyFilesForEveryCommand)
 {
     QTemporaryDir dir;

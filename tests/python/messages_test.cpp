@@ -153,6 +153,9 @@ const Case Cases[] = {
     {"def main():\n  x = square(2)\n" "def square(n):\n  return n * n\n", "SynB3factor: \"square\" not recognised", 2},
     {"def main():\n  x = turtx\n", "SubB15factorA: \"turtx\" in function \"main\" is not in scope", 2},
     {"def f():\n  pass\ndef main():\n  x = f()\n", "SubB15factorA: \"f\" does not have a return value", 4},
+    // f's type would come from its parameter, which nothing types
+    {"def f(n):\n  return n\ndef main():\n  y = f(y)\n",
+     "SubB15factorA: \"f\" does not have a return value", 4},
     {"def main():\n  x = penup()\n", "SubB15factorB: \"penup\" is a procedure, not a function", 2},
     {"def f():\n  return 1\ndef main():\n  f()\n", "Sub16idA: \"f\" is a function, not a procedure", 4},
     {"def main():\n  abs(1)\n", "Sub16idB: \"abs\" is a function, not a procedure", 2},

@@ -39,6 +39,7 @@ def main():
   global turtx, turtd
   writeln(str(fib(15)))
   writeln(str(add(30, 12)))
+  writeln(str(add(add(1, 2), add(3, fib(4)))))
   writeln(str(hanoi(10, 'a', 'b', 'c')))
   right(30)
   writeln(str(turtx) + ' ' + str(turtd))
@@ -46,7 +47,7 @@ def main():
   forward(10)
   writeln(str(turtx) + ' ' + str(turtd))
 )",
-     "610\n42\n1023\n500 30\n510 90\n"},
+     "610\n42\n9\n1023\n500 30\n510 90\n"},
 
     {"NestedFunctionsAndScopes", R"(# scopes
 def outer(k):

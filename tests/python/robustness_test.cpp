@@ -93,8 +93,9 @@ TEST(PythonRobustness, RandomTextEndsCleanly)
             }
         }
         test::Python p(text);
-        if (!p.ok)
+        if (!p.ok) {
             EXPECT_FALSE(p.message().empty()) << text;
+        }
         if (p.ok) {
             p.m().maxCycles = 200000;
             p.run();

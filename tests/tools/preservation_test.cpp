@@ -5,11 +5,14 @@
 
 #include "tools_fixture.h"
 
-#include "kinds.h"
+#include "../../compiler/basic/kinds.h"
+#include "../../compiler/pascal/kinds.h"
+#include "../../compiler/python/pykinds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,8 +58,10 @@ std::string cppLiteral(const std::string& src, size_t& at)
     while (at < src.size() && src[at] == '"') {
         size_t i = at + 1;
         for (; i < src.size() && src[i] != '"'; ++i) {
-            if (src[i] == '\n')
+            if (src[i] == '\n') {
+                at = i;
                 return {};
+            }
             if (src[i] != '\\') {
                 out += src[i];
                 continue;
@@ -73,8 +78,59 @@ std::string cppLiteral(const std::string& src, size_t& at)
     return out;
 }
 
-// Source files by extension, and the Pascal programs that the test sources hold as string
-// literals (every one that begins with PROGRAM).
+compiler::Language languageOfTestFolder(const std::string& rel)
+{
+    if (rel.rfind("tests/basic/", 0) == 0)
+        return compiler::Language::Basic;
+    if (rel.rfind("tests/python/", 0) == 0)
+        return compiler::Language::Python;
+    return compiler::Language::Pascal;
+}
+
+// The string literals of a C++ source, raw ones and plain ones (adjacent pieces joined), with
+// comments and character literals passed over.
+std::vector<std::string> stringLiterals(const std::string& src)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < src.size()) {
+        if (src.compare(i, 3, "R\"(") == 0) {
+            const size_t end = src.find(")\"", i + 3);
+            if (end == std::string::npos)
+                break;
+            out.push_back(src.substr(i + 3, end - i - 3));
+            i = end + 2;
+        } else if (src[i] == '"') {
+            size_t at = i;
+            std::string text = cppLiteral(src, at);
+            out.push_back(std::move(text));
+            i = std::max(at, i + 1);
+        } else if (src[i] == '\'') {
+            const size_t end = src.find('\'', i + (src[i + 1] == '\\' ? 3 : 2));
+            i = end == std::string::npos ? src.size() : end + 1;
+        } else if (src.compare(i, 2, "//") == 0) {
+            i = src.find('\n', i);
+        } else if (src.compare(i, 2, "/*") == 0) {
+            const size_t end = src.find("*/", i + 2);
+            i = end == std::string::npos ? src.size() : end + 2;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Whether a string literal of a test source is a program of the folder's language: in Pascal one
+// that begins with PROGRAM, in BASIC and Python every literal of more than one line (the tests'
+// fragments that do not compile keep their error).
+bool looksLikeProgram(const std::string& text, compiler::Language language)
+{
+    if (language == compiler::Language::Pascal)
+        return startsWithWord(text, "program");
+    return text.find('\n') != std::string::npos && text.find_first_not_of(" \n") != std::string::npos;
+}
+
+// Source files by extension, and the programs that the test sources hold as string literals.
 std::vector<Program> allPrograms()
 {
     std::vector<Program> out;
@@ -87,27 +143,20 @@ std::vector<Program> allPrograms()
                 continue;
             const fs::path& p = e.path();
             const std::string rel = fs::relative(p, root).string();
-            if (p.extension() == ".skp") {
-                out.push_back({rel, readFile(p), compiler::Language::Pascal});
-            } else if (p.extension() == ".cpp" && rel.rfind("tests/tools/", 0) != 0) {
-                const std::string src = readFile(p);
-                size_t at = 0;
-                int n = 0;
-                while ((at = src.find("R\"(", at)) != std::string::npos) {
-                    const size_t end = src.find(")\"", at + 3);
-                    if (end == std::string::npos)
-                        break;
-                    std::string text = src.substr(at + 3, end - at - 3);
-                    if (startsWithWord(text, "program"))
-                        out.push_back({rel + "#" + std::to_string(++n), text, compiler::Language::Pascal});
-                    at = end + 2;
-                }
-                for (at = src.find("\"program"); at != std::string::npos; at = src.find("\"program", at)) {
-                    const std::string text = cppLiteral(src, at);
-                    if (startsWithWord(text, "program"))
-                        out.push_back({rel + "#" + std::to_string(++n), text, compiler::Language::Pascal});
-                }
+            const std::string ext = p.extension().string();
+            if (ext == ".skp" || ext == ".skb" || ext == ".sky") {
+                out.push_back({rel, readFile(p),
+                               ext == ".skp"   ? compiler::Language::Pascal
+                               : ext == ".skb" ? compiler::Language::Basic
+                                               : compiler::Language::Python});
+                continue;
             }
+            if (ext != ".cpp" || rel.rfind("tests/tools/", 0) == 0)
+                continue;
+            const compiler::Language language = languageOfTestFolder(rel);
+            for (const std::string& text : stringLiterals(readFile(p)))
+                if (looksLikeProgram(text, language))
+                    out.push_back({rel + "#" + std::to_string(out.size()), text, language});
         }
     }
     std::sort(out.begin(), out.end(), [](const Program& a, const Program& b) { return a.name < b.name; });
@@ -126,7 +175,7 @@ Compiled compileOf(const Program& p, const std::string& text)
 {
     test::ToolsBench& b = test::ToolsBench::get();
     Compiled c;
-    c.ok = pascal::compilePascal(text, b.tables, b.settings, b.pcode, false, nullptr);
+    c.ok = test::compileAs(p.language, text);
     c.message = b.tables.errors.message;
     for (int l = 1; l <= b.pcode.last; ++l) {
         const machine::PCodeLine& line = b.pcode.lines[l];
@@ -139,7 +188,9 @@ Compiled compileOf(const Program& p, const std::string& text)
         c.comments.push_back(b.tables.comments[n].text);
     const compiler::LexemeStore& lexemes = b.tables.lexemes(p.language);
     for (int n = 1; n <= lexemes.count; ++n)
-        if (lexemes[n].kind == pascal::KStrVal || lexemes[n].kind == pascal::KCharVal)
+        if (p.language == compiler::Language::Pascal ? lexemes[n].kind == pascal::KStrVal || lexemes[n].kind == pascal::KCharVal
+            : p.language == compiler::Language::Basic ? lexemes[n].kind == basic::KStrVal
+                                                      : lexemes[n].kind == python::PStrVal)
             c.literals.push_back(lexemes[n].text);
     return c;
 }
@@ -189,14 +240,48 @@ std::vector<Variant> variants()
     return v;
 }
 
-TEST(FormatPreservation, EveryProgramUnderEveryOptionSet)
+const std::vector<Program>& programs()
 {
-    const std::vector<Program> programs = allPrograms();
-    ASSERT_GT(programs.size(), 100u);
-    int compiling = 0;
-    for (const Program& p : programs) {
+    static const std::vector<Program> all = allPrograms();
+    return all;
+}
+
+// The table in slices of at most 16 programs of one source file, so that each test stays short
+// (also under the sanitizers) and a failure names its file.
+struct Slice {
+    std::string name;
+    size_t begin, end;
+};
+
+void PrintTo(const Slice& s, std::ostream* os) { *os << s.name; }
+
+std::vector<Slice> slices()
+{
+    std::vector<Slice> out;
+    const std::vector<Program>& all = programs();
+    for (size_t i = 0; i < all.size();) {
+        const std::string file = all[i].name.substr(0, all[i].name.find('#'));
+        size_t j = i;
+        while (j < all.size() && j - i < 16 && all[j].name.substr(0, all[j].name.find('#')) == file)
+            ++j;
+        std::string name = file + "_" + std::to_string(out.size());
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        out.push_back({name, i, j});
+        i = j;
+    }
+    return out;
+}
+
+class FormatPreservation : public testing::TestWithParam<Slice> {};
+
+TEST_P(FormatPreservation, SameCodeCommentsAndStringsAndFormattingAgainChangesNothing)
+{
+    const Slice& slice = GetParam();
+    for (size_t i = slice.begin; i < slice.end; ++i) {
+        const Program& p = programs()[i];
         const Compiled before = compileOf(p, p.text);
-        compiling += before.ok;
         for (const Variant& v : variants()) {
             SCOPED_TRACE(p.name + " / " + v.name);
             const std::string once = test::formatted(p.text, v.options, p.language);
@@ -213,6 +298,8 @@ TEST(FormatPreservation, EveryProgramUnderEveryOptionSet)
             const int mode = v.options.commentMode;
             if (mode == tools::OriginalLayout) {
                 EXPECT_EQ(after.comments, before.comments);
+            } else if (mode == tools::AutoLayout && p.language != compiler::Language::Pascal) {
+                EXPECT_EQ(after.comments, before.comments);
             } else if (mode == tools::AutoLayout) {
                 std::vector<std::string> a, b;
                 for (const std::string& c : after.comments)
@@ -225,7 +312,21 @@ TEST(FormatPreservation, EveryProgramUnderEveryOptionSet)
             }
         }
     }
-    EXPECT_GT(compiling, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FormatPreservation, testing::ValuesIn(slices()),
+                         [](const testing::TestParamInfo<Slice>& info) { return info.param.name; });
+
+// The table really holds the programs: every language, and many that compile.
+TEST(FormatPreservationTable, HoldsTheTestAndBenchmarkPrograms)
+{
+    int compiling[5] = {};
+    for (const Program& p : programs())
+        compiling[static_cast<int>(p.language)] += compileOf(p, p.text).ok;
+    EXPECT_GT(programs().size(), 300u);
+    EXPECT_GT(compiling[static_cast<int>(compiler::Language::Pascal)], 20);
+    EXPECT_GT(compiling[static_cast<int>(compiler::Language::Basic)], 5);
+    EXPECT_GT(compiling[static_cast<int>(compiler::Language::Python)], 5);
 }
 
 } // namespace

@@ -1,0 +1,225 @@
+// The BASIC and Python formatters' placing rules. Both languages are line-structured: a line
+// starts wherever the front end gave a lexeme an indent value, end-of-line lexemes are passed
+// over, spacing follows three kind sets, and neither case nor line length is changed.
+
+#include "layout.h"
+
+// Both front ends name their kind table kinds.h; the path says which.
+#include "../compiler/basic/kinds.h"
+#include "../compiler/python/pykinds.h"
+
+#include <array>
+#include <initializer_list>
+
+namespace skelmar::tools {
+
+using namespace compiler;
+
+namespace {
+
+struct Rules {
+    std::array<bool, 256> spaceAfter{}, spaceBefore{}, separated{};
+    int eol = 0;
+    int strVal = 0;
+    char quote = '"';
+    int indentPerLevel = 1;
+    std::array<bool, 256> def{}; // lexemes preceded by a blank line
+
+    static void mark(std::array<bool, 256>& set, std::initializer_list<int> kinds)
+    {
+        for (int k : kinds)
+            set[static_cast<size_t>(k)] = true;
+    }
+};
+
+Rules basicRules()
+{
+    using namespace basic;
+    Rules r;
+    // The plain DEF kind is in the first set too: the driver marks every DEF it accepts as a
+    // PROC or FN definition, and a DEF must never run into the name after it.
+    Rules::mark(r.spaceAfter, {KAnd, KElse, KEor, KFor, KIf, KLocal, KMod, KOr, KPrivate, KRepeat, KReturn, KStep,
+                               KThen, KTo, KUntil, KWhile, KColon, KDefProc, KDefFn, KDef});
+    Rules::mark(r.spaceBefore,
+                {KAnd, KElse, KEor, KFor, KIf, KMod, KOr, KRepeat, KStep, KThen, KTo, KUntil, KWhile, KColon});
+    Rules::mark(r.separated, {KAnd, KElse, KEndif, KEndwhile, KEor, KFalse, KFor, KIf, KMod, KNext, KNot, KOr, KRepeat,
+                              KStep, KThen, KTo, KTrue, KUntil, KWhile, KColon, KDecnum, KHexnum, KIdK, KIdentifier});
+    Rules::mark(r.def, {KDef, KDefProc, KDefFn});
+    r.eol = KEol;
+    r.strVal = KStrVal;
+    r.quote = '"';
+    r.indentPerLevel = 1;
+    return r;
+}
+
+Rules pythonRules()
+{
+    using namespace python;
+    Rules r;
+    Rules::mark(r.spaceAfter,
+                {PAnd, PDef, PFor, PGlobal, PIf, PIn, PMod, PNonlocal, POr, PReturn, PWhile, PXor, PColon});
+    Rules::mark(r.spaceBefore, {PAnd, PElse, PFor, PIf, PIn, PMod, POr, PRange, PWhile, PXor});
+    Rules::mark(r.separated, {PAnd, PElse, PFalse, PFor, PIf, PMod, PNot, POr, PQuery, PReturn, PTrue, PWhile, PXor,
+                              PDecnum, PHexnum, PIdK, PIdentifier, PStrVal, PKeycode});
+    Rules::mark(r.def, {PDef});
+    r.eol = PEol;
+    r.strVal = PStrVal;
+    r.quote = '\'';
+    r.indentPerLevel = 2;
+    return r;
+}
+
+class LineLayout : public Layout {
+public:
+    LineLayout(const LexemeStore& lexemes, const CommentTable& comments, const FormatOptions& options, Rules rules,
+               bool python)
+        : Layout(lexemes, comments, options), rules_(std::move(rules)), python_(python)
+    {
+    }
+
+protected:
+    // Python keeps each line's indentation level in strip-only mode: its lexer records no
+    // blanks before a line's first lexeme, and the level is the program's block structure.
+    bool stripKeepsLevels() const override { return python_; }
+
+    // BASIC records indent values in its later passes, so after an error in the first pass no
+    // line has one; every line holds statements, so each line's first lexeme must have one.
+    bool indentsKnown(int last) const override
+    {
+        if (python_)
+            return true;
+        for (int n = 1; n <= last; ++n) {
+            const Lexeme& l = lexemes_[n];
+            if (l.kind != rules_.eol && l.indent == 0 && (n == 1 || lexemes_[n - 1].line != l.line))
+                return false;
+        }
+        return true;
+    }
+
+    void afterFirstComment(bool beforeEveryLexeme) override
+    {
+        if (!python_ && beforeEveryLexeme)
+            list_.emplace_back();
+    }
+
+    bool placeLexeme(int n) override
+    {
+        const Lexeme& l = lexemes_[n];
+        const int kind = l.kind;
+        if (kind == rules_.eol)
+            return false;
+        const std::string text = literal(l);
+        const int v = indent(n);
+        afterComment_ = false;
+        if (v != 0) {
+            const long depth = v < 0 ? -static_cast<long>(v) : v;
+            if (mode_ == StripOnly) {
+                for (int i = 0; i < l.newlines; ++i)
+                    pushLine();
+                line_ = (python_ ? leadingBlanks(l.line) : spaces(depth - 1)) + text;
+                return true;
+            }
+            if (!line_.empty())
+                pushLine();
+            if (rules_.def[static_cast<size_t>(kind)])
+                list_.emplace_back();
+            // The lines after a Python error stay as written, so the lines before it keep their
+            // indentation too: blocks must not change width halfway.
+            line_ = (python_ && limited_ ? leadingBlanks(l.line) : spaces((depth - 1) * rules_.indentPerLevel)) + text;
+            return true;
+        }
+        if (standard_ || l.newlines > 0) {
+            const bool space = rules_.spaceAfter[static_cast<size_t>(previousKind_)] ||
+                               rules_.spaceBefore[static_cast<size_t>(kind)] ||
+                               (rules_.separated[static_cast<size_t>(previousKind_)] &&
+                                rules_.separated[static_cast<size_t>(kind)]);
+            if (space)
+                line_ += ' ';
+            line_ += text;
+            return true;
+        }
+        line_ += spaces(l.spaces);
+        line_ += text;
+        return true;
+    }
+
+    void emitComment(const Tcomment& c, bool) override
+    {
+        if (mode_ == OriginalLayout) {
+            // A comment ends its line, and that line end was the first of the newlines counted
+            // before the next comment: taking it again would put a blank line between two
+            // comment lines, one more at every format.
+            const int breaks = afterComment_ && c.newlines > 0 ? c.newlines - 1 : c.newlines;
+            for (int i = 0; i < breaks; ++i)
+                pushLine();
+            line_ += python_ ? commentIndent(c) : spaces(c.spaces);
+        } else if (python_) {
+            // A Python comment is one only at the start of a line, so it keeps a line of its own.
+            if (!line_.empty())
+                pushLine();
+            line_ += commentIndent(c);
+        } else if (!line_.empty()) {
+            line_ += ' ';
+        }
+        line_ += c.text;
+        pushLine();
+        afterComment_ = true;
+    }
+
+private:
+    std::string literal(const Lexeme& l) const
+    {
+        if (l.kind != rules_.strVal || l.text.size() <= 2)
+            return l.text;
+        std::string out;
+        out += l.text.front();
+        for (size_t i = 1; i + 1 < l.text.size(); ++i) {
+            out += l.text[i];
+            if (l.text[i] == rules_.quote)
+                out += rules_.quote;
+        }
+        out += l.text.back();
+        return out;
+    }
+
+    // A Python comment line (its lexer counts no blanks before it) is indented like the code line
+    // it comes before, or, where that line is not re-indented, as it was written.
+    std::string commentIndent(const Tcomment& c) const
+    {
+        const int v = upcoming_ != 0 ? indent(upcoming_) : 0;
+        if (v > 0 && !limited_)
+            return spaces(static_cast<long>(v - 1) * rules_.indentPerLevel);
+        return mode_ == OriginalLayout ? leadingBlanks(c.line) : std::string();
+    }
+
+    // The blanks before the first character of a source line, each a space (the lexer counts a
+    // tab as one blank).
+    std::string leadingBlanks(int line) const
+    {
+        const std::string_view s = text_ ? text_->line(line) : std::string_view{};
+        size_t n = 0;
+        while (n < s.size() && (s[n] == ' ' || s[n] == '\t'))
+            ++n;
+        return spaces(static_cast<long>(n));
+    }
+
+    const Rules rules_;
+    const bool python_;
+    bool afterComment_ = false; // the current line was begun by a comment's line end
+};
+
+} // namespace
+
+std::unique_ptr<Layout> basicLayout(const LexemeStore& lexemes, const CommentTable& comments,
+                                    const FormatOptions& options)
+{
+    return std::make_unique<LineLayout>(lexemes, comments, options, basicRules(), false);
+}
+
+std::unique_ptr<Layout> pythonLayout(const LexemeStore& lexemes, const CommentTable& comments,
+                                     const FormatOptions& options)
+{
+    return std::make_unique<LineLayout>(lexemes, comments, options, pythonRules(), true);
+}
+
+} // namespace skelmar::tools
