@@ -133,6 +133,27 @@ TEST_F(HelpMenu, LanguageSwitchOffersTheCorrespondingExampleOrSaysItIsMissing)
     EXPECT_EQ(bench().progs[static_cast<size_t>(s)].language, environment::Pascal);
 }
 
+TEST_F(HelpMenu, LanguageSwitchLoadsTheSameExampleInTheNewLanguage)
+{
+    bench().settings.examplesLanguageSwitch = true;
+    w.loadExample(environment::Pascal, 5);
+    const int pascalSlot = bench().currentSlot;
+    w.chooseLanguage(environment::Basic);
+    const int s = bench().currentSlot;
+    EXPECT_NE(s, pascalSlot); // the Pascal program is kept in its own tab
+    const environment::Tprog& p = bench().progs[static_cast<size_t>(s)];
+    EXPECT_EQ(p.example, 5);
+    EXPECT_EQ(p.language, environment::Basic);
+    EXPECT_TRUE(w.editor(s)->toPlainText().startsWith("REM For loop"));
+    EXPECT_TRUE(bench().memo.result);
+
+    // With the switch off, changing language leaves the example alone.
+    bench().settings.examplesLanguageSwitch = false;
+    w.chooseLanguage(environment::Python);
+    EXPECT_EQ(bench().currentSlot, s);
+    EXPECT_EQ(bench().progs[static_cast<size_t>(s)].language, environment::Basic);
+}
+
 TEST_F(HelpMenu, FolderStructureWithNoFoldersShowsNoGroups)
 {
     w.action("helpFromFiles")->trigger();
