@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "driver.h"
+#include "examplecommands.h"
 #include "files.h"
 #include "formatter.h"
 #include "headless_host.h"
@@ -57,6 +58,11 @@ const char* const exportHelp =
     "  export FILE -o OUT.skx\n"
     "                  compile, then write the export/upload file: the program's name,\n"
     "                  author (USERNAME), date, time, language, command usage, text and PCode\n";
+const char* const exampleHelp =
+    "  example LANG N  print built-in example N (1-40) of pascal, basic or python as the window\n"
+    "                  loads it\n"
+    "  example LANG --list\n"
+    "                  list the examples of a language: number|group|name\n";
 const char* const formatHelp =
     "  format FILE [--builtin-layout]\n"
     "                  print the program as the autoformatter lays it out, with the saved\n"
@@ -93,6 +99,8 @@ std::string usageFor(const std::string& command)
         text += tableHelp;
     if (all || command == "export")
         text += exportHelp;
+    if (all || command == "example")
+        text += exampleHelp;
     if (all || command == "format")
         text += formatHelp;
     return text + commonHelp;
@@ -133,6 +141,7 @@ struct Options {
     bool haveSeed = false;
     uint32_t seed = 0;
     bool virtualTime = false;
+    bool list = false; // example --list
     bool builtinLayout = false;
     std::vector<std::pair<std::string, std::string>> sets;
 };
@@ -180,7 +189,8 @@ int parse(int argc, char** argv, Options& o)
             // The command, when one was named before or after the option.
             std::string command;
             for (const std::string& w : args)
-                if (w == "run" || w == "compile" || w == "table" || w == "export" || w == "format") {
+                if (w == "run" || w == "compile" || w == "table" || w == "export" || w == "format" ||
+                    w == "example") {
                     command = w;
                     break;
                 }
@@ -219,6 +229,8 @@ int parse(int argc, char** argv, Options& o)
                 return usage("--seed needs a number");
             o.seed = static_cast<uint32_t>(s);
             o.haveSeed = true;
+        } else if (a == "--list") {
+            o.list = true;
         } else if (a == "--virtual-time") {
             o.virtualTime = true;
         } else if (a == "--builtin-layout") {
@@ -241,6 +253,17 @@ int parse(int argc, char** argv, Options& o)
             return usage("table takes a table name and one file");
         o.table = positional[1];
         o.file = positional[2];
+        return Ok;
+    }
+    if (o.command == "example") {
+        if (positional.size() != (o.list ? 2u : 3u))
+            return usage("example takes a language and a number, or a language and --list");
+        const std::string& l = positional[1];
+        if (!(l == "pascal" || l == "basic" || l == "python"))
+            return usage("example takes pascal, basic or python");
+        o.language = l == "pascal" ? 1 : l == "basic" ? 3 : 4;
+        if (!o.list)
+            o.table = positional[2]; // the example's number
         return Ok;
     }
     if (o.command != "run" && o.command != "compile" && o.command != "export" && o.command != "format")
@@ -410,6 +433,40 @@ int tableCommand(Options& o)
     return loaded;
 }
 
+// The example as LoadExample puts it into the editor, or the list of a language's examples.
+int exampleCommand(Options& o)
+{
+    namespace env = skelmar::environment;
+    namespace lib = skelmar::tools;
+    if (o.list) {
+        for (int k = 1; k <= lib::ExampleCount; ++k)
+            if (lib::exampleAvailable(o.language, k))
+                std::cout << k << '|' << lib::exampleGroupOf(k) << '|' << lib::exampleName(o.language, k) << '\n';
+        return Ok;
+    }
+    uint64_t k = 0;
+    if (!parseUnsigned(o.table, k) || k < 1 || k > static_cast<uint64_t>(lib::ExampleCount))
+        return usage("the example number must be 1 to 40");
+    const int n = static_cast<int>(k);
+    if (!lib::exampleAvailable(o.language, n)) {
+        std::cerr << "skelmarc: Example \"" << lib::exampleName(o.language, n) << "\" is not yet available in "
+                  << env::languageRow(o.language).name << '\n';
+        return Usage;
+    }
+    Session s;
+    if (const int bad = s.applySettings(o))
+        return bad;
+    s.bench.settings.language = o.language;
+    std::string text = env::exampleText(s.bench, o.language, n);
+    for (char& c : text)
+        if (c == '\r')
+            c = '\n';
+    std::cout << text;
+    if (!text.empty() && text.back() != '\n')
+        std::cout << '\n';
+    return Ok;
+}
+
 int runCommand(Options& o)
 {
     Session session;
@@ -514,6 +571,8 @@ int main(int argc, char** argv)
         return tableCommand(o);
     if (o.command == "export")
         return exportCommand(o);
+    if (o.command == "example")
+        return exampleCommand(o);
     if (o.command == "format")
         return formatCommand(o);
     return usage("unknown command " + o.command);

@@ -6,6 +6,7 @@
 #include "confirmdialog.h"
 #include "errorbox.h"
 #include "errordialog.h"
+#include "examplecommands.h"
 #include "files.h"
 #include "keymap.h"
 #include "languages.h"
@@ -430,6 +431,7 @@ void MainWindow::buildMenus()
         idleOnly_.push_back(a);
     }
     buildOptionsFileItems(optionsMenu_);
+    buildHelpMenu();
 
     file->setObjectName(QStringLiteral("fileMenu"));
     editMenu_->setObjectName(QStringLiteral("editMenu"));
@@ -590,6 +592,12 @@ void MainWindow::chooseLanguage(int language)
             putSkeleton(s);
         else if (findSlot(true))
             putSkeleton(bench_.currentSlot);
+    } else if (p.example > 0 && !bench_.settings.helpExamplesFromFiles) {
+        if (!tools::exampleAvailable(language, p.example))
+            showMessageBox(QStringLiteral("Example \"%1\" is not yet available in %2")
+                               .arg(latin1(tools::exampleName(language, p.example)), latin1(languageRow(language).name)));
+        else
+            loadExample(language, p.example);
     }
 }
 

@@ -94,6 +94,15 @@ public:
     void printOutput();
     void printConsole();
 
+    // ---- the Help menu's examples (helpmenu.cpp)
+    // LoadExample: example k (1..40) of a language into the slot FindSlot chooses.
+    void loadExample(int language, int k);
+    void exportLibrary();       // "Save standard Help examples in file structure"
+    void toggleHelpFromFiles(); // "Help menu to reflect file structure and examples"
+    void rebuildFileMenu();     // RebuildFileMenu
+    void saveOldExample();      // the hidden developer command that writes "example.txt"
+    QMenu* helpMenu() const { return helpMenu_; }
+
     // ---- the options file (Options menu)
     void loadOptions();
     void saveOptions();
@@ -193,6 +202,8 @@ private:
     void buildMenus();
     void buildFileMenu(QMenu* file);
     void buildOptionsFileItems(QMenu* options);
+    void buildHelpMenu();
+    void updateHelpMenu();
     void buildViewWidgets();
     void buildViewMenu(QMenu* view);
     void buildTabsMenu(QMenu* tabs);
@@ -299,6 +310,11 @@ private:
     QAction* closeAction_ = nullptr;
     QAction* deleteDefault_ = nullptr;
     QActionGroup* directoryGroup_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* helpFixed_ = nullptr; // the separator that begins the Help menu's five fixed items
+    QAction* examplesSwitch_ = nullptr;
+    QAction* helpFromFiles_ = nullptr;
+    QAction* exportLibrary_ = nullptr;
     std::vector<QAction*> idleOnly_; // enabled only while the machine is idle
     std::vector<QAction*> fileShortcuts_; // the File menu's items with shortcuts
     std::vector<std::pair<QAction*, bool machine::Settings::*>> toggles_; // ticked by their setting
