@@ -9,6 +9,7 @@
 #include "languages.h"
 #include "optionsfile.h"
 #include "runoptions.h"
+#include "runwatch.h"
 #include "sourceeditor.h"
 
 #include <QAction>
@@ -82,6 +83,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
 
     buildWidgets();
     buildMenus();
+    runWatch_ = new RunWatch(*this, runMenu_, watchButtons_, areaTabs_);
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
     setMinimumHeight(724);
@@ -172,6 +174,9 @@ void MainWindow::buildWidgets()
     auto* row = new QHBoxLayout;
     row->setSpacing(3);
     row->addWidget(buttons);
+    watchButtons_ = new QHBoxLayout;
+    watchButtons_->setSpacing(2);
+    row->addLayout(watchButtons_);
     row->addStretch();
     static const char* const captions[] = {"x", "y", "dir", "w", "c"};
     for (size_t i = 0; i < status_.size(); ++i) {
@@ -479,6 +484,7 @@ std::string MainWindow::editorText(int slot) const { return fromEditor(editor(sl
 void MainWindow::setEditorText(int slot, const std::string& text)
 {
     SourceEditor* e = editor(slot);
+    e->clearBreakpoints();
     e->setPlainText(latin1(text));
     e->document()->setModified(false);
 }
@@ -710,7 +716,9 @@ void MainWindow::startRun()
         return;
     }
     bench_.canvasSlot = bench_.currentSlot;
+    runWatch_->runStarting();
     bench_.run();
+    runWatch_->runEnded();
 }
 
 void MainWindow::runButton()
@@ -754,6 +762,8 @@ void MainWindow::pauseButton()
 
 void MainWindow::continueButton()
 {
+    if (runWatch_)
+        runWatch_->resumed();
     bench_.machine.paused = false;
     continueButton_->hide();
     pauseButton_->setVisible(bench_.machine.state == machine::Running);

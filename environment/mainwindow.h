@@ -17,6 +17,7 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -27,6 +28,7 @@ class QTabWidget;
 namespace skelmar::environment {
 
 class CanvasPanel;
+class RunWatch;
 class SourceEditor;
 
 class MainWindow : public QMainWindow, public WorkbenchUi {
@@ -108,6 +110,7 @@ public:
     CanvasPanel* canvasPanel() const { return canvasPanel_; }
     QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
     QAction* action(const QString& objectName) const;
+    RunWatch* runWatch() const { return runWatch_; }
 
     // Every modal dialog and message box is shown through this; tests put their own here to
     // read a dialog and answer it. Returns the dialog's result code.
@@ -192,6 +195,8 @@ private:
     QLineEdit* errorBox_ = nullptr;
     QLineEdit* keySink_ = nullptr; // the invisible edit box that holds the focus during a run
     std::array<QLabel*, 5> status_{};
+    QHBoxLayout* watchButtons_ = nullptr; // the stepping buttons beside RUN
+    RunWatch* runWatch_ = nullptr;
 
     QMenu* editMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;

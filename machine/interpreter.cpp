@@ -658,7 +658,7 @@ advance:
 lineEnd:
     // The registers in locals are written back only when someone may look at them.
     if ((updating && host.eventsEachLine && --host.lineCountdown <= 0) || cyc >= nextUpdate || firstOutput == 1 ||
-        paused) [[unlikely]] {
+        paused || lineWatch) [[unlikely]] {
         SYNC();
         endOfLine();
     }
@@ -709,6 +709,8 @@ void Machine::endOfLine()
         firstOutput = 2;
         host.showOutputTab(settings.showOutput);
     }
+    if (lineWatch) [[unlikely]]
+        lineWatch->lineEnd(*this);
     while (paused && state == Running) [[unlikely]] {
         showStatus();
         host.processEvents();

@@ -15,6 +15,19 @@
 
 namespace skelmar::machine {
 
+class Machine;
+
+// Someone who must see every line end of a run (a stepper or breakpoint watcher). Installed in
+// Machine::lineWatch only while it is needed; with none installed a run takes exactly the path it
+// takes without one. Called after the line's own line-end work and before the pause loop, so it
+// can set the paused flag and the run waits before the next line; Machine::line + 1 is then the
+// line about to begin.
+class LineWatch {
+public:
+    virtual ~LineWatch() = default;
+    virtual void lineEnd(Machine& m) = 0;
+};
+
 constexpr int MemoryLow = -100;
 constexpr int MemoryHigh = 25000;
 constexpr int MemoryCells = MemoryHigh - MemoryLow + 1;
@@ -81,6 +94,8 @@ public:
     int state = Idle;
     bool paused = false;
     void setState(int s); // also tells the host
+    // Every line end goes to it while it is set (see LineWatch).
+    LineWatch* lineWatch = nullptr;
 
     // ---- memory
     std::array<int32_t, MemoryCells> memory{};
