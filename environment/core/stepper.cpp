@@ -11,8 +11,8 @@ Stepper::Stepper(machine::Machine& m, const compiler::CompilerTables& tables)
 
 Stepper::~Stepper()
 {
-    if (machine_.lineWatch == this)
-        machine_.lineWatch = nullptr;
+    if (machine_.lineWatch() == this)
+        machine_.setLineWatch(nullptr);
 }
 
 int64_t Stepper::delayMs(Speed s)
@@ -73,11 +73,11 @@ bool Stepper::needed() const { return mode_ != Mode::Run || speed_ != Speed::Ful
 void Stepper::update()
 {
     const bool watch = running_ && needed();
-    if (watch && machine_.lineWatch != this) {
-        machine_.lineWatch = this;
+    if (watch && machine_.lineWatch() != this) {
+        machine_.setLineWatch(this);
         primed_ = false;
-    } else if (!watch && machine_.lineWatch == this) {
-        machine_.lineWatch = nullptr;
+    } else if (!watch && machine_.lineWatch() == this) {
+        machine_.setLineWatch(nullptr);
     }
 }
 
@@ -88,7 +88,7 @@ void Stepper::runStarts()
     if (mode_ == Mode::StepOver)
         stepDepth_ = 0;
     stop_ = Stop{};
-    machine_.lineWatch = nullptr;
+    machine_.setLineWatch(nullptr);
     update();
     // A run starts at its first line with nothing open.
     primed_ = true;
