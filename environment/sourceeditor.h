@@ -25,6 +25,7 @@ public:
     // Source line numbers, ascending, each once.
     std::vector<int> breakpointLines() const;
     void clearBreakpoints();
+    QWidget* gutter() const { return gutter_; }
 
     // ---- the line where a paused run stands, highlighted; 0 for none.
     void setExecutionLine(int line);

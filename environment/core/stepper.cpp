@@ -72,12 +72,11 @@ bool Stepper::needed() const { return mode_ != Mode::Run || speed_ != Speed::Ful
 
 void Stepper::update()
 {
-    const bool watch = running_ && needed();
-    if (watch && machine_.lineWatch() != this) {
+    // Removed only at a line end (or when the run ends): a command that first lets a paused run
+    // go on and then asks for a step must not make the watch lose the activations' lines.
+    if (running_ && needed() && machine_.lineWatch() != this) {
         machine_.setLineWatch(this);
         primed_ = false;
-    } else if (!watch && machine_.lineWatch() == this) {
-        machine_.setLineWatch(nullptr);
     }
 }
 
@@ -101,7 +100,8 @@ void Stepper::runEnded()
 {
     running_ = false;
     mode_ = Mode::Run;
-    update();
+    if (machine_.lineWatch() == this)
+        machine_.setLineWatch(nullptr);
 }
 
 const compiler::SourceLines& Stepper::sourceLines()
@@ -115,6 +115,10 @@ const compiler::SourceLines& Stepper::sourceLines()
 
 void Stepper::lineEnd(machine::Machine& m)
 {
+    if (!needed()) {
+        machine_.setLineWatch(nullptr); // full speed again
+        return;
+    }
     if (m.state != machine::Running || m.halt || m.line >= m.pcode().last)
         return;
     const int next = m.line + 1;
@@ -165,7 +169,6 @@ void Stepper::lineEnd(machine::Machine& m)
             mode_ = Mode::Run;
         if (onPause)
             onPause(s);
-        update();
         return;
     }
     const int64_t delay = delayMs(speed_);

@@ -76,7 +76,7 @@ public:
 
 private:
     bool needed() const;
-    // Installs the line watch when it is needed during a run and removes it when not.
+    // Installs the line watch when it is needed during a run (lineEnd removes it when not).
     void update();
     bool isBreakpoint(int line) const;
 
