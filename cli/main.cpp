@@ -402,12 +402,16 @@ int tableCommand(Options& o)
 
 // --break, --step, --step-over and --speed: each pause writes where the run is and what the
 // variables in scope hold, then the run goes on.
-void watchRun(const Options& o, Session& session)
+int watchRun(const Options& o, Session& session)
 {
     using skelmar::environment::Stepper;
     Stepper& stepper = session.bench.stepper;
+    const bool watching = !o.breakpoints.empty() || o.step != 0 || o.speed != 0;
+    if (!watching)
+        return Ok;
     if (session.text.empty())
-        return; // a compiled PCode file has no source lines to stop at
+        return usage("--break, --step, --step-over and --speed need a program source: a compiled PCode file has "
+                     "no source lines");
     stepper.setBreakpoints(o.breakpoints);
     stepper.setSpeed(static_cast<Stepper::Speed>(o.speed));
     stepper.keepStepping = true;
@@ -424,6 +428,7 @@ void watchRun(const Options& o, Session& session)
         text += '\n';
         std::fwrite(text.data(), 1, text.size(), stderr);
     };
+    return Ok;
 }
 
 int runCommand(Options& o)
@@ -441,7 +446,8 @@ int runCommand(Options& o)
     if (o.haveSeed)
         bench.machine.seedRandom(o.seed);
     bench.machine.maxCycles = o.maxCycles;
-    watchRun(o, session);
+    if (const int bad = watchRun(o, session))
+        return bad;
     bench.run();
 
     std::fwrite(host.output.data(), 1, host.output.size(), stdout);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +130,14 @@ TEST(Stepping, WrongUse)
         EXPECT_EQ(r.status, 64) << extra.join(' ').toStdString();
         EXPECT_EQ(r.out, "");
     }
+    // A compiled PCode file has no source lines to pause at.
+    QTemporaryDir dir;
+    const QString skc = dir.filePath("p.skc");
+    ASSERT_EQ(skelmarc({"compile", data("loopcall.skp"), "-o", skc}).status, 0);
+    const auto r = skelmarc({"run", skc, "--step"});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(skelmarc({"run", skc}).out, "2\n4\n6\n6\n");
 }
 
 } // namespace
