@@ -754,6 +754,7 @@ void MainWindow::pauseButton()
     if (bench_.machine.state != machine::Running)
         return;
     bench_.machine.paused = true;
+    bench_.stepper.showNextPause();
     pauseButton_->hide();
     continueButton_->show();
     keySink_->setFocus();

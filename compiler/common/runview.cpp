@@ -62,6 +62,20 @@ void SourceLines::build(const LexemeStore& lexemes, const SymbolTables& symbols,
     }
 }
 
+int SourceLines::nearestSource(int pcodeLine) const
+{
+    const int owner = subroutineOf(pcodeLine);
+    if (owner < 0)
+        return 0;
+    for (int l = pcodeLine; l >= 1 && subroutineOf(l) == owner; --l)
+        if (sourceOf(l) != 0)
+            return sourceOf(l);
+    for (int l = pcodeLine + 1; l < static_cast<int>(source_.size()) && subroutineOf(l) == owner; ++l)
+        if (sourceOf(l) != 0)
+            return sourceOf(l);
+    return 0;
+}
+
 std::vector<int> variablesInScope(const SymbolTables& symbols, int s)
 {
     std::vector<int> chain;

@@ -31,6 +31,10 @@ public:
     {
         return pcodeLine >= 1 && pcodeLine < static_cast<int>(source_.size()) ? source_[static_cast<size_t>(pcodeLine)] : 0;
     }
+    // The source line of the line, or when it has none of the nearest line before it in the same
+    // code (after it, when there is none before): where a run stands that is inside the
+    // compiler's own lines.
+    int nearestSource(int pcodeLine) const;
     // The innermost subroutine whose code holds the line (0 the main program), -1 none.
     int subroutineOf(int pcodeLine) const
     {

@@ -49,6 +49,7 @@ void Stepper::runTo(int sourceLine)
 void Stepper::continueRun()
 {
     mode_ = Mode::Run;
+    showPause_ = false;
     update();
 }
 
@@ -68,7 +69,16 @@ void Stepper::setBreakpoints(std::vector<int> lines)
 
 bool Stepper::isBreakpoint(int line) const { return std::binary_search(breakpoints_.begin(), breakpoints_.end(), line); }
 
-bool Stepper::needed() const { return mode_ != Mode::Run || speed_ != Speed::Full || !breakpoints_.empty(); }
+bool Stepper::needed() const
+{
+    return mode_ != Mode::Run || speed_ != Speed::Full || !breakpoints_.empty() || showPause_;
+}
+
+void Stepper::showNextPause()
+{
+    showPause_ = true;
+    update();
+}
 
 void Stepper::update()
 {
@@ -87,6 +97,7 @@ void Stepper::runStarts()
     if (mode_ == Mode::StepOver)
         stepDepth_ = 0;
     stop_ = Stop{};
+    showPause_ = false;
     machine_.setLineWatch(nullptr);
     update();
     // A run starts at its first line with nothing open.
@@ -138,22 +149,29 @@ void Stepper::lineEnd(machine::Machine& m)
 
     const compiler::SourceLines& lines = sourceLines();
     const int source = lines.sourceOf(next);
-    if (source == 0)
-        return;
-    int32_t& here = lineAt_[static_cast<size_t>(depth)];
-    if (here == -1) {
+    bool begins = false;
+    if (source != 0) {
+        int32_t& here = lineAt_[static_cast<size_t>(depth)];
+        begins = here != -1 && (source != here || (m.jumped && next <= current));
         here = source;
+    }
+    Stop s;
+    s.pcodeLine = next;
+    s.subroutine = std::max(lines.subroutineOf(next), 0);
+    if (m.paused && showPause_) {
+        // The pause the learner asked for takes effect here, maybe in the middle of a source
+        // line: show the line the run stands in.
+        showPause_ = false;
+        s.sourceLine = source != 0 ? source : lines.nearestSource(next);
+        stop_ = s;
+        if (onPause)
+            onPause(s);
         return;
     }
-    const bool begins = source != here || (m.jumped && next <= current);
-    here = source;
     if (!begins)
         return;
 
-    Stop s;
     s.sourceLine = source;
-    s.pcodeLine = next;
-    s.subroutine = std::max(lines.subroutineOf(next), 0);
     s.breakpoint = isBreakpoint(source);
     bool pause = s.breakpoint;
     switch (mode_) {

@@ -56,6 +56,9 @@ public:
     void stepOver();
     void runTo(int sourceLine);
     void continueRun();
+    // The machine's paused flag has been set (the Pause button): the line end where the pause
+    // takes effect is reported through onPause too, with the source line the run stands in.
+    void showNextPause();
     void setSpeed(Speed s);
     Speed speed() const { return speed_; }
     Mode mode() const { return mode_; }
@@ -86,6 +89,7 @@ private:
     bool mapped_ = false;
     bool running_ = false;
     bool primed_ = false; // positions known since the watch was installed
+    bool showPause_ = false;
     Mode mode_ = Mode::Run;
     Speed speed_ = Speed::Full;
     int stepDepth_ = 0;

@@ -165,4 +165,24 @@ TEST_F(Watching, StepFromIdleThenStepOverThenHalt)
     EXPECT_EQ(w.bench().machine.state, machine::Idle);
 }
 
+TEST_F(Watching, ThePauseButtonShowsWhereTheRunStands)
+{
+    editor->setPlainText("program spin;\n"
+                         "var k: integer;\n"
+                         "begin\n"
+                         "  k := 0;\n"
+                         "  while true do\n"
+                         "    k := k + 1\n"
+                         "end.\n");
+    atPause = [this](size_t) { w.runButton(); }; // HALT
+    QTimer::singleShot(30, &w, [this] { QTest::mouseClick(w.pauseButtonWidget(), Qt::LeftButton); });
+    QTest::mouseClick(w.runButtonWidget(), Qt::LeftButton);
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_TRUE(pauses[0].highlighted == 5 || pauses[0].highlighted == 6) << pauses[0].highlighted;
+    const QTableWidget* t = w.runWatch()->variables();
+    ASSERT_EQ(t->item(5, 0)->text(), "k");
+    EXPECT_GT(t->item(5, 2)->text().toInt(), 0);
+    EXPECT_EQ(w.bench().machine.state, machine::Idle);
+}
+
 } // namespace
