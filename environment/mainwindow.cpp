@@ -684,7 +684,9 @@ void MainWindow::afterLoad()
         // The formatter replaces the text first; the compile after a format is always forced.
         if (bench_.compile(text, true, false, true, s.autoRun) && s.autoRun) {
             bench_.canvasSlot = bench_.currentSlot;
+            runWatch_->runStarting();
             bench_.run();
+            runWatch_->runEnded();
         }
     } else if (s.autoRun) {
         startRun();
