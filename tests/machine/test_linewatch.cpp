@@ -32,17 +32,22 @@ struct Watch : LineWatch {
 // Three lines a turn, 250000 turns, updating off.
 const char* const Loop = "NDAT LDIN 250000 STVG 300; LDVG 300 DECR STVG 300; LDVG 300 IFNO 5 JUMP 2; UDAT";
 
-TEST(LineWatch, SeesEveryLineEndAndKeepsTheUpdateRhythm)
-{
-    TestMachine plain;
-    plain.settings.maxNoupdate = 300000;
-    plain.run(Loop);
-
-    TestMachine t;
-    t.settings.maxNoupdate = 300000;
+// The loop run once plainly and once with the watch installed.
+struct LineWatchRuns : ::testing::Test {
+    TestMachine plain, t;
     Watch w;
-    t.m.setLineWatch(&w);
-    t.run(Loop);
+    void runBoth()
+    {
+        plain.settings.maxNoupdate = t.settings.maxNoupdate = 300000;
+        plain.run(Loop);
+        t.m.setLineWatch(&w);
+        t.run(Loop);
+    }
+};
+
+TEST_F(LineWatchRuns, SeesEveryLineEndAndKeepsTheUpdateRhythm)
+{
+    runBoth();
     EXPECT_EQ(w.next.size(), 1u + 2u * 250000u); // line 1, then lines 2 and 3 each turn (the last IFNO leaves)
     EXPECT_EQ(w.next[0], 2);
     EXPECT_EQ(w.next[1], 3);
@@ -51,18 +56,10 @@ TEST(LineWatch, SeesEveryLineEndAndKeepsTheUpdateRhythm)
     EXPECT_EQ(t.m.cycles, plain.m.cycles);
 }
 
-TEST(LineWatch, RemovedMidRunItSeesNoMoreAndTheThresholdIsBack)
+TEST_F(LineWatchRuns, RemovedMidRunItSeesNoMoreAndTheThresholdIsBack)
 {
-    TestMachine plain;
-    plain.settings.maxNoupdate = 300000;
-    plain.run(Loop);
-
-    TestMachine t;
-    t.settings.maxNoupdate = 300000;
-    Watch w;
     w.removeAfter = 10;
-    t.m.setLineWatch(&w);
-    t.run(Loop);
+    runBoth();
     EXPECT_EQ(w.next.size(), 10u);
     EXPECT_EQ(t.m.lineWatch(), nullptr);
     EXPECT_EQ(t.host.events, plain.host.events);
