@@ -68,7 +68,8 @@ struct Watching : ::testing::Test {
         // Timers fire inside the run, also while it waits in a pause.
         poll.setInterval(2);
         QObject::connect(&poll, &QTimer::timeout, &w, [this] {
-            if (!w.bench().machine.paused)
+            // A pause counts once the run has reached the line end where it takes effect.
+            if (!w.bench().machine.paused || editor->executionLine() == 0)
                 return;
             pauses.push_back({editor->executionLine(), value("n"), value("r"), w.runWatch()->callChain()->text().toStdString()});
             atPause(pauses.size() - 1);
@@ -175,7 +176,15 @@ TEST_F(Watching, ThePauseButtonShowsWhereTheRunStands)
                          "    k := k + 1\n"
                          "end.\n");
     atPause = [this](size_t) { w.runButton(); }; // HALT
-    QTimer::singleShot(30, &w, [this] { QTest::mouseClick(w.pauseButtonWidget(), Qt::LeftButton); });
+    QTimer click;
+    click.setInterval(2);
+    QObject::connect(&click, &QTimer::timeout, &w, [&] {
+        if (w.bench().machine.cycles > 2000 && !w.bench().machine.paused) {
+            click.stop();
+            QTest::mouseClick(w.pauseButtonWidget(), Qt::LeftButton);
+        }
+    });
+    click.start();
     QTest::mouseClick(w.runButtonWidget(), Qt::LeftButton);
     ASSERT_EQ(pauses.size(), 1u);
     EXPECT_TRUE(pauses[0].highlighted == 5 || pauses[0].highlighted == 6) << pauses[0].highlighted;
