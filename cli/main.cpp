@@ -10,6 +10,7 @@
 #include "memorydisplay.h"
 #include "optionsfile.h"
 #include "pcodefile.h"
+#include "runview.h"
 #include "settings.h"
 #include "version.h"
 #include "workbench.h"
@@ -45,7 +46,14 @@ const char* const runHelp =
     "      --input TEXT       characters typed into the key buffer (\\n types Return); standard\n"
     "                         input is typed in line by line when the program waits for input\n"
     "      --canvas OUT       save the final canvas as .bmp or .png\n"
-    "      --memory FILE      write the memory display's grids as text to FILE\n";
+    "      --memory FILE      write the memory display's grids as text to FILE\n"
+    "      --break LINE       pause where source line LINE begins (repeatable)\n"
+    "      --step             pause where each source line begins\n"
+    "      --step-over        the same, but a call runs to its return\n"
+    "                         each pause writes \"line L: name=value, ...\" (the variables in\n"
+    "                         scope) to standard error and the run goes on at once\n"
+    "      --speed S          full, fast, slow or second (one line per second): the pause\n"
+    "                         between source lines (with --virtual-time on the virtual clock)\n";
 const char* const compileHelp =
     "  compile FILE [-o OUT.skc]\n"
     "                  compile only and write the compiled PCode file (default: FILE with the\n"
@@ -144,6 +152,10 @@ struct Options {
     bool list = false; // example --list
     bool builtinLayout = false;
     std::vector<std::pair<std::string, std::string>> sets;
+    std::vector<int> breakpoints;
+    int step = 0; // 1 --step, 2 --step-over
+    int speed = 0; // Stepper::Speed
+
 };
 
 bool parseUnsigned(const std::string& s, uint64_t& v)
@@ -231,6 +243,19 @@ int parse(int argc, char** argv, Options& o)
             o.haveSeed = true;
         } else if (a == "--list") {
             o.list = true;
+        } else if (a == "--break") {
+            uint64_t n;
+            if (!value(v) || !parseUnsigned(v, n) || n == 0 || n > 1000000)
+                return usage("--break needs a source line number");
+            o.breakpoints.push_back(static_cast<int>(n));
+        } else if (a == "--step" || a == "--step-over") {
+            o.step = a == "--step" ? 1 : 2;
+        } else if (a == "--speed") {
+            static const char* const speeds[] = {"full", "fast", "slow", "second"};
+            const auto* found = value(v) ? std::find(std::begin(speeds), std::end(speeds), v) : std::end(speeds);
+            if (found == std::end(speeds))
+                return usage("--speed takes full, fast, slow or second");
+            o.speed = static_cast<int>(found - std::begin(speeds));
         } else if (a == "--virtual-time") {
             o.virtualTime = true;
         } else if (a == "--builtin-layout") {
@@ -467,6 +492,37 @@ int exampleCommand(Options& o)
     return Ok;
 }
 
+// --break, --step, --step-over and --speed: each pause writes where the run is and what the
+// variables in scope hold, then the run goes on.
+int watchRun(const Options& o, Session& session)
+{
+    using skelmar::environment::Stepper;
+    Stepper& stepper = session.bench.stepper;
+    const bool watching = !o.breakpoints.empty() || o.step != 0 || o.speed != 0;
+    if (!watching)
+        return Ok;
+    if (session.text.empty())
+        return usage("--break, --step, --step-over and --speed need a program source: a compiled PCode file has "
+                     "no source lines");
+    stepper.setBreakpoints(o.breakpoints);
+    stepper.setSpeed(static_cast<Stepper::Speed>(o.speed));
+    stepper.keepStepping = true;
+    if (o.step == 1)
+        stepper.stepLine();
+    else if (o.step == 2)
+        stepper.stepOver();
+    const Workbench& bench = session.bench;
+    stepper.onPause = [&bench](const Stepper::Stop& s) {
+        const std::string values = skelmar::compiler::scopeValues(bench.machine, bench.tables.symbols, s.subroutine);
+        std::string text = "line " + std::to_string(s.sourceLine) + ":";
+        if (!values.empty())
+            text += " " + values;
+        text += '\n';
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    };
+    return Ok;
+}
+
 int runCommand(Options& o)
 {
     Session session;
@@ -482,6 +538,8 @@ int runCommand(Options& o)
     if (o.haveSeed)
         bench.machine.seedRandom(o.seed);
     bench.machine.maxCycles = o.maxCycles;
+    if (const int bad = watchRun(o, session))
+        return bad;
     bench.run();
 
     std::fwrite(host.output.data(), 1, host.output.size(), stdout);

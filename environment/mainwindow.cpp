@@ -12,6 +12,7 @@
 #include "languages.h"
 #include "optionsfile.h"
 #include "runoptions.h"
+#include "runwatch.h"
 #include "sourceeditor.h"
 
 #include <QAction>
@@ -86,6 +87,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     buildWidgets();
     buildMenus();
     indexActions();
+    runWatch_ = new RunWatch(*this, runMenu_, watchButtons_, areaTabs_);
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
     setMinimumHeight(724);
@@ -162,6 +164,14 @@ void MainWindow::buildWidgets()
     top->addWidget(flags);
     top->addSpacing(12);
     top->addWidget(languageLabel_);
+    // The stepping buttons sit on the name row, just above RUN: the RUN row is as wide as the
+    // narrow editor allows already. A long program name gives way to them.
+    programLabel_->setMinimumWidth(1);
+    programLabel_->setSizePolicy(QSizePolicy::Ignored, programLabel_->sizePolicy().verticalPolicy());
+    watchButtons_ = new QHBoxLayout;
+    watchButtons_->setSpacing(2);
+    top->addSpacing(8);
+    top->addLayout(watchButtons_);
 
     runButton_ = new QPushButton(QStringLiteral(" RUN "), central);
     runButton_->setFont(bold);
@@ -513,6 +523,7 @@ std::string MainWindow::editorText(int slot) const { return fromEditor(editor(sl
 void MainWindow::setEditorText(int slot, const std::string& text)
 {
     SourceEditor* e = editor(slot);
+    e->clearBreakpoints();
     e->setPlainText(latin1(text));
     e->document()->setModified(false);
 }
@@ -735,7 +746,9 @@ void MainWindow::afterLoad()
         compiled(ok);
         if (ok && s.autoRun) {
             bench_.canvasSlot = bench_.currentSlot;
+            runWatch_->runStarting();
             bench_.run();
+            runWatch_->runEnded();
         }
     } else if (s.autoRun) {
         startRun();
@@ -771,7 +784,9 @@ void MainWindow::startRun()
         return;
     }
     bench_.canvasSlot = bench_.currentSlot;
+    runWatch_->runStarting();
     bench_.run();
+    runWatch_->runEnded();
 }
 
 void MainWindow::runButton()
@@ -807,6 +822,7 @@ void MainWindow::pauseButton()
     if (bench_.machine.state != machine::Running)
         return;
     bench_.machine.paused = true;
+    bench_.stepper.showNextPause();
     pauseButton_->hide();
     continueButton_->show();
     keySink_->setFocus();
@@ -815,6 +831,8 @@ void MainWindow::pauseButton()
 
 void MainWindow::continueButton()
 {
+    if (runWatch_)
+        runWatch_->resumed();
     bench_.machine.paused = false;
     continueButton_->hide();
     pauseButton_->setVisible(bench_.machine.state == machine::Running);

@@ -20,6 +20,7 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -32,6 +33,7 @@ namespace skelmar::environment {
 class CanvasForm;
 class CanvasPanel;
 class ErrorBox;
+class RunWatch;
 class SourceEditor;
 class TabsForm;
 
@@ -174,6 +176,7 @@ public:
     QWidget* tabPanel() const { return tabPanel_; }
     QPushButton* restoreCanvasButton() const { return restoreCanvas_; }
     QMenu* menu(const QString& objectName) const;
+    RunWatch* runWatch() const { return runWatch_; }
 
     // Every modal dialog and message box is shown through this; tests put their own here to
     // read a dialog and answer it. Returns the dialog's result code.
@@ -289,6 +292,8 @@ private:
     TabsForm* tabsForm_ = nullptr;
     std::array<QWidget*, AreaTabCount> areaPages_{};
     std::unordered_map<std::string, QAction*> actionIndex_;
+    QHBoxLayout* watchButtons_ = nullptr; // the stepping buttons beside RUN
+    RunWatch* runWatch_ = nullptr;
 
     QMenu* editMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;

@@ -2,8 +2,12 @@
 
 #include "syntaxhighlighter.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace skelmar::environment {
 
@@ -14,6 +18,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override { editor_->paintGutter(event); }
+    void mousePressEvent(QMouseEvent* event) override { editor_->gutterClicked(event->position().toPoint().y()); }
 
 private:
     SourceEditor* editor_;
@@ -56,7 +61,8 @@ void SourceEditor::markError(int line, int column, int length)
     wave.cursor = c;
     wave.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     wave.format.setUnderlineColor(Qt::red);
-    setExtraSelections({wave});
+    errorMark_ = {wave};
+    showMarks();
     errorLine_ = line;
     markedText_ = block.text();
     ensureCursorVisible();
@@ -68,7 +74,8 @@ void SourceEditor::clearErrorMark()
     if (errorLine_ == 0)
         return;
     errorLine_ = 0;
-    setExtraSelections({});
+    errorMark_.clear();
+    showMarks();
     gutter_->update();
 }
 
@@ -143,6 +150,7 @@ void SourceEditor::paintGutter(QPaintEvent* event)
                 p.drawEllipse(2, top + (h - d) / 2, d, d);
                 p.restore();
             }
+            paintBreakpointDot(p, number, top, fontMetrics().height());
             p.drawText(0, top, w, fontMetrics().height(), Qt::AlignRight, QString::number(number));
         }
         block = block.next();
@@ -150,6 +158,105 @@ void SourceEditor::paintGutter(QPaintEvent* event)
         bottom = top + qRound(blockBoundingRect(block).height());
         ++number;
     }
+}
+
+// ---- breakpoints ------------------------------------------------------------------------
+
+void SourceEditor::gutterClicked(int y)
+{
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    while (block.isValid()) {
+        const int bottom = top + qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && y >= top && y < bottom) {
+            toggleBreakpoint(block.blockNumber() + 1);
+            return;
+        }
+        block = block.next();
+        top = bottom;
+    }
+}
+
+void SourceEditor::toggleBreakpoint(int line)
+{
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (!block.isValid())
+        return;
+    const auto here = std::find_if(breakpoints_.begin(), breakpoints_.end(),
+                                   [&](const QTextCursor& c) { return c.blockNumber() == block.blockNumber(); });
+    if (here != breakpoints_.end()) {
+        // Lines that were joined may have brought several breakpoints onto one line.
+        std::erase_if(breakpoints_, [&](const QTextCursor& c) { return c.blockNumber() == block.blockNumber(); });
+    } else {
+        breakpoints_.emplace_back(block);
+    }
+    gutter_->update();
+    emit breakpointsChanged();
+}
+
+std::vector<int> SourceEditor::breakpointLines() const
+{
+    std::vector<int> lines;
+    for (const QTextCursor& c : breakpoints_)
+        if (!c.isNull())
+            lines.push_back(c.blockNumber() + 1);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+void SourceEditor::clearBreakpoints()
+{
+    if (breakpoints_.empty())
+        return;
+    breakpoints_.clear();
+    gutter_->update();
+    emit breakpointsChanged();
+}
+
+void SourceEditor::paintBreakpointDot(QPainter& p, int line, int top, int height)
+{
+    const bool set = std::any_of(breakpoints_.begin(), breakpoints_.end(),
+                                 [&](const QTextCursor& c) { return c.blockNumber() + 1 == line; });
+    if (!set)
+        return;
+    const int d = std::max(4, height - 6);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(220, 0, 0));
+    p.drawEllipse(2, top + (height - d) / 2, d, d);
+    p.restore();
+}
+
+// ---- the current line of a paused run ----------------------------------------------------
+// Drawn as an extra selection; a highlighter's own marks are block formats and stay visible.
+
+void SourceEditor::setExecutionLine(int line)
+{
+    executionLine_ = line;
+    QList<QTextEdit::ExtraSelection>& marks = executionMark_;
+    marks.clear();
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (line > 0 && block.isValid()) {
+        QTextEdit::ExtraSelection mark;
+        mark.format.setBackground(QColor(255, 240, 120));
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        mark.cursor = QTextCursor(block);
+        marks.append(mark);
+        // Into view without moving the learner's cursor (Run to cursor reads it).
+        const int first = firstVisibleBlock().blockNumber();
+        const int shown = std::max(1, viewport()->height() / std::max(1, fontMetrics().height()));
+        if (block.blockNumber() < first || block.blockNumber() >= first + shown - 1)
+            verticalScrollBar()->setValue(std::max(0, block.blockNumber() - shown / 3));
+    }
+    showMarks();
+}
+
+// The paused run's line below, the error's wave above it: both can stand at once.
+void SourceEditor::showMarks()
+{
+    setExtraSelections(executionMark_ + errorMark_);
 }
 
 } // namespace skelmar::environment

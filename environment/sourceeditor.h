@@ -3,6 +3,11 @@
 // syntax highlighter of its language, and the mark of the last error found in it.
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
+
+class QPainter;
+
+#include <vector>
 
 namespace skelmar::environment {
 
@@ -27,6 +32,20 @@ public:
     void markError(int line, int column, int length);
     void clearErrorMark();
     int errorLine() const { return errorLine_; } // 0 when nothing is marked
+    // ---- breakpoints: red dots in the gutter, toggled by a click there. Each is kept as a
+    // cursor at its line, so it moves with the line when lines are inserted or deleted above.
+    void toggleBreakpoint(int line);
+    // Source line numbers, ascending, each once.
+    std::vector<int> breakpointLines() const;
+    void clearBreakpoints();
+    QWidget* gutter() const { return gutter_; }
+
+    // ---- the line where a paused run stands, highlighted; 0 for none.
+    void setExecutionLine(int line);
+    int executionLine() const { return executionLine_; }
+
+signals:
+    void breakpointsChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -41,6 +60,14 @@ private:
     SyntaxHighlighter* highlighter_;
     int errorLine_ = 0;
     QString markedText_;
+
+    void gutterClicked(int y);
+    void paintBreakpointDot(QPainter& p, int line, int top, int height);
+    std::vector<QTextCursor> breakpoints_;
+    int executionLine_ = 0;
+    void showMarks();
+    QList<QTextEdit::ExtraSelection> errorMark_;
+    QList<QTextEdit::ExtraSelection> executionMark_;
 };
 
 } // namespace skelmar::environment

@@ -696,6 +696,8 @@ void Machine::showStatus()
 
 void Machine::endOfLine()
 {
+    if (lineWatch_) [[unlikely]]
+        nextUpdate = heldUpdate_;
     // The status labels can only change on screen when window messages are processed, so they
     // are handed over just before that (and once more when the run ends).
     if ((updating && host.eventsEachLine && host.lineCountdown <= 0) || cycles >= nextUpdate) {
@@ -708,6 +710,11 @@ void Machine::endOfLine()
     if (firstOutput == 1) [[unlikely]] {
         firstOutput = 2;
         host.showOutputTab(settings.showOutput);
+    }
+    if (lineWatch_) [[unlikely]] {
+        heldUpdate_ = nextUpdate;
+        nextUpdate = 0;
+        lineWatch_->lineEnd(*this); // may remove itself, which puts the threshold back
     }
     while (paused && state == Running) [[unlikely]] {
         showStatus();

@@ -55,6 +55,17 @@ Machine::Machine(Host& h, Settings& s) : host(h), settings(s), pcodeStore(std::m
     memoryControl[0] = 0;
 }
 
+void Machine::setLineWatch(LineWatch* w)
+{
+    if (w && !lineWatch_) {
+        heldUpdate_ = nextUpdate;
+        nextUpdate = 0;
+    } else if (!w && lineWatch_) {
+        nextUpdate = heldUpdate_;
+    }
+    lineWatch_ = w;
+}
+
 void Machine::setState(int s)
 {
     state = s;
@@ -92,6 +103,10 @@ void Machine::resetForRun(bool trace)
     cycles = 0;
     tracedCycles = 0;
     nextUpdate = updateInterval();
+    if (lineWatch_) {
+        heldUpdate_ = nextUpdate;
+        nextUpdate = 0;
+    }
 
     evalHeight = 0;
     returnHeight = 0;

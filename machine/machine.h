@@ -15,6 +15,18 @@
 
 namespace skelmar::machine {
 
+class Machine;
+
+// Someone who must see every line end of a run (a stepper or breakpoint watcher), installed with
+// Machine::setLineWatch only while it is needed. Called after the line's own line-end work and
+// before the pause loop, so it can set the paused flag and the run waits before the next line;
+// Machine::line + 1 is then the line about to begin.
+class LineWatch {
+public:
+    virtual ~LineWatch() = default;
+    virtual void lineEnd(Machine& m) = 0;
+};
+
 constexpr int MemoryLow = -100;
 constexpr int MemoryHigh = 25000;
 constexpr int MemoryCells = MemoryHigh - MemoryLow + 1;
@@ -81,6 +93,12 @@ public:
     int state = Idle;
     bool paused = false;
     void setState(int s); // also tells the host
+    // Every line end goes to the line watch while one is installed (any time, also during a
+    // run). Installing it holds the display-update threshold aside and sets nextUpdate to 0, so
+    // the line-end test every line makes anyway sends each line end to endOfLine(), which puts
+    // the threshold back for its own use: with no watch installed nothing at all has changed.
+    void setLineWatch(LineWatch* w);
+    LineWatch* lineWatch() const { return lineWatch_; }
 
     // ---- memory
     std::array<int32_t, MemoryCells> memory{};
@@ -250,6 +268,8 @@ private:
     int32_t keyQueryValue = 0;  // ... and gave this value
     std::string traceHead;   // fields 1..4 of the trace line being built
     std::string operandA, operandB; // string operands of the instruction being executed
+    LineWatch* lineWatch_ = nullptr;
+    uint64_t heldUpdate_ = 0; // the display-update threshold while a line watch is installed
     bool traceFirst = true;  // no trace line recorded yet in this run
     int traceLastWatch = 0;  // watch address shown in the previous trace line
 };

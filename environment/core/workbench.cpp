@@ -20,7 +20,9 @@ Workbench::Workbench(machine::Host& h) : host(h), machine(h, settings), frontEnd
 void Workbench::run()
 {
     machine.hexDisplay = settings.pcodeHex;
+    stepper.runStarts();
     machine.run(settings.traceOnRun);
+    stepper.runEnded();
 }
 
 void Workbench::setPCodeHex(bool on)

@@ -16,6 +16,7 @@
 #include "machine.h"
 #include "memorydisplay.h"
 #include "settings.h"
+#include "stepper.h"
 
 #include <array>
 #include <cstdint>
@@ -71,6 +72,8 @@ public:
     machine::Settings settings;
     machine::Machine machine;
     compiler::CompilerTables tables;
+    // Steps, breakpoints and run speed; it watches a run only while it has something to do.
+    Stepper stepper{machine, tables};
 
     std::array<Tprog, SlotCount> progs; // the program slots ("slots" is a Qt keyword)
     int currentSlot = 1; // 0 when no program is loaded

@@ -1,0 +1,264 @@
+#include "runwatch.h"
+
+#include "mainwindow.h"
+#include "runview.h"
+#include "sourceeditor.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace skelmar::environment {
+
+namespace {
+
+struct SpeedItem {
+    const char* name;
+    const char* caption;
+    const char* shortCaption;
+    Stepper::Speed speed;
+};
+const SpeedItem speedItems[] = {
+    {"speedFull", "&Full speed", "Full speed", Stepper::Speed::Full},
+    {"speedFast", "F&ast", "Fast", Stepper::Speed::Fast},
+    {"speedSlow", "&Slow", "Slow", Stepper::Speed::Slow},
+    {"speedSecond", "&One line per second", "1 line/s", Stepper::Speed::OneLinePerSecond},
+};
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
+
+RunWatch::RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow, QTabWidget* tabs)
+    : QObject(&window), window_(window), stepper_(window.bench().stepper)
+{
+    // The items follow "&Pause program".
+    QAction* before = nullptr;
+    const QList<QAction*> items = runMenu->actions();
+    for (qsizetype i = 0; i + 1 < items.size(); ++i)
+        if (items[i]->objectName() == QStringLiteral("pause"))
+            before = items[i + 1];
+    auto add = [&](const char* name, const QString& caption, const QString& keys, std::function<void()> f) {
+        auto* a = new QAction(caption, runMenu);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty())
+            a->setShortcut(QKeySequence(keys));
+        connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
+        runMenu->insertAction(before, a);
+        return a;
+    };
+    add("stepLine", QStringLiteral("Step &line"), QStringLiteral("F8"), [this] { stepLine(); });
+    add("stepOver", QStringLiteral("Step &over"), QStringLiteral("Shift+F8"), [this] { stepOver(); });
+    add("runToCursor", QStringLiteral("Run to &cursor"), QStringLiteral("Ctrl+F8"), [this] { runToCursor(); });
+    auto* speedMenu = new QMenu(QStringLiteral("Run &speed"), runMenu);
+    speedMenu->menuAction()->setObjectName(QStringLiteral("runSpeed"));
+    runMenu->insertMenu(before, speedMenu);
+    speedGroup_ = new QActionGroup(speedMenu);
+    for (const SpeedItem& item : speedItems) {
+        QAction* a = speedMenu->addAction(QString::fromLatin1(item.caption));
+        a->setObjectName(QString::fromLatin1(item.name));
+        a->setCheckable(true);
+        a->setChecked(item.speed == Stepper::Speed::Full);
+        speedGroup_->addAction(a);
+        const Stepper::Speed s = item.speed;
+        connect(a, &QAction::triggered, this, [this, s] { setSpeed(s); });
+    }
+
+    QWidget* parent = buttonRow->parentWidget();
+    auto button = [&](const QString& caption, const QString& tip, void (RunWatch::*f)()) {
+        auto* b = new QPushButton(caption, parent);
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        b->setFocusPolicy(Qt::NoFocus); // the key sink keeps the focus during a run
+        // As narrow as their captions: the row must leave the window room on a small screen.
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(caption) + 14);
+        connect(b, &QPushButton::clicked, this, f);
+        buttonRow->addWidget(b);
+        return b;
+    };
+    stepButton_ = button(QStringLiteral("Step"), QStringLiteral("Step line (F8)"), &RunWatch::stepLine);
+    overButton_ = button(QStringLiteral("Over"), QStringLiteral("Step over (Shift+F8)"), &RunWatch::stepOver);
+    cursorButton_ = button(QStringLiteral("To cursor"), QStringLiteral("Run to cursor (Ctrl+F8)"), &RunWatch::runToCursor);
+    speedBox_ = new QComboBox(parent);
+    speedBox_->setAccessibleName(QStringLiteral("Run speed"));
+    speedBox_->setFocusPolicy(Qt::NoFocus);
+    speedBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const SpeedItem& item : speedItems)
+        speedBox_->addItem(QString::fromLatin1(item.shortCaption));
+    connect(speedBox_, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0 && i < static_cast<int>(std::size(speedItems)))
+            setSpeed(speedItems[i].speed);
+    });
+    buttonRow->addWidget(speedBox_);
+
+    tab_ = new QWidget(tabs);
+    chain_ = new QLabel(tab_);
+    chain_->setTextFormat(Qt::PlainText);
+    chain_->setWordWrap(true);
+    chain_->setAccessibleName(QStringLiteral("Call chain"));
+    variables_ = new QTableWidget(0, 3, tab_);
+    variables_->setAccessibleName(QStringLiteral("Variables and values"));
+    variables_->setHorizontalHeaderLabels({QStringLiteral("Identifier"), QStringLiteral("Context"), QStringLiteral("Value")});
+    variables_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    variables_->verticalHeader()->setVisible(false);
+    variables_->horizontalHeader()->setStretchLastSection(true);
+    auto* layout = new QVBoxLayout(tab_);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(chain_);
+    layout->addWidget(variables_, 1);
+    tabs->addTab(tab_, QStringLiteral("Watch"));
+
+    for (int s = 0; s < SlotCount; ++s)
+        connect(window_.editor(s), &SourceEditor::breakpointsChanged, this, [this] { syncBreakpoints(); });
+    stepper_.onPause = [this](const Stepper::Stop& stop) { paused(stop); };
+    stepper_.onLine = [this](const Stepper::Stop& stop) { lineShown(stop); };
+}
+
+SourceEditor* RunWatch::runningEditor() const
+{
+    const Workbench& b = window_.bench();
+    const int slot = b.machine.state == machine::Idle ? b.currentSlot : b.canvasSlot;
+    return slot >= 0 && slot < SlotCount ? window_.editor(slot) : nullptr;
+}
+
+void RunWatch::syncBreakpoints()
+{
+    const SourceEditor* e = runningEditor();
+    stepper_.setBreakpoints(e ? e->breakpointLines() : std::vector<int>{});
+}
+
+void RunWatch::go()
+{
+    if (window_.bench().machine.state == machine::Idle)
+        window_.runButton();
+}
+
+namespace {
+// Runs `tell` (what the stepper is to do) after a paused run has been let go on, so that going
+// on does not undo it; does nothing while compiling or halting.
+bool mayCommand(MainWindow& w)
+{
+    const int state = w.bench().machine.state;
+    if (state != machine::Idle && state != machine::Running)
+        return false;
+    if (state == machine::Running && w.bench().machine.paused)
+        w.continueButton();
+    return true;
+}
+} // namespace
+
+void RunWatch::stepLine()
+{
+    if (!mayCommand(window_))
+        return;
+    stepper_.stepLine();
+    go();
+}
+
+void RunWatch::stepOver()
+{
+    if (!mayCommand(window_))
+        return;
+    stepper_.stepOver();
+    go();
+}
+
+void RunWatch::runToCursor()
+{
+    const SourceEditor* e = runningEditor();
+    if (!e || !mayCommand(window_))
+        return;
+    stepper_.runTo(e->textCursor().blockNumber() + 1);
+    go();
+}
+
+void RunWatch::setSpeed(Stepper::Speed s)
+{
+    stepper_.setSpeed(s);
+    for (size_t i = 0; i < std::size(speedItems); ++i)
+        if (speedItems[i].speed == s) {
+            speedBox_->setCurrentIndex(static_cast<int>(i));
+            if (QAction* a = window_.action(QString::fromLatin1(speedItems[i].name)))
+                a->setChecked(true);
+        }
+}
+
+void RunWatch::runStarting()
+{
+    syncBreakpoints();
+    chain_->clear();
+    variables_->setRowCount(0);
+    if (highlighted_)
+        highlighted_->setExecutionLine(0);
+    highlighted_ = nullptr;
+}
+
+void RunWatch::runEnded()
+{
+    if (highlighted_)
+        highlighted_->setExecutionLine(0);
+    highlighted_ = nullptr;
+}
+
+void RunWatch::resumed()
+{
+    stepper_.continueRun();
+    if (highlighted_)
+        highlighted_->setExecutionLine(0);
+}
+
+void RunWatch::lineShown(const Stepper::Stop& stop)
+{
+    highlighted_ = runningEditor();
+    if (highlighted_)
+        highlighted_->setExecutionLine(stop.sourceLine);
+    fillVariables(stop);
+}
+
+void RunWatch::paused(const Stepper::Stop& stop)
+{
+    window_.pauseButton();
+    lineShown(stop);
+    window_.host().memoryDisplayRefresh();
+}
+
+void RunWatch::fillVariables(const Stepper::Stop& stop)
+{
+    const Workbench& b = window_.bench();
+    const compiler::SymbolTables& symbols = b.tables.symbols;
+    QStringList names;
+    for (int s : compiler::callChain(b.machine, stepper_.sourceLines(), stop.pcodeLine))
+        names << latin1(s == 0 ? b.tables.errors.programName : symbols.subroutine(s).name);
+    chain_->setText(QStringLiteral("Line %1, calls: %2").arg(stop.sourceLine).arg(names.join(QStringLiteral(" > "))));
+
+    // Every row of the Variables table, in its order; a local has a value only while its
+    // subroutine has an open activation, and it is that of the innermost one.
+    variables_->setRowCount(symbols.variableCount);
+    for (int v = 1; v <= symbols.variableCount; ++v) {
+        const compiler::Variable& var = symbols.variable(v);
+        const std::string context = var.context != 0
+                                        ? "(" + std::to_string(var.context) + ") " + symbols.subroutine(var.context).name
+                                        : std::string("(0) PROGRAM");
+        const QString cells[] = {latin1(var.name), latin1(context), latin1(compiler::variableValue(b.machine, symbols, v))};
+        for (int c = 0; c < 3; ++c) {
+            QTableWidgetItem* item = variables_->item(v - 1, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                variables_->setItem(v - 1, c, item);
+            }
+            item->setText(cells[c]);
+        }
+    }
+}
+
+} // namespace skelmar::environment

@@ -1,0 +1,143 @@
+// skelmarc run --step, --step-over, --break and --speed: the lines a run pauses at and what each
+// pause writes to standard error.
+
+#include "skelmarc_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using skelmar::test::skelmarc;
+
+QString data(const char* name) { return QStringLiteral(SKELMAR_TEST_DATA "/stepping/") + QString::fromLatin1(name); }
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+// The source line numbers of the pauses, in order.
+std::vector<int> pauses(const std::string& err)
+{
+    std::vector<int> out;
+    for (const std::string& l : lines(err)) {
+        EXPECT_EQ(l.rfind("line ", 0), 0u) << l;
+        out.push_back(std::stoi(l.substr(5)));
+    }
+    return out;
+}
+
+// A FOR loop over lines 15 to 19 whose body calls `show` (lines 8 to 10) on line 18.
+TEST(Stepping, StepEntersTheCallAndStepOverRunsIt)
+{
+    const auto step = skelmarc({"run", data("loopcall.skp"), "--step"});
+    const auto over = skelmarc({"run", data("loopcall.skp"), "--step-over"});
+    ASSERT_EQ(step.status, 0) << step.err;
+    ASSERT_EQ(over.status, 0) << over.err;
+    EXPECT_EQ(step.out, "2\n4\n6\n6\n");
+    EXPECT_EQ(over.out, step.out);
+
+    const std::vector<int> iteration = {17, 18, 8, 9, 10, 19, 15};
+    std::vector<int> expected = {13, 14, 15};
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), iteration.begin(), iteration.end());
+    expected.insert(expected.end(), {20, 21});
+    EXPECT_EQ(pauses(step.err), expected);
+
+    // Step over is the same sequence less the lines inside the call.
+    std::vector<int> outside;
+    for (int l : expected)
+        if (l < 8 || l > 10)
+            outside.push_back(l);
+    EXPECT_EQ(pauses(over.err), outside);
+
+    // Each pause shows the variables in scope before the line runs, in the Variables table's
+    // order; the procedure's own come last, and only while it runs.
+    const auto s = lines(step.err);
+    EXPECT_EQ(s[0], "line 13: turtx=500, turty=500, turtd=0, turtt=2, turtc=0, total=0, i=0, name=?");
+    EXPECT_EQ(s[2], "line 15: turtx=500, turty=500, turtd=0, turtt=2, turtc=0, total=0, i=1, name='loop'");
+    EXPECT_EQ(s[5], "line 8: turtx=500, turty=500, turtd=0, turtt=2, turtc=0, total=1, i=1, name='loop', n=1, twice=0");
+    EXPECT_EQ(s[6], "line 9: turtx=500, turty=500, turtd=0, turtt=2, turtc=0, total=1, i=1, name='loop', n=1, twice=2");
+    EXPECT_EQ(s[8], "line 19: turtx=500, turty=500, turtd=0, turtt=2, turtc=0, total=1, i=1, name='loop'");
+}
+
+// fact(3) recursing down to fact(1); line 8 is the function's IF.
+TEST(Stepping, BreakpointInARecursiveFunctionPausesOncePerActivationWithItsLocals)
+{
+    const auto r = skelmarc({"run", data("recursion.skp"), "--break", "8", "--break", "16"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "6\n");
+    const std::string globals = "turtx=500, turty=500, turtd=0, turtt=2, turtc=0, r=0";
+    EXPECT_EQ(lines(r.err), (std::vector<std::string>{
+                                "line 8: " + globals + ", result=0, n=3, here='in'",
+                                "line 8: " + globals + ", result=0, n=2, here='in'",
+                                "line 8: " + globals + ", result=0, n=1, here='in'",
+                                "line 16: turtx=500, turty=500, turtd=0, turtt=2, turtc=0, r=6",
+                            }));
+
+    // Line 11 holds the recursive call: the returns into it begin no line, so stepping shows
+    // it once per activation, and line 12 (the END) once per return.
+    const auto step = skelmarc({"run", data("recursion.skp"), "--step"});
+    EXPECT_EQ(pauses(step.err), (std::vector<int>{15, 7, 8, 11, 7, 8, 11, 7, 8, 9, 12, 12, 12, 16, 17}));
+}
+
+TEST(Stepping, ValuesOfArraysBooleansCharactersStringsAndReferences)
+{
+    const auto r = skelmarc({"run", data("values.skp"), "--break", "11"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "line 11: turtx=500, turty=500, turtd=0, turtt=2, turtc=0, a=[4, 5, 6], grid=[[0, 0], [7, 0]], "
+                     "b=true, c='Q', s='it''s', k=41, x=41, t='it''s'\n");
+}
+
+TEST(Stepping, BreakpointsOnLinesThatNeverBeginWriteNothing)
+{
+    // Line 2 declares, line 99 is past the end.
+    const auto r = skelmarc({"run", data("recursion.skp"), "--break", "2", "--break", "99"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "6\n");
+}
+
+TEST(Stepping, SpeedOneLinePerSecondOnTheVirtualClock)
+{
+    // Each source line begins with a second's wait: lines 5, 6 and 7 lie between the two
+    // readings of the clock.
+    const auto r = skelmarc({"run", data("timed.skp"), "--speed", "second", "--virtual-time"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "3000\n");
+    const auto full = skelmarc({"run", data("timed.skp"), "--virtual-time"});
+    EXPECT_EQ(full.out, "0\n");
+}
+
+TEST(Stepping, WrongUse)
+{
+    for (const QStringList& extra : {QStringList{"--break"}, QStringList{"--break", "0"}, QStringList{"--break", "x"},
+                                     QStringList{"--speed", "warp"}}) {
+        QStringList args = {"run", data("loopcall.skp")};
+        args += extra;
+        const auto r = skelmarc(args);
+        EXPECT_EQ(r.status, 64) << extra.join(' ').toStdString();
+        EXPECT_EQ(r.out, "");
+    }
+    // A compiled PCode file has no source lines to pause at.
+    QTemporaryDir dir;
+    const QString skc = dir.filePath("p.skc");
+    ASSERT_EQ(skelmarc({"compile", data("loopcall.skp"), "-o", skc}).status, 0);
+    const auto r = skelmarc({"run", skc, "--step"});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(skelmarc({"run", skc}).out, "2\n4\n6\n6\n");
+}
+
+} // namespace
