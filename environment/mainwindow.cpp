@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "analysistabs.h"
 #include "canvasview.h"
 #include "frontends.h"
 #include "confirmdialog.h"
@@ -8,6 +9,7 @@
 #include "keymap.h"
 #include "languages.h"
 #include "optionsfile.h"
+#include "quickhelp.h"
 #include "runoptions.h"
 #include "sourceeditor.h"
 
@@ -233,6 +235,7 @@ void MainWindow::buildWidgets()
     outputLayout->addWidget(wordwrap_);
     areaTabs_->addTab(outputTab_, QStringLiteral("Output"));
     areaTabs_->setFixedWidth(canvasPanel_->minimumWidth() + 16);
+    buildGlassBox();
 
     wordwrap_->setChecked(bench_.settings.outputWordwrap);
     const auto mode = bench_.settings.outputWordwrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
@@ -371,6 +374,7 @@ void MainWindow::buildMenus()
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     idleOnly_.push_back(addAction(view, "blank", QStringLiteral("&Blank white Canvas, clear Console and Output"),
                                   QStringLiteral("Ctrl+B"), [this] { blankCanvas(); }));
+    buildTabsMenu(menuBar()->addMenu(QStringLiteral("&Tabs")));
 
     optionsMenu_ = menuBar()->addMenu(QStringLiteral("&Options"));
     canvasGroup_ = new QActionGroup(this);
@@ -464,6 +468,7 @@ void MainWindow::updateTraceLabel()
 {
     traceOnLabel_->setVisible(bench_.settings.traceOnRun);
     traceAction_->setChecked(bench_.settings.traceOnRun);
+    analysis_->traceOnRunChanged();
 }
 
 void MainWindow::updateTabCaption(int slot)
@@ -530,6 +535,7 @@ void MainWindow::setLanguage(int language)
     languageActions_[static_cast<size_t>(language)]->setChecked(true);
     languageLabel_->setText(latin1(environment::languageLabel(language)));
     bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
+    quickHelp_->setLanguage(language);
 }
 
 void MainWindow::chooseLanguage(int language)

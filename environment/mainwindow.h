@@ -26,8 +26,11 @@ class QTabWidget;
 
 namespace skelmar::environment {
 
+class AnalysisTabs;
 class CanvasPanel;
+class QuickHelp;
 class SourceEditor;
+class TabSet;
 
 class MainWindow : public QMainWindow, public WorkbenchUi {
     Q_OBJECT
@@ -108,6 +111,12 @@ public:
     CanvasPanel* canvasPanel() const { return canvasPanel_; }
     QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
     QAction* action(const QString& objectName) const;
+    // The analysis tabs, the Quick Help tabs and the tab set's visibility and Tabs menu.
+    AnalysisTabs* analysis() const { return analysis_; }
+    QuickHelp* quickHelp() const { return quickHelp_; }
+    TabSet* tabSet() const { return tabSet_; }
+    // The tabs, the printing buttons and the analysis tabs' controls from the settings.
+    void applyGlassBox();
 
     // Every modal dialog and message box is shown through this; tests put their own here to
     // read a dialog and answer it. Returns the dialog's result code.
@@ -124,6 +133,7 @@ public:
     void showErrorDialog(const compiler::ErrorDialog& dialog) override;
     void showMessage(const std::string& text) override;
     bool choosePCodeFile(const Tprog& slot, std::string& path) override;
+    void tablesFilled() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,6 +145,10 @@ private:
     void buildMenus();
     void buildFileMenu(QMenu* file);
     void buildOptionsFileItems(QMenu* options);
+    // The analysis and Quick Help tabs (glassbox.cpp).
+    void buildGlassBox();
+    void buildTabsMenu(QMenu* tabs);
+    void buildTablePrintingItems(QMenu* file);
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
     std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
     bool writeSource(int slot, const std::string& path, bool renaming);
@@ -192,6 +206,9 @@ private:
     QLineEdit* errorBox_ = nullptr;
     QLineEdit* keySink_ = nullptr; // the invisible edit box that holds the focus during a run
     std::array<QLabel*, 5> status_{};
+    AnalysisTabs* analysis_ = nullptr;
+    QuickHelp* quickHelp_ = nullptr;
+    TabSet* tabSet_ = nullptr;
 
     QMenu* editMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;

@@ -1,5 +1,7 @@
 #include "windowhost.h"
 
+#include "analysistabs.h"
+
 #include "canvasview.h"
 #include "colours.h"
 #include "mainwindow.h"
@@ -275,6 +277,24 @@ void WindowHost::runtimeError(int location, const std::string& text)
     window_.showRuntimeError(location, text);
 }
 
-void WindowHost::traceHeading(const std::string&) {}
+void WindowHost::traceHeading(const std::string& heading)
+{
+    if (AnalysisTabs* a = window_.analysis())
+        a->traceHeading(heading);
+}
+
+void WindowHost::traceReady()
+{
+    if (AnalysisTabs* a = window_.analysis())
+        a->fillTrace();
+}
+
+// At the end of a run and at every DUMP: the memory display shows the machine as it is now.
+void WindowHost::memoryDisplayRefresh()
+{
+    applyText();
+    if (AnalysisTabs* a = window_.analysis())
+        a->refreshMemory();
+}
 
 } // namespace skelmar::environment
