@@ -88,7 +88,7 @@ AnalysisTabs::AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* par
 
     usagePage_ = page(QStringLiteral("Usage"));
     usage_ = grid(usageModel_, QStringLiteral("Usage of commands"), 0, usagePage_);
-    usage_->setColumnWidths({110, 40, 40, 330});
+    usage_->setColumnWidths({110, 52, 44, 470});
     commentsPage_ = page(QStringLiteral("Comments"));
     comments_ = grid(commentsModel_, QStringLiteral("Comments"), 0, commentsPage_);
     comments_->setColumnWidths({40, 50, 60, 50, 320});

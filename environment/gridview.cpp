@@ -2,6 +2,7 @@
 
 #include "gridmodels.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -76,6 +77,17 @@ Grid::Grid(GridModel* model, const QString& name, int fixedColumns, QWidget* par
     printButton_->setFont(small);
     printButton_->hide();
     connect(printButton_, &QPushButton::clicked, this, &Grid::printRequested);
+    // The scroll bars come and go with the content; the button keeps clear of them.
+    horizontalScrollBar()->installEventFilter(this);
+    verticalScrollBar()->installEventFilter(this);
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == horizontalScrollBar() || watched == verticalScrollBar()) &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeOverlays();
+    return QTableView::eventFilter(watched, event);
 }
 
 void Grid::setPrintingButton(bool shown)
@@ -147,7 +159,11 @@ void Grid::placeOverlays()
     }
     // 19 pixels above the grid's bottom edge, clear of the vertical scroll bar.
     const int right = width() - frameWidth() - (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
-    printButton_->move(std::max(0, right - printButton_->width() - 2), std::max(0, height() - 19));
+    // Over the horizontal scroll bar, when there is one, it would be hidden: it then sits just above.
+    int y = height() - 19;
+    if (horizontalScrollBar()->isVisible())
+        y = std::min(y, horizontalScrollBar()->mapTo(this, QPoint(0, 0)).y() - printButton_->height() - 1);
+    printButton_->move(std::max(0, right - printButton_->width() - 2), std::max(0, y));
     printButton_->raise();
 }
 

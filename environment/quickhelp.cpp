@@ -165,8 +165,9 @@ void QuickHelp::buildLanguage(LanguagePages& p)
                         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     colours->setGrid(std::move(colourGrid));
     p.grids[1] = reference(colours, language + QStringLiteral(" colours"), p.operatorsColours);
+    p.grids[1]->horizontalHeader()->setMinimumSectionSize(4);
     for (int c = 0; c < colours->columnCount(); ++c)
-        p.grids[1]->setColumnWidth(c, c % 3 == 0 ? 26 : c % 3 == 1 ? 70 : 4);
+        p.grids[1]->setColumnWidth(c, c % 3 == 0 ? 34 : c % 3 == 1 ? 64 : 6);
     top->addWidget(new QLabel(QStringLiteral("Operators"), p.operatorsColours));
     top->addWidget(p.grids[0], 3);
     top->addWidget(new QLabel(QStringLiteral("Colours (code and name)"), p.operatorsColours));
