@@ -1,6 +1,6 @@
 // Filling the window's lexeme and trace grids with 10 000 rows: the model reset, the view's
-// layout and the first paint of the visible rows, which is what the learner waits for after a
-// compile or a traced run.
+// layout and the paint of the visible rows, which is what the learner waits for after a compile
+// or a traced run. The window is on the offscreen platform, so painting is Qt's raster engine.
 
 #include "gridmodels.h"
 #include "gridtext.h"
@@ -25,6 +25,16 @@ void show(environment::Grid& grid)
 {
     grid.resize(560, 620);
     grid.show();
+    QCoreApplication::processEvents();
+}
+
+// What the window does after a fill before the learner sees it: the view lays out the rows
+// and paints the visible ones when the event loop runs next. Scrolling to the far end first
+// makes sure that the whole height is known, not only the top.
+void settle(environment::Grid& grid)
+{
+    grid.scrollToBottom();
+    QCoreApplication::processEvents();
 }
 
 void FillLexemeGrid10000Rows(benchmark::State& state)
@@ -41,8 +51,7 @@ void FillLexemeGrid10000Rows(benchmark::State& state)
     show(grid);
     for (auto _ : state) {
         model.fill("Lexemes");
-        grid.scrollToBottom(); // the far end must be reachable at once, too
-        grid.viewport()->repaint();
+        settle(grid);
     }
     state.counters["rows"] = model.rowCount();
 }
@@ -63,8 +72,7 @@ void FillTraceGrid10000Rows(benchmark::State& state)
     show(grid);
     for (auto _ : state) {
         model.fill();
-        grid.scrollToBottom();
-        grid.viewport()->repaint();
+        settle(grid);
     }
     state.counters["rows"] = model.rowCount();
 }
