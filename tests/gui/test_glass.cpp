@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,51 @@ TEST_F(Glass, PrintingAGridToCsvWritesItsHeadingsAndCellsAsShown)
     EXPECT_TRUE(csv.startsWith("Line,Lexeme,Newlines,Spaces,CommentText\r\n"));
     EXPECT_EQ(csv.count("\r\n"), 2);
     EXPECT_TRUE(csv.startsWith("Line,Lexeme,Newlines,Spaces,CommentText\r\n4,")) << csv.constData();
+}
+
+TEST_F(Glass, TheCsvFileHoldsTheCellsAsShownQuotedWhereTheyNeedIt)
+{
+    ASSERT_TRUE(compile(Program));
+    // A front end's row with a hidden part and a comma in its text.
+    compiler::TableStore& store = w.bench().tables.display;
+    store.selectTable("Comments", std::nullopt, true);
+    store.addRow("7|3|0|1|{ a, b }{[note]}|extra");
+    a().showTables();
+    EXPECT_EQ(cell(a().commentsGrid(), 0, 4), "{ a, b }");
+    settings().printToCSV = true;
+    answer = [&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(path("quoted.csv"));
+        return int(QDialog::Accepted);
+    };
+    emit a().commentsGrid()->printRequested();
+    QFile f(path("quoted.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "Line,Lexeme,Newlines,Spaces,CommentText\r\n7,3,0,1,\"{ a, b }\"\r\n");
+
+    answer = [](QDialog&) { return int(QDialog::Rejected); };
+    shown.clear();
+    emit a().usageGrid()->printRequested();
+    EXPECT_EQ(shown, (std::vector<QString>{"QFileDialog"})) << "cancelled, nothing more is asked";
+}
+
+TEST_F(Glass, PrintingButtonsShowWithTheFileMenuItemOnVisibleGridsOnly)
+{
+    showAllTabs();
+    activate(TabSet::Usage);
+    QAction* item = w.action("printingButtons");
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(a().usageGrid()->printButton()->isVisible());
+    item->trigger();
+    EXPECT_TRUE(settings().printingButtons);
+    EXPECT_TRUE(a().usageGrid()->printButton()->isVisible());
+    EXPECT_FALSE(a().lexemesGrid()->printButton()->isVisible()) << "its tab is not the one shown";
+    activate(TabSet::Help2);
+    EXPECT_TRUE(w.quickHelp()->commandGrid()->printButton()->isVisible());
+    item->trigger();
+    EXPECT_FALSE(w.quickHelp()->commandGrid()->printButton()->isVisible());
+    w.action("printToCSV")->trigger();
+    EXPECT_TRUE(settings().printToCSV);
 }
 
 TEST_F(Glass, PrintingALongGridGivesAPagedReport)
