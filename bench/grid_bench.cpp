@@ -2,16 +2,19 @@
 // layout and the paint of the visible rows, which is what the learner waits for after a compile
 // or a traced run. The window is on the offscreen platform, so painting is Qt's raster engine.
 
+#include "analysistabs.h"
 #include "gridmodels.h"
 #include "gridtext.h"
 #include "gridview.h"
 #include "machine.h"
 #include "pcode_asm.h"
 #include "settings.h"
+#include "workbench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWidget>
 
 #include <string>
 
@@ -77,6 +80,30 @@ void FillTraceGrid10000Rows(benchmark::State& state)
     state.counters["rows"] = model.rowCount();
 }
 BENCHMARK(FillTraceGrid10000Rows)->Unit(benchmark::kMillisecond);
+
+// The memory display over nearly all of memory: 2 500 blocks of four rows, every separator row
+// made thin.
+void RefreshMemoryDisplay2500Blocks(benchmark::State& state)
+{
+    test::RecordingHost host;
+    environment::Workbench bench(host);
+    bench.machine.memoryHigh = 24999;
+    for (int a = 0; a < 25000; ++a)
+        bench.machine.memory[static_cast<size_t>(a - machine::MemoryLow)] = a % 128;
+    QWidget window;
+    environment::AnalysisTabs tabs(bench, {}, &window);
+    tabs.memoryPage()->setParent(&window);
+    window.resize(560, 700);
+    tabs.memoryPage()->resize(560, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        tabs.refreshMemory();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = tabs.stackGrid()->model()->rowCount();
+}
+BENCHMARK(RefreshMemoryDisplay2500Blocks)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
