@@ -204,6 +204,29 @@ TEST_F(Glass, ACompileFillsEveryGridWithItsHeadingsAlignmentsAndCategoryRows)
     EXPECT_EQ(pcode->fixedColumns(), 1);
 }
 
+TEST_F(Glass, AnyFrontEndsTablesShowInTheGridsUnderTheGridsOwnHeadings)
+{
+    // A front end of another dialect writes its own stored header; the grid keeps its headings.
+    w.setLanguage(environment::Basic);
+    w.bench().frontEnd = [](environment::Workbench& b, const std::string&, int, bool) {
+        compiler::TableStore& t = b.tables.display;
+        t.selectTable("Lexemes", "Lexeme|Line|String|Type|Entry State|Exit State|Indent|Parse|PCref", true);
+        t.addRow("1|1|FORWARD|identifier|||||1.2");
+        t.selectTable("Usage", "Expression|Level|Count|Program Lines|Category", true);
+        t.addRow("||||Turtle: relative movement");
+        t.addRow("forward|1|1|1 ");
+        return true;
+    };
+    ASSERT_TRUE(compile("FORWARD(10)"));
+    EXPECT_EQ(heading(a().lexemesGrid(), 0), "Lex");
+    EXPECT_EQ(cell(a().lexemesGrid(), 0, 2), "FORWARD");
+    EXPECT_EQ(cell(a().lexemesGrid(), 0, 8), "1.2");
+    EXPECT_EQ(a().usageGrid()->model()->rowCount(), 2);
+    EXPECT_TRUE(a().usageGrid()->gridModel()->emphasised(0));
+    EXPECT_FALSE(a().usageGrid()->gridModel()->emphasised(1));
+    w.setLanguage(environment::Pascal);
+}
+
 TEST_F(Glass, SwitchingToHexadecimalShowsTheOtherListingWithoutRecompiling)
 {
     ASSERT_TRUE(compile(Program));
