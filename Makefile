@@ -4,7 +4,7 @@ ASAN    ?= build/asan
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test run bench asan-test fuzz clean
+.PHONY: all setup build test run bench asan-test fuzz package clean
 
 all: build
 
@@ -19,6 +19,10 @@ build: setup $(BUILD)/build.ninja
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package: $(BUILD)/skelmar_<version>_amd64.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls skelmar_*.deb
 
 run: build
 	@bash scripts/run.sh $(BUILD)

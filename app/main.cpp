@@ -1,14 +1,21 @@
 // skelmar: the Skelmar Programming System's desktop environment.
 
 #include "mainwindow.h"
+#include "version.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("skelmar " SKELMAR_VERSION "\n");
+        return 0;
+    }
     // Without a display Qt would stop with a message about its platform plugin; say plainly
     // what is missing instead.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -18,6 +25,13 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skelmar"));
+    QApplication::setApplicationVersion(QStringLiteral(SKELMAR_VERSION));
+    // The desktop entry's name, so that the window is matched with its launcher and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("skelmar"));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/skelmar-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     QStringList args = QApplication::arguments();
     // --run-and-quit FILE: open FILE, run it once and close, for measuring the window's overhead.
     const bool runAndQuit = args.size() > 2 && args.at(1) == QStringLiteral("--run-and-quit");

@@ -26,13 +26,13 @@ int64_t HeadlessHost::nowMs()
     return now - realStart;
 }
 
-void HeadlessHost::typePending()
+size_t HeadlessHost::typePending()
 {
     if (!machine || machine->state != machine::Running || pendingInput.empty())
-        return;
+        return 0;
     const int32_t b = machine->peek(1);
     if (b == 0)
-        return;
+        return 0;
     const int capacity = machine->peek(b) - b - 3;
     size_t typed = 0;
     while (typed < pendingInput.size() && machine->bufferCount() < capacity) {
@@ -41,6 +41,7 @@ void HeadlessHost::typePending()
     }
     pendingInput.erase(0, typed);
     eventsEachLine = !pendingInput.empty();
+    return typed;
 }
 
 bool HeadlessHost::readStdinLine()
@@ -67,25 +68,40 @@ void HeadlessHost::stopWaiting(const char* what)
 
 void HeadlessHost::idle(Wait kind, int64_t remainingMs)
 {
-    typePending();
+    const size_t typed = typePending();
     const bool bounded = remainingMs >= 0;
-    if (kind == Wait::Mouse && !bounded) {
-        stopWaiting("the mouse, which cannot be used without a window");
-        return;
-    }
-    if (kind != Wait::Time && kind != Wait::Mouse && !bounded && pendingInput.empty()) {
+    if (!bounded && kind != Wait::Time) {
+        // Typed and piped text only ever reaches the key buffer: nothing here presses a key or
+        // the mouse, so those waits end at once, whatever is still to be typed.
+        if (kind == Wait::Mouse) {
+            stopWaiting("the mouse, which cannot be used without a window");
+            return;
+        }
+        if (kind == Wait::Key) {
+            stopWaiting("a key press, which cannot come without a window");
+            return;
+        }
+        const bool line = kind == Wait::Line;
         if (machine && machine->peek(1) == 0) {
-            stopWaiting(kind == Wait::Line ? "a line of input, but the program has no key buffer"
-                                           : "a key press that cannot come without a window");
+            stopWaiting(line ? "a line of input, but the program has no key buffer"
+                             : "a typed character, but the program has no key buffer");
             return;
         }
-        if (!readStdinLine()) {
-            stopWaiting(kind == Wait::Line ? "a line of input, but the input has ended"
-                                           : "a key press, but the input has ended");
+        if (pendingInput.empty()) {
+            if (!readStdinLine()) {
+                stopWaiting(line ? "a line of input, but the input has ended"
+                                 : "a typed character, but the input has ended");
+                return;
+            }
+            typePending();
             return;
         }
-        typePending();
-        return;
+        // Characters are waiting, yet an empty buffer took none of them: it never will.
+        if (typed == 0 && machine && machine->bufferCount() == 0) {
+            stopWaiting(line ? "a line of input, but the key buffer takes no characters"
+                             : "a typed character, but the key buffer takes no characters");
+            return;
+        }
     }
     if (virtualTime) {
         waitedMs += bounded ? std::max<int64_t>(remainingMs, 1) : 1;

@@ -6,6 +6,7 @@
 #include "machine.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace skelmar::cli {
@@ -46,9 +47,16 @@ public:
     void outputAppend(const std::string& text) override { output += text; }
     void outputNewLine() override { output += '\n'; }
     void outputClear() override { output.clear(); }
+    // What a DUMP or the run's end refreshes: the workbench's memory grids.
+    std::function<void()> memoryRefresh;
+    void memoryDisplayRefresh() override
+    {
+        if (memoryRefresh)
+            memoryRefresh();
+    }
 
 private:
-    void typePending();
+    size_t typePending(); // the number of characters typed
     bool readStdinLine();
     void stopWaiting(const char* what);
     int64_t waitedMs = 0;

@@ -10,10 +10,12 @@
 #include "optionsfile.h"
 #include "pcodefile.h"
 #include "settings.h"
+#include "version.h"
 #include "workbench.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,6 +70,7 @@ const char* const commonHelp =
     "  --options FILE.sko the settings of an options file, read as the window reads it\n"
     "  --set KEY=VALUE    any setting by its options-file key (several apply in order,\n"
     "                     after --options)\n"
+    "  --version          print the version and exit\n"
     "\n"
     "exit status: 0 ran to its end, 1 compile error, 2 run-time error or overflow stop,\n"
     "3 stopped by --max-cycles or waiting for input that never comes, 64 wrong usage,\n"
@@ -163,6 +166,10 @@ int parse(int argc, char** argv, Options& o)
             return true;
         };
         std::string v;
+        if (a == "--version") {
+            std::cout << "skelmarc " SKELMAR_VERSION "\n";
+            std::exit(Ok);
+        }
         if (a == "--help" || a == "-h") {
             // The command, when one was named before or after the option.
             std::string command;
@@ -259,7 +266,12 @@ struct Session {
     CliUi ui;
     std::string text; // the program source, when FILE is one
 
-    Session() { bench.ui = &ui; host.machine = &bench.machine; }
+    Session()
+    {
+        bench.ui = &ui;
+        host.machine = &bench.machine;
+        host.memoryRefresh = [this] { bench.refreshMemoryDisplay(); };
+    }
 
     // The options file first, then each --set in turn.
     int applySettings(const Options& o)
@@ -406,8 +418,11 @@ int runCommand(Options& o)
         std::cerr << bench.machine.errorText << '\n';
         if (!session.text.empty()) {
             const auto& tables = bench.tables;
-            const auto d = skelmar::compiler::locateRuntimePosition(
+            auto d = skelmar::compiler::locateRuntimePosition(
                 tables.currentLexemes(), tables.text, "", bench.machine.errorLocation, bench.machine.errorText);
+            // The dialog's excerpt joins its lines with bare carriage returns; a terminal would
+            // write each over the one before.
+            std::replace(d.excerpt.begin(), d.excerpt.end(), '\r', '\n');
             if (!d.excerpt.empty())
                 std::cerr << d.excerpt << (d.excerpt.back() == '\n' ? "" : "\n");
         }
@@ -440,10 +455,9 @@ int runCommand(Options& o)
         }
     }
     if (!o.memory.empty()) {
+        // As the last DUMP left them, or the run's end when there was none.
         std::ofstream m(o.memory, std::ios::binary);
-        skelmar::compiler::MemoryGrid stack, heap;
-        skelmar::compiler::refreshMemoryDisplay(bench.machine, bench.tables.symbols, false, stack, heap);
-        m << skelmar::compiler::memoryGridsText(stack, heap);
+        m << skelmar::compiler::memoryGridsText(bench.memoryStack, bench.memoryHeap);
         if (!m) {
             std::cerr << "skelmarc: " << o.memory << ": cannot be written\n";
             return FileError;

@@ -83,8 +83,8 @@ AnalysisTabs::AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* par
     subroutinesModel_ = new StoreTableModel(store, environment::subroutinesGrid(), this);
     pcodeModel_ = new StoreTableModel(store, environment::pcodeGrid(), this);
     traceModel_ = new TraceModel(bench_.machine, this);
-    stackModel_ = new MemoryModel(stackGrid_, this);
-    heapModel_ = new MemoryModel(heapGrid_, this);
+    stackModel_ = new MemoryModel(bench_.memoryStack, this);
+    heapModel_ = new MemoryModel(bench_.memoryHeap, this);
 
     usagePage_ = page(QStringLiteral("Usage"));
     usage_ = grid(usageModel_, QStringLiteral("Usage of commands"), 0, usagePage_);
@@ -262,7 +262,7 @@ void AnalysisTabs::showPCode()
 void AnalysisTabs::setPCodeMode(bool assembler, bool hex)
 {
     bench_.settings.pcodeAssembler = assembler;
-    bench_.settings.pcodeHex = hex;
+    bench_.setPCodeHex(hex); // the trace follows, from the next instruction of a run
     showPCode();
 }
 
@@ -275,7 +275,7 @@ void AnalysisTabs::traceHeading(const std::string& heading)
 
 void AnalysisTabs::refreshMemory()
 {
-    compiler::refreshMemoryDisplay(bench_.machine, bench_.tables.symbols, hiddenMemory_, stackGrid_, heapGrid_);
+    bench_.refreshMemoryDisplay();
     for (auto [model, g] : {std::pair{stackModel_, stack_}, std::pair{heapModel_, heap_}}) {
         model->refresh();
         for (int r = 0; r < model->rowCount(); ++r)
@@ -284,9 +284,11 @@ void AnalysisTabs::refreshMemory()
     }
 }
 
+bool AnalysisTabs::hiddenMemory() const { return bench_.hiddenMemory; }
+
 void AnalysisTabs::setHiddenMemory(bool on)
 {
-    hiddenMemory_ = on;
+    bench_.hiddenMemory = on;
     settingBoxes_ = true;
     hiddenBox_->setChecked(on);
     settingBoxes_ = false;

@@ -70,7 +70,7 @@ public:
     void fillTrace();
     // The trace grid's last heading; a run starting empties the grid.
     void traceHeading(const std::string& heading);
-    // The memory display from the machine as it is now.
+    // The memory display from the machine as it is now (the workbench keeps the grids).
     void refreshMemory();
 
     // The trace display (the "Trace Display" check box) and its layout.
@@ -84,7 +84,7 @@ public:
     // Asks the window to show the PCode tab (trace on run was switched on while it was hidden).
     std::function<void()> showPCodeTab;
 
-    bool hiddenMemory() const { return hiddenMemory_; }
+    bool hiddenMemory() const;
     void setHiddenMemory(bool on);
     // The memory check boxes follow ShowMemStack, ShowMemHeap and ShowMemVars.
     void applyMemorySettings();
@@ -151,7 +151,6 @@ private:
     StoreTableModel* subroutinesModel_ = nullptr;
     StoreTableModel* pcodeModel_ = nullptr;
     TraceModel* traceModel_ = nullptr;
-    compiler::MemoryGrid stackGrid_, heapGrid_;
     MemoryModel* stackModel_ = nullptr;
     MemoryModel* heapModel_ = nullptr;
 
@@ -178,7 +177,6 @@ private:
     QPushButton* currentState_ = nullptr;
 
     bool traceDisplay_ = false;
-    bool hiddenMemory_ = false;
     bool printingButtons_ = false;
     bool settingBoxes_ = false;
     bool variablesOnMemory_ = false;

@@ -289,12 +289,13 @@ void WindowHost::traceReady()
         a->fillTrace();
 }
 
-// At the end of a run and at every DUMP: the memory display shows the machine as it is now.
+// A DUMP keeps its picture of memory until the next one; the run's end does not overwrite it.
 void WindowHost::memoryDisplayRefresh()
 {
-    applyText();
     if (AnalysisTabs* a = window_.analysis())
         a->refreshMemory();
+    else
+        window_.bench().refreshMemoryDisplay();
 }
 
 } // namespace skelmar::environment

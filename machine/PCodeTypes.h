@@ -21,6 +21,14 @@ void checkPCodeOrder();
 // included: never less than 1, never past the line's end (LSTR's list runs to its 0 or the end).
 int instructionLength(const int32_t* values, int p, int count);
 
+// A character of an LSTR's text as the trace and the PCode listing show it. Their rows are split
+// at "|", so a "|" in the text is shown as the broken bar (code page 166) and every row keeps
+// its fields; the program's own output is unchanged.
+constexpr char shownTextCharacter(int32_t c)
+{
+    return c == '|' ? '\xA6' : static_cast<char>(c);
+}
+
 namespace op {
 enum Code : int {
     NUL = 0,

@@ -23,8 +23,9 @@ public:
     int lineCountdown = 1;
     // Called once per turn of a waiting instruction's loop (WAIT, TDET, RDLN). `kind` says what the
     // program waits for; `remainingMs` is what is left of a timed wait, or -1 when unbounded. A
-    // real window sleeps a little here; a virtual clock advances instead.
-    enum class Wait { Time, Key, Mouse, Line };
+    // real window sleeps a little here; a virtual clock advances instead. Key is a key press
+    // (a key's entry, ?key or ?kshift), Characters a character in the key buffer (entry 0).
+    enum class Wait { Time, Key, Mouse, Line, Characters };
     virtual void idle(Wait kind, int64_t remainingMs) {}
     // Milliseconds on a monotonic clock (virtual under --virtual-time).
     virtual int64_t nowMs() = 0;

@@ -229,6 +229,18 @@ void Machine::mouseUp(int button)
 
 // ---- instructions -----------------------------------------------------------------------
 
+// What a TDET on `entry` waits for. Entries -8..-1 are the mouse's buttons, click and position,
+// but `detect(?key, 0)` before any key was pressed waits on entry -1 too (the value ?key holds):
+// the program means a key press.
+Host::Wait Machine::waitKind(int entry) const
+{
+    if (entry == 0)
+        return Host::Wait::Characters;
+    if (entry >= -8 && entry <= -1 && !(keyQueryRead && keyQueryValue == entry))
+        return Host::Wait::Mouse;
+    return Host::Wait::Key;
+}
+
 void Machine::execInput(int code)
 {
     using namespace op;
@@ -296,15 +308,17 @@ void Machine::execInput(int code)
             host.processEvents();
             if (key(entry) > 0 || state != Running)
                 break;
-            // Entries -8..-1 are the mouse's buttons, click and position.
-            host.idle(entry >= -8 && entry <= -1 ? Host::Wait::Mouse : Host::Wait::Key, remaining);
+            host.idle(waitKind(entry), remaining);
         }
         k = result;
         break;
     }
     case INPT: {
         int32_t& k = top();
+        const bool keyQuery = k == query::Key || k == query::KeyShift;
         k = inKeyTable(k) ? key(k) : 0;
+        keyQueryRead = keyQuery;
+        keyQueryValue = k;
         break;
     }
     case ICLR: {

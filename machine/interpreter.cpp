@@ -735,7 +735,7 @@ void Machine::traceBefore(const PCodeLine& rec, int code)
         int shown = 0;
         for (int p = position + 1; p <= rec.count && rec.values[p] != 0 && shown < 8; ++p, ++shown) {
             const int32_t c = rec.values[p];
-            s += c >= 1 && c <= 255 ? static_cast<char>(c) : '?';
+            s += c >= 1 && c <= 255 ? shownTextCharacter(c) : '?';
         }
     } else {
         for (int k = 1; k <= info.operands; ++k) {

@@ -116,6 +116,7 @@ void Machine::resetForRun(bool trace)
     traceLastWatch = 0;
     firstOutput = 0;
     dumped = false;
+    keyQueryRead = false;
     line = 0;
     position = 0;
     jumped = false;

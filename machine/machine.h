@@ -245,6 +245,9 @@ private:
     void runtimeError(int error);
     void endOfLine();
     void showStatus(); // the turtle's attributes to the status labels
+    Host::Wait waitKind(int entry) const; // what a TDET on `entry` waits for
+    bool keyQueryRead = false;  // the last INPT read ?key or ?kshift ...
+    int32_t keyQueryValue = 0;  // ... and gave this value
     std::string traceHead;   // fields 1..4 of the trace line being built
     std::string operandA, operandB; // string operands of the instruction being executed
     bool traceFirst = true;  // no trace line recorded yet in this run

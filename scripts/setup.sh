@@ -11,6 +11,7 @@ packages=(
   xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev
   lua5.4 python3
+  desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
 )
 
 missing=()

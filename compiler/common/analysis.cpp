@@ -49,6 +49,14 @@ bool isOneOf(std::string_view text, std::initializer_list<std::string_view> word
     return false;
 }
 
+// A lexeme's or comment's text in a row that the grids split at "|": a "|" in it is shown as the
+// broken bar, as the trace and the listings show it, so that later columns stay in place.
+void appendShownText(std::string& row, const std::string& text)
+{
+    for (const char c : text)
+        row += machine::shownTextCharacter(static_cast<unsigned char>(c));
+}
+
 } // namespace
 
 std::string numberOrQuery(int n)
@@ -70,7 +78,7 @@ void writeCommentsTable(TableStore& display, const CommentTable& comments)
         row += '|';
         row += std::to_string(c.spaces);
         row += '|';
-        row += c.text;
+        appendShownText(row, c.text);
         display.addRow(row);
     }
 }
@@ -85,7 +93,7 @@ void writeLexemesTable(TableStore& display, const LexemeStore& lexemes, const La
         row += '|';
         row += std::to_string(l.line);
         row += '|';
-        row += l.text;
+        appendShownText(row, l.text);
         row += '|';
         if (l.kind < info.kindNames.size())
             row += info.kindNames[l.kind];
@@ -196,7 +204,7 @@ void pcodeListingRows(const machine::PCodeLine& line, int lineNumber, bool mnemo
             if (v == 0)
                 inString = false;
             if (mnemonics && v >= 32 && v <= 126)
-                cell = std::string(1, static_cast<char>(v));
+                cell = std::string(1, machine::shownTextCharacter(v));
             else if (mnemonics)
                 cell = "#" + number(v, hex);
             else

@@ -18,7 +18,12 @@ Compilation::Compilation(CompilerTables& t, const LanguageInfo& i, const Compile
 
 std::string Compilation::name(std::string_view text) const
 {
-    std::string n(text.substr(0, MaxName));
+    return lowered(text.substr(0, MaxName));
+}
+
+std::string Compilation::lowered(std::string_view text) const
+{
+    std::string n(text);
     if (lowersNames(info.language))
         for (char& c : n)
             if (c >= 'A' && c <= 'Z')
@@ -62,7 +67,7 @@ bool Compilation::addSubroutine(int nameLexeme, TypeCode type)
 void Compilation::recordUse(int lexeme)
 {
     const Lexeme& l = lexemes[lexeme];
-    usage.recordUse(name(l.text), l.line);
+    usage.recordUse(lowered(l.text), l.line);
 }
 
 void Compilation::mergeLexemeCell(int lexeme, int column, std::string_view text)

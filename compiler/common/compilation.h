@@ -53,6 +53,8 @@ public:
     // A lexeme's text as a name: lowered in case-insensitive dialects, cut to 32 characters.
     std::string name(int lexeme) const;
     std::string name(std::string_view text) const;
+    // The same without the cut: a usage record keeps the name as written (up to 255 characters).
+    std::string lowered(std::string_view text) const;
 
     // ---- declarations (errors are recorded at the name lexeme)
     bool addVariable(int nameLexeme, RefKind kind);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -52,16 +53,27 @@ bool homeWritable(const std::string& home)
     return written && removed;
 }
 
+bool installedCopy(std::string_view executableDir)
+{
+    return !executableDir.empty() &&
+           QFileInfo::exists(qpath(joinPath(executableDir, "../share/skelmar/installed")));
+}
+
 HomeChoice chooseHome(std::string_view executableDir, const std::string& userDataDir)
 {
     const std::string home = homeDirectory(executableDir);
-    if (homeWritable(home))
+    // An installed copy may sit in a folder its user can write to (root, or a private prefix),
+    // yet /usr/bin is no place for a learner's options: they go with the user either way.
+    const bool installed = installedCopy(executableDir);
+    if (!installed && homeWritable(home))
         return {home, true, false};
     if (!userDataDir.empty() && QDir().mkpath(qpath(userDataDir))) {
         const std::string data = homeDirectory(userDataDir);
         if (homeWritable(data))
             return {data, true, true};
     }
+    if (installed && homeWritable(home))
+        return {home, true, false};
     return {home, false, false};
 }
 

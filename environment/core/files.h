@@ -27,7 +27,10 @@ struct HomeChoice {
 // The executable's directory when it can be written. A system-wide install cannot be, so a
 // learner there gets `userDataDir` instead (created when missing) to keep Default.sko and the
 // example folders in. When neither can be written, the executable's directory, not writable.
+// An installed copy (its data folder holds share/skelmar/installed beside bin/) always prefers
+// the user's data directory.
 HomeChoice chooseHome(std::string_view executableDir, const std::string& userDataDir);
+bool installedCopy(std::string_view executableDir);
 // Where this user's application data lives (QStandardPaths::AppDataLocation).
 std::string userDataDirectory();
 

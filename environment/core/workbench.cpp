@@ -19,7 +19,19 @@ Workbench::Workbench(machine::Host& h) : host(h), machine(h, settings), frontEnd
 
 void Workbench::run()
 {
+    machine.hexDisplay = settings.pcodeHex;
     machine.run(settings.traceOnRun);
+}
+
+void Workbench::setPCodeHex(bool on)
+{
+    settings.pcodeHex = on;
+    machine.hexDisplay = on;
+}
+
+void Workbench::refreshMemoryDisplay()
+{
+    compiler::refreshMemoryDisplay(machine, tables.symbols, hiddenMemory, memoryStack, memoryHeap);
 }
 
 void Workbench::initSlot(int s)

@@ -14,6 +14,7 @@
 #include "files.h"
 #include "host.h"
 #include "machine.h"
+#include "memorydisplay.h"
 #include "settings.h"
 
 #include <array>
@@ -89,6 +90,17 @@ public:
 
     // Runs what the PCode store holds, with the trace-on-run setting.
     void run();
+
+    // The PCode display mode (PCodeHex). The trace follows it too, from the instruction after
+    // the change, so a learner who switches mid-run reads the same numbers in both.
+    void setPCodeHex(bool on);
+
+    // The Memory tab's grids as of the last refresh: a DUMP during the run, else the run's end
+    // (whatever the host shows, and `skelmarc run --memory`, read them from here).
+    compiler::MemoryGrid memoryStack, memoryHeap;
+    bool hiddenMemory = false; // the grid starts at -100 instead of 0
+    // Fills the grids from the machine now; the host calls it when the machine asks.
+    void refreshMemoryDisplay();
 
     // Slot s as the window creates it: free, nameless, Pascal, no files.
     void initSlot(int s);

@@ -5,26 +5,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "skelmarc_process.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result skelmarc(const QStringList& args, const QByteArray& stdinText = {})
-{
-    QProcess p;
-    p.start(SKELMARC, args);
-    p.waitForStarted();
-    if (!stdinText.isEmpty())
-        p.write(stdinText);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
+using skelmar::test::crlf;
+using skelmar::test::skelmarc;
 
 class Cli : public ::testing::Test {
 protected:
@@ -187,18 +175,6 @@ TEST_F(Cli, ParallelRunsDoNotInterfere)
         EXPECT_EQ(runs[i]->exitCode(), 0);
         EXPECT_EQ(runs[i]->readAllStandardOutput().toStdString(), std::to_string(i));
     }
-}
-
-QByteArray crlf(const std::string& text)
-{
-    QByteArray out;
-    for (char c : text) {
-        if (c == '\n')
-            out += "\r\n";
-        else
-            out += c;
-    }
-    return out;
 }
 
 TEST_F(Cli, PascalSourcesCompileAndRun)

@@ -305,6 +305,27 @@ TEST(HomeDirectory, ExecutableDirectoryOrTheUsersDataDirectory)
     EXPECT_FALSE(h.writable);
 }
 
+TEST(HomeDirectory, InstalledCopyKeepsItsFilesWithTheUser)
+{
+    // An installed layout whose bin folder the user could write to: the data folder still wins.
+    TempDir t;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(t.path("usr/bin"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(t.path("usr/share/skelmar"))));
+    QFile marker(QString::fromStdString(t.path("usr/share/skelmar/installed")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const std::string data = t.path("home/.local/share/Skelmar");
+    EXPECT_TRUE(environment::installedCopy(t.path("usr/bin")));
+    environment::HomeChoice h = environment::chooseHome(t.path("usr/bin"), data);
+    EXPECT_EQ(h.dir, data + "/");
+    EXPECT_TRUE(h.userData);
+    // Without a data folder it still runs, from its own folder when that can be written.
+    h = environment::chooseHome(t.path("usr/bin"), "");
+    EXPECT_EQ(h.dir, t.path("usr/bin") + "/");
+    EXPECT_TRUE(h.writable);
+    EXPECT_FALSE(environment::installedCopy(t.path("home")));
+}
+
 TEST(Paths, DirectoriesCompareAfterNormalising)
 {
     EXPECT_TRUE(environment::sameDirectory("/a/b", "/a/b/"));

@@ -279,4 +279,65 @@ TEST(FrontEnds, PascalProgramCompilesAndRuns)
     EXPECT_EQ(ui.dialogs, 0);
 }
 
+TEST(WorkbenchRun, TraceFollowsThePCodeDisplayModeAtRunStartAndWhenItChanges)
+{
+    struct Case {
+        bool hexAtStart;
+        bool switchAfterLine1; // the learner flips the display mode while the run is at line 1's end
+        std::vector<std::string> trace;
+    };
+    const std::vector<Case> cases = {
+        {false, false, {"1|1.1|LDIN|20|Pd U|0|0/0|20||", "2|2.1|LDIN|30|Pd U|0|0/0|30|20|"}},
+        {true, false, {"1|1.1|LDIN|14|Pd U|00|00/0|14||", "2|2.1|LDIN|1E|Pd U|00|00/0|1E|14|"}},
+        {false, true, {"1|1.1|LDIN|20|Pd U|0|0/0|20||", "2|2.1|LDIN|1E|Pd U|00|00/0|1E|14|"}},
+        {true, true, {"1|1.1|LDIN|14|Pd U|00|00/0|14||", "2|2.1|LDIN|30|Pd U|0|0/0|30|20|"}},
+    };
+    for (const auto& c : cases) {
+        test::RecordingHost host;
+        Workbench bench(host);
+        test::assemble(bench.machine.pcode(), "LDIN 20; LDIN 30");
+        bench.settings.traceOnRun = true;
+        bench.settings.pcodeHex = c.hexAtStart;
+        bench.machine.hexDisplay = !c.hexAtStart; // whatever a previous run left
+        bool switched = false;
+        host.onEvents = [&] {
+            if (c.switchAfterLine1 && !switched && bench.machine.cycles == 1) {
+                bench.setPCodeHex(!bench.settings.pcodeHex);
+                switched = true;
+            }
+        };
+        bench.run();
+        EXPECT_EQ(std::vector<std::string>(bench.machine.traceLines.begin() + 1, bench.machine.traceLines.end()), c.trace)
+            << c.hexAtStart << " " << c.switchAfterLine1;
+    }
+}
+
+TEST(WorkbenchRun, MemoryGridsAreThoseOfTheLastDump)
+{
+    struct Case {
+        const char* pcode;
+        const char* cell; // the value row's text for address 16
+    };
+    const std::vector<Case> cases = {
+        {"LDIN 17 STMT LDIN 111 STVG 16; LDIN 222 STVG 16", "222"},
+        {"LDIN 17 STMT LDIN 111 STVG 16 DUMP; LDIN 222 STVG 16", "111"},
+        {"LDIN 17 STMT LDIN 111 STVG 16 DUMP; LDIN 222 STVG 16 DUMP; LDIN 333 STVG 16", "222"},
+    };
+    struct Host : test::RecordingHost {
+        Workbench* bench = nullptr;
+        void memoryDisplayRefresh() override { bench->refreshMemoryDisplay(); }
+    };
+    for (const auto& c : cases) {
+        Host host;
+        Workbench bench(host);
+        host.bench = &bench;
+        test::assemble(bench.machine.pcode(), c.pcode);
+        bench.run();
+        const auto& rows = bench.memoryStack.rows;
+        // Block 10..19: separator, labels, values, characters.
+        ASSERT_GE(rows.size(), 8u) << c.pcode;
+        EXPECT_EQ(rows[6].cells[7].text, c.cell) << c.pcode;
+    }
+}
+
 } // namespace

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD PREFIX VERSION: install BUILD into PREFIX, run the installed skelmarc on
+# a program and validate the desktop entry and the MIME types.
+set -euo pipefail
+build=$1 prefix=$2 version=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/skelmarc share/man/man1/skelmarc.1 share/man/man1/skelmar.1 share/skelmar/installed; do
+  [ -e "$prefix/$f" ] || fail "$f not installed"
+done
+grep -q "Skelmar $version" "$prefix/share/man/man1/skelmarc.1" || fail "man page without the version"
+
+[ "$("$prefix/bin/skelmarc" --version)" = "skelmarc $version" ] || fail "skelmarc --version"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'PROGRAM hello;\r\nBEGIN\r\n  writeln(\047hello\047)\r\nEND.\r\n' >"$work/hello.skp"
+out=$("$prefix/bin/skelmarc" run "$work/hello.skp")
+[ "$out" = "hello" ] || fail "installed skelmarc printed '$out'"
+
+if [ -e "$prefix/bin/skelmar" ]; then
+  [ "$("$prefix/bin/skelmar" --version)" = "skelmar $version" ] || fail "skelmar --version"
+  desktop=$prefix/share/applications/skelmar.desktop
+  [ -e "$desktop" ] || fail "no desktop entry"
+  desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+  mime=$prefix/share/mime/packages/skelmar.xml
+  xmllint --noout "$mime" || fail "MIME types are not well-formed XML"
+  # update-mime-database reads the file as a desktop would and says so when it cannot.
+  mkdir -p "$work/mime/packages"
+  cp "$mime" "$work/mime/packages/"
+  errors=$(XDG_DATA_DIRS="$work" XDG_DATA_HOME="$work" update-mime-database "$work/mime" 2>&1 ||
+           echo "update-mime-database failed")
+  [ -z "$errors" ] || fail "update-mime-database: $errors"
+  for ext in skp skb sky skj skx skc; do
+    grep -q "\*\.$ext" "$work/mime/globs2" || fail "no MIME type for .$ext"
+  done
+  # Every type the entry claims is one the MIME file defines, and the other way round.
+  claimed=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n' | sed '/^$/d' | sort)
+  defined=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime" | sort)
+  [ "$claimed" = "$defined" ] || fail "desktop entry and MIME types disagree"
+  for size in 16 32 48 64 128 256; do
+    [ -e "$prefix/share/icons/hicolor/${size}x${size}/apps/skelmar.png" ] || fail "no ${size}px icon"
+  done
+  [ -e "$prefix/share/icons/hicolor/scalable/apps/skelmar.svg" ] || fail "no scalable icon"
+fi
+echo "installed layout ok"
