@@ -220,7 +220,7 @@ void AnalysisTabs::buildMemoryPage()
         g->setGridFont(font);
         g->setUniformColumnWidth(46);
         g->setColumnWidths({54});
-        g->verticalHeader()->setDefaultSectionSize(16);
+        g->setDefaultRowHeight(16);
     }
     applyMemorySettings();
 }

@@ -117,6 +117,13 @@ void Grid::setUniformColumnWidth(int width)
     placeOverlays();
 }
 
+void Grid::setDefaultRowHeight(int height)
+{
+    verticalHeader()->setDefaultSectionSize(height);
+    if (frozen_)
+        frozen_->verticalHeader()->setDefaultSectionSize(height);
+}
+
 void Grid::setGridFont(const QFont& font)
 {
     setFont(font);

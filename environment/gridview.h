@@ -25,6 +25,8 @@ public:
     // Column widths in pixels, first column first; the rest keep theirs.
     void setColumnWidths(std::initializer_list<int> widths);
     void setUniformColumnWidth(int width);
+    // The height of every row (the fixed columns' rows follow).
+    void setDefaultRowHeight(int height);
     // The font of every cell; the fixed columns follow.
     void setGridFont(const QFont& font);
 

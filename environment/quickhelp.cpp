@@ -187,7 +187,7 @@ void QuickHelp::buildLanguage(LanguagePages& p)
     auto* cursors = new ReferenceModel(this);
     cursors->setGrid(machine::cursorReferenceGrid());
     p.grids[3] = reference(cursors, language + QStringLiteral(" cursors"), p.fontsCursors);
-    p.grids[3]->verticalHeader()->setDefaultSectionSize(24);
+    p.grids[3]->setDefaultRowHeight(24);
     for (int c = 0; c < cursors->columnCount(); ++c)
         p.grids[3]->setColumnWidth(c, c % 3 == 0 ? 34 : c % 3 == 1 ? 90 : 40);
     bottom->addWidget(new QLabel(QStringLiteral("Fonts (codes for print)"), p.fontsCursors));

@@ -370,6 +370,11 @@ TEST_F(Glass, TheMemoryGridsAfterARunWithoutSubroutinesAndWithHiddenMemory)
     EXPECT_EQ(tinted.data(Qt::BackgroundRole).value<QBrush>().color().rgb() & 0xFFFFFF,
               static_cast<QRgb>(machine::lightColour(0)));
     EXPECT_EQ(stack->rowHeight(0), 3) << "a thin separator row";
+    // The fixed address column is a view of its own; its rows stay level with the grid's.
+    const auto* fixed = stack->findChild<QTableView*>();
+    ASSERT_TRUE(fixed);
+    for (int r = 0; r < stack->model()->rowCount(); ++r)
+        ASSERT_EQ(fixed->rowHeight(r), stack->rowHeight(r)) << r;
 
     a().hiddenMemoryBox()->click();
     EXPECT_TRUE(a().hiddenMemory());
