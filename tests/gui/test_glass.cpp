@@ -569,7 +569,10 @@ TEST_F(Glass, TheCommandListFollowsItsCheckBoxesAndTheLanguage)
 
     w.setLanguage(environment::Basic);
     EXPECT_EQ(model->text(inc, 0), "INC") << "BASIC writes the commands in capitals";
+    int rebuilds = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
     w.quickHelp()->resetCommandFilter(true);
+    EXPECT_EQ(rebuilds, 1) << "setting the boxes itself, the window rebuilds the list once";
     EXPECT_TRUE(q.allLevelsBox()->isChecked());
     EXPECT_FALSE(q.levelBox(0)->isChecked());
     w.setLanguage(environment::Pascal);
@@ -607,6 +610,28 @@ TEST_F(Glass, Help1ShowsTheLanguagesPageSetWithColoursFontsAndCursors)
     EXPECT_EQ(cursors->index(0, 1).data().toString(), "Arrow");
     EXPECT_FALSE(cursors->index(0, 2).data(Qt::DecorationRole).value<QPixmap>().isNull());
     w.setLanguage(environment::Pascal);
+}
+
+TEST_F(Glass, AppliedSettingsShowTheirTabsButtonsAndDisplayModes)
+{
+    settings().usageTab = true;
+    settings().memoryTab = true;
+    settings().printingButtons = true;
+    settings().pcodeHex = true;
+    settings().showMemHeap = false;
+    settings().traceOnRun = true;
+    w.applySettings();
+    QTabWidget* tabs = w.areaTabs();
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.tabSet()->page(TabSet::Usage))));
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.tabSet()->page(TabSet::PCode)))) << "trace on run shows PCode";
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(w.tabSet()->page(TabSet::Comments))));
+    EXPECT_TRUE(w.tabSet()->singleItem(TabSet::Usage)->isChecked());
+    EXPECT_TRUE(w.action("printingButtons")->isChecked());
+    EXPECT_FALSE(a().usageGrid()->printButton()->isHidden());
+    EXPECT_TRUE(a().pcodeButton(true, true)->isChecked());
+    EXPECT_FALSE(a().memHeapBox()->isChecked());
+    EXPECT_TRUE(a().traceDisplay());
+    EXPECT_TRUE(a().traceOnRunBox()->isChecked());
 }
 
 TEST_F(Glass, TheTabsMenuShowsAndHidesTabsAndTheCaptionsFollowTheCrowding)
