@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "driver.h"
 #include "files.h"
+#include "gridtext.h"
 #include "headless_host.h"
 #include "languages.h"
 #include "memorydisplay.h"
@@ -51,7 +52,9 @@ const char* const compileHelp =
 const char* const tableHelp =
     "  table NAME FILE compile, then print analysis table NAME (Lexemes, Comments, Variables,\n"
     "                  Subroutines, PCodeAD, PCodeAH, PCodeND, PCodeNH, Usage): its header line,\n"
-    "                  then each row\n";
+    "                  then each row\n"
+    "      --csv              print the table as its grid in the window shows it, in CSV, as\n"
+    "                         the window's table printing writes it to a CSV file\n";
 const char* const exportHelp =
     "  export FILE -o OUT.skx\n"
     "                  compile, then write the export/upload file: the program's name,\n"
@@ -124,6 +127,7 @@ struct Options {
     bool haveSeed = false;
     uint32_t seed = 0;
     bool virtualTime = false;
+    bool csv = false;
     std::vector<std::pair<std::string, std::string>> sets;
 };
 
@@ -211,6 +215,8 @@ int parse(int argc, char** argv, Options& o)
             o.haveSeed = true;
         } else if (a == "--virtual-time") {
             o.virtualTime = true;
+        } else if (a == "--csv") {
+            o.csv = true;
         } else if (a == "--set") {
             if (!value(v) || v.find('=') == std::string::npos)
                 return usage("--set needs KEY=VALUE");
@@ -368,6 +374,17 @@ int tableCommand(Options& o)
         std::cerr << "skelmarc: no analysis table named " << o.table
                   << " (Lexemes, Comments, Variables, Subroutines, PCodeAD, PCodeAH, PCodeND, PCodeNH, Usage)\n";
         return Usage;
+    }
+    if (o.csv) {
+        namespace env = skelmar::environment;
+        if (const env::GridSpec* grid = env::gridForTable(o.table)) {
+            std::cout << env::tableCsv(*t, *grid);
+        } else {
+            // A table no grid shows: its stored header gives the columns.
+            const env::GridSpec own{t->name.c_str(), env::splitHeadings(t->header), "", ""};
+            std::cout << env::tableCsv(*t, own);
+        }
+        return loaded;
     }
     std::cout << t->header << '\n';
     for (const std::string& row : t->rows)

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "analysistabs.h"
 #include "canvasform.h"
 #include "canvasview.h"
 #include "frontends.h"
@@ -10,6 +11,7 @@
 #include "keymap.h"
 #include "languages.h"
 #include "optionsfile.h"
+#include "quickhelp.h"
 #include "runoptions.h"
 #include "sourceeditor.h"
 
@@ -275,6 +277,7 @@ void MainWindow::buildWidgets()
     layout->addLayout(left, 1);
     layout->addWidget(areaTabs_);
     buildViewWidgets();
+    buildGlassBox();
 }
 
 QAction* MainWindow::addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
@@ -493,6 +496,7 @@ void MainWindow::updateTraceLabel()
 {
     traceOnLabel_->setVisible(bench_.settings.traceOnRun);
     traceAction_->setChecked(bench_.settings.traceOnRun);
+    analysis_->traceOnRunChanged();
 }
 
 void MainWindow::updateTabCaption(int slot)
@@ -566,6 +570,7 @@ void MainWindow::setLanguage(int language)
     languageActions_[static_cast<size_t>(language)]->setChecked(true);
     languageLabel_->setText(latin1(environment::languageLabel(language)));
     bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
+    quickHelp_->setLanguage(language);
 }
 
 void MainWindow::chooseLanguage(int language)

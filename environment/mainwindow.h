@@ -29,9 +29,11 @@ class QTabWidget;
 
 namespace skelmar::environment {
 
+class AnalysisTabs;
 class CanvasForm;
 class CanvasPanel;
 class ErrorBox;
+class QuickHelp;
 class SourceEditor;
 class TabsForm;
 
@@ -109,6 +111,7 @@ public:
     void disablePower();
     void chooseTabGroup(int group); // the Tabs menu's group items, 0..3
     void toggleTab(AreaTab tab);    // the Tabs menu's single items
+    void showTab(AreaTab tab);      // sets the tab's flag (trace on run shows the PCode tab)
     // Everything the settings say about the view, in its fixed order; at start-up and after an
     // options file was read.
     void applyViewState();
@@ -128,7 +131,6 @@ public:
     // called in its place in applyViewState (or by the power policy) when set.
     struct ViewHooks {
         std::function<void()> fileMenuTicks;           // printing buttons and their menu ticks
-        std::function<void()> tabsMenu;                // captions and ticks of added Tabs menu items
         std::function<void()> traceDisplay;            // trace display set equal to trace on run
         std::function<void()> tracePCodeLayout;        // the trace and PCode layout
         std::function<void()> traceTable;              // the trace table cleared, its heading set
@@ -159,6 +161,9 @@ public:
     QWidget* tabPanel() const { return tabPanel_; }
     QPushButton* restoreCanvasButton() const { return restoreCanvas_; }
     QMenu* menu(const QString& objectName) const;
+    // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
+    AnalysisTabs* analysis() const { return analysis_; }
+    QuickHelp* quickHelp() const { return quickHelp_; }
 
     // Every modal dialog and message box is shown through this; tests put their own here to
     // read a dialog and answer it. Returns the dialog's result code.
@@ -175,6 +180,7 @@ public:
     void showErrorDialog(const compiler::ErrorDialog& dialog) override;
     void showMessage(const std::string& text) override;
     bool choosePCodeFile(const Tprog& slot, std::string& path) override;
+    void tablesFilled() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -204,6 +210,10 @@ private:
     // machine changes state; indexed once the menus are built.
     void indexActions();
     QAction* named(const char* name) const;
+    // The analysis and Quick Help tabs on their pages, and what the view state asks of them
+    // (glassbox.cpp).
+    void buildGlassBox();
+    void buildTablePrintingItems(QMenu* file);
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
     std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
     bool writeSource(int slot, const std::string& path, bool renaming);
@@ -268,6 +278,8 @@ private:
     TabsForm* tabsForm_ = nullptr;
     std::array<QWidget*, AreaTabCount> areaPages_{};
     std::unordered_map<std::string, QAction*> actionIndex_;
+    AnalysisTabs* analysis_ = nullptr;
+    QuickHelp* quickHelp_ = nullptr;
 
     QMenu* editMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;
