@@ -532,6 +532,11 @@ void MainWindow::applyPowerPolicy(bool userSwitched)
     if (userSwitched) {
         updateTraceLabel();
         updateMenus();
+        // What the simple mode forced shows at once: no printing buttons, no trace display.
+        if (!s.powerMenu && viewHooks.fileMenuTicks)
+            viewHooks.fileMenuTicks();
+        if (!s.powerMenu && viewHooks.traceDisplay)
+            viewHooks.traceDisplay();
     }
     applyCanvasLayout(false);
     applyMenuRules();

@@ -582,6 +582,48 @@ TEST_F(Glass, TheCommandListFollowsItsCheckBoxesAndTheLanguage)
     w.setLanguage(environment::Pascal);
 }
 
+// The power switch reaches the glass box: the analysis pages shown, the command filter reset
+// with one rebuild, the printing buttons forced off again in the simple mode.
+TEST_F(Glass, ThePowerSwitchResetsTheCommandFilterAndShowsTheAnalysisPages)
+{
+    environment::QuickHelp& q = *w.quickHelp();
+    QTabWidget* tabs = w.areaTabs();
+    q.levelBox(1)->setChecked(true);
+    q.groupBox(3)->setChecked(true);
+    int rebuilds = 0;
+    QObject::connect(q.commandModel(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
+
+    w.action("powerMenu")->trigger();
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_FALSE(q.levelBox(0)->isChecked());
+    EXPECT_FALSE(q.levelBox(1)->isChecked());
+    EXPECT_TRUE(q.allLevelsBox()->isChecked());
+    EXPECT_FALSE(q.groupBox(3)->isChecked());
+    EXPECT_TRUE(q.allGroupsBox()->isChecked());
+    for (AreaTab t : environment::analysisTabs()) {
+        EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.areaPage(t)))) << static_cast<int>(t);
+        EXPECT_NE(w.areaPage(t)->findChild<Grid*>(), nullptr) << "the real page, not a placeholder";
+    }
+    w.action("printingButtons")->trigger();
+    activate(AreaTab::Usage);
+    EXPECT_TRUE(a().usageGrid()->printButton()->isVisible());
+    a().traceOnRunBox()->click();
+    ASSERT_TRUE(a().traceDisplay());
+
+    w.action("powerMenu")->trigger();
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_FALSE(a().traceDisplay());
+    EXPECT_FALSE(a().traceOnRunBox()->isChecked());
+    EXPECT_TRUE(w.traceOnLabel()->isHidden());
+    EXPECT_TRUE(q.levelBox(0)->isChecked());
+    EXPECT_FALSE(q.allLevelsBox()->isChecked());
+    EXPECT_FALSE(settings().printingButtons);
+    EXPECT_FALSE(w.action("printingButtons")->isChecked());
+    EXPECT_TRUE(a().usageGrid()->printButton()->isHidden());
+    EXPECT_TRUE(q.commandGrid()->printButton()->isHidden());
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(w.areaPage(AreaTab::Usage))));
+}
+
 TEST_F(Glass, Help1ShowsTheLanguagesPageSetWithColoursFontsAndCursors)
 {
     environment::QuickHelp& q = *w.quickHelp();
