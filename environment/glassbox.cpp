@@ -58,7 +58,6 @@ void MainWindow::buildGlassBox()
         analysis_->showPCode();
         analysis_->relayout();
     };
-    // The trace table is cleared with its heading by the host's traceHeading.
     viewHooks.quickHelpFilter = [this](bool power) { quickHelp_->resetCommandFilter(power); };
     viewHooks.heightChanged = [this] {
         analysis_->relayout();

@@ -133,7 +133,6 @@ public:
         std::function<void()> fileMenuTicks;           // printing buttons and their menu ticks
         std::function<void()> traceDisplay;            // trace display set equal to trace on run
         std::function<void()> tracePCodeLayout;        // the trace and PCode layout
-        std::function<void()> traceTable;              // the trace table cleared, its heading set
         std::function<void()> helpMenu;                // the Help menu
         std::function<void(bool power)> quickHelpFilter; // the quick-help command filter reset
         std::function<void()> heightChanged;           // the grids follow the window height

@@ -592,9 +592,7 @@ void MainWindow::applyViewState()
         viewHooks.traceDisplay();
     if (viewHooks.tracePCodeLayout)
         viewHooks.tracePCodeLayout();
-    host_.traceHeading(bench_.machine.traceHeading());
-    if (viewHooks.traceTable)
-        viewHooks.traceTable();
+    host_.traceHeading(bench_.machine.traceHeading()); // the trace table cleared, its heading set
     wordwrap_->setChecked(s.outputWordwrap);
     updateMenus(); // the Compile, Run and Options menus' ticks
     setLanguage(s.language);
