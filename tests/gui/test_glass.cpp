@@ -268,6 +268,8 @@ TEST_F(Glass, TraceOnRunShowsTheTraceGridAndARunFillsIt)
     EXPECT_TRUE(a().traceDisplay()) << "trace on run switches the trace display on";
     EXPECT_TRUE(a().traceDisplayBox()->isChecked());
     EXPECT_TRUE(settings().pcodeTab) << "the hidden PCode tab is shown";
+    EXPECT_TRUE(w.areaTabs()->isTabVisible(w.areaTabs()->indexOf(w.areaPage(AreaTab::PCode))));
+    EXPECT_TRUE(w.action("tabPCode")->isChecked()) << "and ticked in the Tabs menu";
     EXPECT_FALSE(w.traceOnLabel()->isHidden());
 
     run(Program);
