@@ -5,6 +5,7 @@
 #include "examplecommands.h"
 #include "files.h"
 #include "formatter.h"
+#include "gridtext.h"
 #include "headless_host.h"
 #include "languages.h"
 #include "memorydisplay.h"
@@ -61,7 +62,9 @@ const char* const compileHelp =
 const char* const tableHelp =
     "  table NAME FILE compile, then print analysis table NAME (Lexemes, Comments, Variables,\n"
     "                  Subroutines, PCodeAD, PCodeAH, PCodeND, PCodeNH, Usage): its header line,\n"
-    "                  then each row\n";
+    "                  then each row\n"
+    "      --csv              print the table as its grid in the window shows it, in CSV, as\n"
+    "                         the window's table printing writes it to a CSV file\n";
 const char* const exportHelp =
     "  export FILE -o OUT.skx\n"
     "                  compile, then write the export/upload file: the program's name,\n"
@@ -151,6 +154,7 @@ struct Options {
     bool virtualTime = false;
     bool list = false; // example --list
     bool builtinLayout = false;
+    bool csv = false;
     std::vector<std::pair<std::string, std::string>> sets;
     std::vector<int> breakpoints;
     int step = 0; // 1 --step, 2 --step-over
@@ -260,6 +264,8 @@ int parse(int argc, char** argv, Options& o)
             o.virtualTime = true;
         } else if (a == "--builtin-layout") {
             o.builtinLayout = true;
+        } else if (a == "--csv") {
+            o.csv = true;
         } else if (a == "--set") {
             if (!value(v) || v.find('=') == std::string::npos)
                 return usage("--set needs KEY=VALUE");
@@ -451,6 +457,17 @@ int tableCommand(Options& o)
         std::cerr << "skelmarc: no analysis table named " << o.table
                   << " (Lexemes, Comments, Variables, Subroutines, PCodeAD, PCodeAH, PCodeND, PCodeNH, Usage)\n";
         return Usage;
+    }
+    if (o.csv) {
+        namespace env = skelmar::environment;
+        if (const env::GridSpec* grid = env::gridForTable(o.table)) {
+            std::cout << env::tableCsv(*t, *grid);
+        } else {
+            // A table no grid shows: its stored header gives the columns.
+            const env::GridSpec own{t->name.c_str(), env::splitHeadings(t->header), "", ""};
+            std::cout << env::tableCsv(*t, own);
+        }
+        return loaded;
     }
     std::cout << t->header << '\n';
     for (const std::string& row : t->rows)

@@ -83,6 +83,7 @@ void MainWindow::buildFileMenu(QMenu* file)
     addAction(file, "printProgram", QStringLiteral("&Print program"), {}, [this] { printProgram(); });
     addAction(file, "printOutput", QStringLiteral("Print &text in Output tab"), {}, [this] { printOutput(); });
     addAction(file, "printConsole", QStringLiteral("Print t&ext in Console"), {}, [this] { printConsole(); });
+    buildTablePrintingItems(file);
     for (QAction* a : file->actions())
         if (!a->shortcut().isEmpty())
             fileShortcuts_.push_back(a);

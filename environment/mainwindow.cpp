@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "analysistabs.h"
 #include "canvasform.h"
 #include "canvasview.h"
 #include "frontends.h"
@@ -11,6 +12,7 @@
 #include "keymap.h"
 #include "languages.h"
 #include "optionsfile.h"
+#include "quickhelp.h"
 #include "runoptions.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
@@ -286,6 +288,7 @@ void MainWindow::buildWidgets()
     layout->addLayout(left, 1);
     layout->addWidget(areaTabs_);
     buildViewWidgets();
+    buildGlassBox();
 }
 
 QAction* MainWindow::addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
@@ -508,6 +511,7 @@ void MainWindow::updateTraceLabel()
 {
     traceOnLabel_->setVisible(bench_.settings.traceOnRun);
     traceAction_->setChecked(bench_.settings.traceOnRun);
+    analysis_->traceOnRunChanged();
 }
 
 void MainWindow::updateTabCaption(int slot)
@@ -584,6 +588,7 @@ void MainWindow::setLanguage(int language)
     for (SourceEditor* e : editors_)
         e->setLanguage(language);
     bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
+    quickHelp_->setLanguage(language);
 }
 
 void MainWindow::chooseLanguage(int language)

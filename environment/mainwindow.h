@@ -30,10 +30,12 @@ class QTabWidget;
 
 namespace skelmar::environment {
 
+class AnalysisTabs;
 class CanvasForm;
 class CanvasPanel;
 class ErrorBox;
 class RunWatch;
+class QuickHelp;
 class SourceEditor;
 class TabsForm;
 
@@ -126,6 +128,7 @@ public:
     void disablePower();
     void chooseTabGroup(int group); // the Tabs menu's group items, 0..3
     void toggleTab(AreaTab tab);    // the Tabs menu's single items
+    void showTab(AreaTab tab);      // sets the tab's flag (trace on run shows the PCode tab)
     // Everything the settings say about the view, in its fixed order; at start-up and after an
     // options file was read.
     void applyViewState();
@@ -145,10 +148,8 @@ public:
     // called in its place in applyViewState (or by the power policy) when set.
     struct ViewHooks {
         std::function<void()> fileMenuTicks;           // printing buttons and their menu ticks
-        std::function<void()> tabsMenu;                // captions and ticks of added Tabs menu items
         std::function<void()> traceDisplay;            // trace display set equal to trace on run
         std::function<void()> tracePCodeLayout;        // the trace and PCode layout
-        std::function<void()> traceTable;              // the trace table cleared, its heading set
         std::function<void()> helpMenu;                // the Help menu
         std::function<void(bool power)> quickHelpFilter; // the quick-help command filter reset
         std::function<void()> heightChanged;           // the grids follow the window height
@@ -177,6 +178,9 @@ public:
     QPushButton* restoreCanvasButton() const { return restoreCanvas_; }
     QMenu* menu(const QString& objectName) const;
     RunWatch* runWatch() const { return runWatch_; }
+    // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
+    AnalysisTabs* analysis() const { return analysis_; }
+    QuickHelp* quickHelp() const { return quickHelp_; }
 
     // Every modal dialog and message box is shown through this; tests put their own here to
     // read a dialog and answer it. Returns the dialog's result code.
@@ -193,6 +197,7 @@ public:
     void showErrorDialog(const compiler::ErrorDialog& dialog) override;
     void showMessage(const std::string& text) override;
     bool choosePCodeFile(const Tprog& slot, std::string& path) override;
+    void tablesFilled() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -224,6 +229,10 @@ private:
     // machine changes state; indexed once the menus are built.
     void indexActions();
     QAction* named(const char* name) const;
+    // The analysis and Quick Help tabs on their pages, and what the view state asks of them
+    // (glassbox.cpp).
+    void buildGlassBox();
+    void buildTablePrintingItems(QMenu* file);
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
     std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
     bool writeSource(int slot, const std::string& path, bool renaming);
@@ -294,6 +303,8 @@ private:
     std::unordered_map<std::string, QAction*> actionIndex_;
     QHBoxLayout* watchButtons_ = nullptr; // the stepping buttons beside RUN
     RunWatch* runWatch_ = nullptr;
+    AnalysisTabs* analysis_ = nullptr;
+    QuickHelp* quickHelp_ = nullptr;
 
     QMenu* editMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;

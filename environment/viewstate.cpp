@@ -5,6 +5,7 @@
 
 #include "mainwindow.h"
 
+#include "analysistabs.h"
 #include "canvasform.h"
 #include "canvasview.h"
 #include "errorbox.h"
@@ -176,8 +177,7 @@ void MainWindow::buildViewMenu(QMenu* view)
     // A focused "Trace on Run" check box would take the keys meant for the program that the
     // Run menu is about to start; the invisible edit box holds them instead.
     connect(runMenu_, &QMenu::aboutToShow, this, [this] {
-        auto* box = qobject_cast<QCheckBox*>(QApplication::focusWidget());
-        if (box && box->text().remove(QLatin1Char('&')) == QStringLiteral("Trace on Run"))
+        if (QApplication::focusWidget() == analysis_->traceOnRunBox())
             keySink_->setFocus();
     });
 }
@@ -200,6 +200,7 @@ void MainWindow::buildTabsMenu(QMenu* tabs)
             a->setCheckable(true);
         }
     }
+    connect(tabs, &QMenu::aboutToShow, this, [this] { updateTabsMenu(); });
     updateTabsMenu();
 }
 
@@ -383,6 +384,14 @@ void MainWindow::toggleTab(AreaTab tab)
     updateTabsMenu();
 }
 
+void MainWindow::showTab(AreaTab tab)
+{
+    bench_.settings.*tabFlag(tab) = true;
+    applyTabs();
+    if (!actionIndex_.empty()) // the Tabs menu ticks itself once it is built
+        updateTabsMenu();
+}
+
 void MainWindow::updateTabsMenu()
 {
     const std::span<const TabGroup> groups = tabGroups();
@@ -391,8 +400,6 @@ void MainWindow::updateTabsMenu()
     for (int t = 0; t < AreaTabCount; ++t)
         if (tabActionNames[t])
             named(tabActionNames[t])->setChecked(bench_.settings.*tabFlag(static_cast<AreaTab>(t)));
-    if (viewHooks.tabsMenu)
-        viewHooks.tabsMenu();
 }
 
 void MainWindow::applyTabPosition()
@@ -525,6 +532,11 @@ void MainWindow::applyPowerPolicy(bool userSwitched)
     if (userSwitched) {
         updateTraceLabel();
         updateMenus();
+        // What the simple mode forced shows at once: no printing buttons, no trace display.
+        if (!s.powerMenu && viewHooks.fileMenuTicks)
+            viewHooks.fileMenuTicks();
+        if (!s.powerMenu && viewHooks.traceDisplay)
+            viewHooks.traceDisplay();
     }
     applyCanvasLayout(false);
     applyMenuRules();
@@ -580,9 +592,7 @@ void MainWindow::applyViewState()
         viewHooks.traceDisplay();
     if (viewHooks.tracePCodeLayout)
         viewHooks.tracePCodeLayout();
-    host_.traceHeading(bench_.machine.traceHeading());
-    if (viewHooks.traceTable)
-        viewHooks.traceTable();
+    host_.traceHeading(bench_.machine.traceHeading()); // the trace table cleared, its heading set
     wordwrap_->setChecked(s.outputWordwrap);
     updateMenus(); // the Compile, Run and Options menus' ticks
     setLanguage(s.language);

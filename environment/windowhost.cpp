@@ -1,5 +1,7 @@
 #include "windowhost.h"
 
+#include "analysistabs.h"
+
 #include "canvasview.h"
 #include "colours.h"
 #include "mainwindow.h"
@@ -275,12 +277,25 @@ void WindowHost::runtimeError(int location, const std::string& text)
     window_.showRuntimeError(location, text);
 }
 
-void WindowHost::traceHeading(const std::string&) {}
+void WindowHost::traceHeading(const std::string& heading)
+{
+    if (AnalysisTabs* a = window_.analysis())
+        a->traceHeading(heading);
+}
+
+void WindowHost::traceReady()
+{
+    if (AnalysisTabs* a = window_.analysis())
+        a->fillTrace();
+}
 
 // A DUMP keeps its picture of memory until the next one; the run's end does not overwrite it.
 void WindowHost::memoryDisplayRefresh()
 {
-    window_.bench().refreshMemoryDisplay();
+    if (AnalysisTabs* a = window_.analysis())
+        a->refreshMemory();
+    else
+        window_.bench().refreshMemoryDisplay();
 }
 
 } // namespace skelmar::environment

@@ -68,6 +68,7 @@ public:
     void machineStateChanged(int state) override;
     void runtimeError(int location, const std::string& text) override;
     void traceHeading(const std::string& heading) override;
+    void traceReady() override;
     void memoryDisplayRefresh() override;
 
 private:

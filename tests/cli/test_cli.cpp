@@ -265,6 +265,22 @@ TEST_F(Cli, TablesAreThoseOfTheCompile)
     EXPECT_EQ(skelmarc({"run", file("x.txt", "hello")}).status, 64);
 }
 
+TEST_F(Cli, TableCsvIsTheGridAsTheWindowWritesIt)
+{
+    const QString p = file("u.skp", crlf("program u;\nbegin\n  forward(1); { one, two }\n  forward(2)\nend.\n"));
+    auto r = skelmarc({"table", "--csv", "Usage", p});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Expression,Level,Count,Program Lines              Category\r");
+    EXPECT_NE(r.out.find("\r\n,,,                                          Turtle: relative movement\r\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\r\nforward,1,2,3 4 \r\n"), std::string::npos) << r.out;
+    r = skelmarc({"table", "Comments", p, "--csv"});
+    EXPECT_NE(r.out.find(",\" one, two \"\r\n"), std::string::npos) << "a comma is quoted: " << r.out;
+    r = skelmarc({"table", "PCodeNH", p, "--csv"});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\r')), "PCode,.1,.2,.3,.4,.5,.6,.7,.8,.9,.10");
+}
+
 } // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 // change the view, and the window faults a new user met (clipped status fields, hidden program
 // tabs, the error box, a row that moved).
 
+#include "analysistabs.h"
 #include "canvasform.h"
 #include "canvasview.h"
 #include "errorbox.h"
@@ -399,8 +400,7 @@ TEST_F(View, RunMenuWhileRunningAndIdle)
     trigger("powerMenu");
     // Opening the Run menu takes the focus from the PCode tab's "Trace on Run" check box.
     w.areaTabs()->setCurrentWidget(w.areaPage(AreaTab::PCode));
-    auto* box = new QCheckBox("Trace on &Run", w.areaPage(AreaTab::PCode));
-    box->show();
+    QCheckBox* box = w.analysis()->traceOnRunBox();
     box->setFocus();
     ASSERT_TRUE(box->hasFocus());
     emit w.menu("runMenu")->aboutToShow();

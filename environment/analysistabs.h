@@ -1,0 +1,186 @@
+#pragma once
+// The analysis tabs: Usage, Comments, Syntax, Vars/Subs, PCode (with the trace) and Memory.
+// Their grids read the workbench's table store, the machine's trace lines and the memory display
+// directly. Grid placement follows the tab page's height: with h the page height above the
+// smallest layout (the window at its minimum height), every grid grows with h as the layout
+// rules below say, and the variables grid moves to the Memory tab while that tab shows it.
+
+#include "gridmodels.h"
+#include "gridprint.h"
+#include "memorydisplay.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+
+namespace skelmar::environment {
+
+class Grid;
+class Workbench;
+
+// Where a tab's grids go, from h (the window height above its minimum, 0 at 724 pixels).
+struct PCodeLayout {
+    QRect pcode, trace; // trace empty when the trace display is off
+};
+PCodeLayout pcodeLayout(int h, int width, bool traceDisplay);
+struct MemoryLayout {
+    QRect stack, heap, variables; // empty when not shown
+};
+MemoryLayout memoryLayout(int h, int width, bool stack, bool heap, bool variables);
+struct VarsSubsLayout {
+    QRect variables, subroutinesLabel, subroutines;
+};
+VarsSubsLayout varsSubsLayout(int h, int width);
+// The Usage, Comments and Syntax grids.
+QRect singleGridLayout(int h, int width);
+
+// The page height at which h is 0: every layout ends 604 + h pixels down the page.
+constexpr int LayoutBaseHeight = 608;
+
+class AnalysisTabs : public QObject {
+    Q_OBJECT
+public:
+    AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* parent);
+
+    // The pages, in tab order, with their captions.
+    QWidget* usagePage() const { return usagePage_; }
+    QWidget* commentsPage() const { return commentsPage_; }
+    QWidget* syntaxPage() const { return syntaxPage_; }
+    QWidget* varsSubsPage() const { return varsSubsPage_; }
+    QWidget* pcodePage() const { return pcodePage_; }
+    QWidget* memoryPage() const { return memoryPage_; }
+
+    // ShowTables: every grid from the last compile.
+    void showTables();
+    // The PCode grid from the listing of the display mode, in its font.
+    void showPCode();
+    void setPCodeMode(bool assembler, bool hex);
+    // FillTrace: the trace grid from the stored trace lines.
+    void fillTrace();
+    // The trace grid's last heading; a run starting empties the grid.
+    void traceHeading(const std::string& heading);
+    // The memory display from the machine as it is now (the workbench keeps the grids).
+    void refreshMemory();
+
+    // The trace display (the "Trace Display" check box) and its layout.
+    bool traceDisplay() const { return traceDisplay_; }
+    void setTraceDisplay(bool on);
+    // Trace on run changed (menu, label, check box): the check box follows, switching it on
+    // switches the trace display on too.
+    void traceOnRunChanged();
+    // The "Trace on Run" check box asks the window to toggle the setting.
+    std::function<void()> toggleTraceOnRun;
+    // Asks the window to show the PCode tab (trace on run was switched on while it was hidden).
+    std::function<void()> showPCodeTab;
+
+    bool hiddenMemory() const;
+    void setHiddenMemory(bool on);
+    // The memory check boxes follow ShowMemStack, ShowMemHeap and ShowMemVars.
+    void applyMemorySettings();
+
+    // Printing buttons within tables (PrintingButtons).
+    void setPrintingButtons(bool shown);
+
+    // The tab set's current page changed: the shared variables grid goes where it is shown.
+    void currentPageChanged(QWidget* page);
+    // Places every grid for the pages' present height.
+    void relayout();
+
+    // What the tests look at.
+    Grid* usageGrid() const { return usage_; }
+    Grid* commentsGrid() const { return comments_; }
+    Grid* lexemesGrid() const { return lexemes_; }
+    Grid* variablesGrid() const { return variables_; }
+    Grid* subroutinesGrid() const { return subroutines_; }
+    Grid* pcodeGrid() const { return pcode_; }
+    Grid* traceGrid() const { return trace_; }
+    Grid* stackGrid() const { return stack_; }
+    Grid* heapGrid() const { return heap_; }
+    QRadioButton* pcodeButton(bool assembler, bool hex) const;
+    QCheckBox* traceDisplayBox() const { return traceDisplayBox_; }
+    QCheckBox* traceOnRunBox() const { return traceOnRunBox_; }
+    QCheckBox* memStackBox() const { return memStack_; }
+    QCheckBox* memHeapBox() const { return memHeap_; }
+    QCheckBox* memVarsBox() const { return memVars_; }
+    QCheckBox* hiddenMemoryBox() const { return hiddenBox_; }
+    QPushButton* currentStateButton() const { return currentState_; }
+    // Every grid with a printing button.
+    std::vector<Grid*> grids() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* page(const QString& name);
+    Grid* grid(GridModel* model, const QString& name, int fixedColumns, QWidget* page);
+    void buildPCodePage();
+    void buildMemoryPage();
+    void placeVariables();
+    void layOutPCode();
+    void layOutMemory();
+    void layOutVarsSubs();
+    int pageH(const QWidget* page) const;
+    void print(Grid* grid, const QString& title);
+
+    Workbench& bench_;
+    PrintContext printing_;
+    QWidget* parent_;
+
+    QWidget* usagePage_ = nullptr;
+    QWidget* commentsPage_ = nullptr;
+    QWidget* syntaxPage_ = nullptr;
+    QWidget* varsSubsPage_ = nullptr;
+    QWidget* pcodePage_ = nullptr;
+    QWidget* memoryPage_ = nullptr;
+
+    StoreTableModel* usageModel_ = nullptr;
+    StoreTableModel* commentsModel_ = nullptr;
+    StoreTableModel* lexemesModel_ = nullptr;
+    StoreTableModel* variablesModel_ = nullptr;
+    StoreTableModel* subroutinesModel_ = nullptr;
+    StoreTableModel* pcodeModel_ = nullptr;
+    TraceModel* traceModel_ = nullptr;
+    MemoryModel* stackModel_ = nullptr;
+    MemoryModel* heapModel_ = nullptr;
+
+    Grid* usage_ = nullptr;
+    Grid* comments_ = nullptr;
+    Grid* lexemes_ = nullptr;
+    Grid* variables_ = nullptr;
+    Grid* subroutines_ = nullptr;
+    Grid* pcode_ = nullptr;
+    Grid* trace_ = nullptr;
+    Grid* stack_ = nullptr;
+    Grid* heap_ = nullptr;
+    QLabel* subroutinesLabel_ = nullptr;
+
+    QWidget* pcodeControls_ = nullptr;
+    std::array<QRadioButton*, 4> modeButtons_{}; // decimal machine, decimal assembler, hex machine, hex assembler
+    QCheckBox* traceDisplayBox_ = nullptr;
+    QCheckBox* traceOnRunBox_ = nullptr;
+    QWidget* memoryControls_ = nullptr;
+    QCheckBox* memStack_ = nullptr;
+    QCheckBox* memHeap_ = nullptr;
+    QCheckBox* memVars_ = nullptr;
+    QCheckBox* hiddenBox_ = nullptr;
+    QPushButton* currentState_ = nullptr;
+
+    bool traceDisplay_ = false;
+    bool printingButtons_ = false;
+    bool settingBoxes_ = false;
+    bool variablesOnMemory_ = false;
+    QWidget* currentPage_ = nullptr;
+};
+
+} // namespace skelmar::environment
