@@ -20,7 +20,7 @@ CanvasForm::CanvasForm(QWidget* parent) : QMainWindow(parent, OnTop)
     QAction* run = menuBar()->addAction(QStringLiteral("&Run/Stop"));
     run->setObjectName(QStringLiteral("formRunStop"));
     connect(run, &QAction::triggered, this, &CanvasForm::runStop);
-    QMenu* resize = menuBar()->addMenu(QStringLiteral("Resize"));
+    QMenu* resize = menuBar()->addMenu(QStringLiteral("Re&size")); // Alt+S: Alt+R is Run/Stop
     QAction* a = resize->addAction(QStringLiteral("&Square"), this, &CanvasForm::square);
     a->setObjectName(QStringLiteral("formSquare"));
     a = resize->addAction(QStringLiteral("&Default"), this, [this] { setClientSize(DefaultSide, DefaultSide); });

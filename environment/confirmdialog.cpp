@@ -14,6 +14,9 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& question, QWid
     question_ = new QLabel(question, this);
     question_->setWordWrap(true);
     question_->setMinimumWidth(360);
+    question_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setAccessibleName(title);
+    setAccessibleDescription(question);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     ok->setDefault(true);

@@ -24,10 +24,20 @@ ErrorDialog::ErrorDialog(const compiler::ErrorDialog& error, QWidget* parent) : 
     lf.setBold(true);
     lf.setItalic(true);
     label_->setFont(lf);
+    // The message can be read with the keyboard and copied, and a screen reader finds it named.
+    label_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label_->setFocusPolicy(Qt::StrongFocus);
+    label_->setAccessibleName(QStringLiteral("Error message"));
+    label_->setAccessibleDescription(label_->text());
+    setAccessibleName(windowTitle());
+    setAccessibleDescription(label_->text());
 
     excerpt_ = new QTextEdit(frame);
     excerpt_->setReadOnly(true);
     excerpt_->setLineWrapMode(QTextEdit::NoWrap);
+    excerpt_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    excerpt_->setAccessibleName(QStringLiteral("Program text at the error"));
+    excerpt_->setAccessibleDescription(QStringLiteral("The highlighted part is where the error was found"));
     QTextCharFormat plain;
     plain.setFont(QFont("Courier New", 12));
     plain.setForeground(Qt::black);
@@ -53,6 +63,8 @@ ErrorDialog::ErrorDialog(const compiler::ErrorDialog& error, QWidget* parent) : 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    QWidget::setTabOrder(ok, label_);
+    QWidget::setTabOrder(label_, excerpt_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

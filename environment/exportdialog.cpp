@@ -29,6 +29,12 @@ ExportDialog::ExportDialog(const ExportDetails& details, QWidget* parent) : QDia
         e->setMinimumWidth(280);
         connect(e, &QLineEdit::textChanged, e, [e] { filter(e); });
     }
+    name_->setAccessibleName(QStringLiteral("Program name"));
+    author_->setAccessibleName(QStringLiteral("Author's name"));
+    date_->setAccessibleName(QStringLiteral("Date"));
+    date_->setAccessibleDescription(date_->text());
+    time_->setAccessibleName(QStringLiteral("Time"));
+    time_->setAccessibleDescription(time_->text());
     name_->setText(latin1(details.name));
     author_->setText(latin1(details.author));
 

@@ -61,6 +61,8 @@ void MainWindow::buildHelpMenu()
     helpFromFiles_->setCheckable(true);
     exportLibrary_ = addAction(helpMenu_, "saveHelpExamples", QStringLiteral("Save standard Help examples in file structure"),
                                {}, [this] { exportLibrary(); });
+    helpMenu_->addSeparator();
+    addAction(helpMenu_, "about", QString::fromUtf8("&About Skelmar\u2026"), {}, [this] { showAbout(); });
 
     // BuildExampleMenus: the five groups of Pascal, BASIC and Python, above the fixed items.
     for (int language : {Pascal, Basic, Python}) {

@@ -90,6 +90,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_, areaTabs_);
+    nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
     setMinimumHeight(724);
@@ -518,9 +519,15 @@ void MainWindow::updateTabCaption(int slot)
 {
     const Tprog& p = bench_.progs[static_cast<size_t>(slot)];
     editorTabs_->setTabText(slot, latin1(tabCaption(slot, p.language, bench_.settings.languageMenu)));
+    nameEditor(slot);
 }
 
-void MainWindow::setProgramLabel(const std::string& name) { programLabel_->setText(latin1(name)); }
+void MainWindow::setProgramLabel(const std::string& name)
+{
+    programLabel_->setText(latin1(name));
+    for (int s = 0; s < SlotCount; ++s)
+        nameEditor(s);
+}
 
 std::string MainWindow::editorText(int slot) const { return fromEditor(editor(slot)->toPlainText()); }
 

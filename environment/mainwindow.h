@@ -155,6 +155,16 @@ public:
         std::function<void()> heightChanged;           // the grids follow the window height
     } viewHooks;
 
+    // ---- accessibility (accessibility.cpp)
+    // The names and descriptions a screen reader reads, and the focus order.
+    void nameControls();
+    // An editor is named by its slot and program name; called whenever either may have changed.
+    void nameEditor(int slot);
+    // The canvas's description and the status fields' values, as the window shows them.
+    void describeTurtle(int x, int y, int direction);
+    void describeStatus(int i, const QString& value);
+    void showAbout(); // "&About Skelmar..."
+
     // ---- what the tests look at
     SourceEditor* editor(int slot) const { return editors_[static_cast<size_t>(slot)]; }
     QTabWidget* editorTabs() const { return editorTabs_; }

@@ -138,6 +138,7 @@ void QuickHelp::buildHelp1()
     help1_ = new QWidget(parent_);
     help1_->setAccessibleName(QStringLiteral("Help 1"));
     pages_ = new QTabWidget(help1_);
+    pages_->setAccessibleName(QStringLiteral("Help 1 reference pages"));
     auto* layout = new QVBoxLayout(help1_);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(pages_);

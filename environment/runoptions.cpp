@@ -33,6 +33,7 @@ QGroupBox* radioGroup(const char* caption, const Item (&items)[N], int current, 
     group = new QButtonGroup(box);
     for (const Item& item : items) {
         auto* b = new QRadioButton(QString::fromLatin1(item.caption), box);
+        b->setAccessibleDescription(box->title().trimmed()); // "80" alone says little
         group->addButton(b, item.value);
         b->setChecked(item.value == current);
         layout->addWidget(b);

@@ -138,15 +138,25 @@ void WindowHost::applyStatus()
     if (!statusDirty_)
         return;
     statusDirty_ = false;
+    bool moved = !statusShown_;
     for (size_t i = 0; i < 4; ++i)
-        if (!statusShown_ || status_[i] != shownStatus_[i])
-            window_.statusLabel(static_cast<int>(i))->setText(QString::number(status_[i]));
+        if (!statusShown_ || status_[i] != shownStatus_[i]) {
+            const QString value = QString::number(status_[i]);
+            window_.statusLabel(static_cast<int>(i))->setText(value);
+            window_.describeStatus(static_cast<int>(i), value);
+            moved = moved || i < 3;
+        }
     if (!statusShown_ || status_[4] != shownStatus_[4]) {
         QLabel* colour = window_.statusLabel(4);
         QPalette p = colour->palette();
-        p.setColor(QPalette::Window, machine::toQColor(status_[4]));
+        const QColor c = machine::toQColor(status_[4]);
+        p.setColor(QPalette::Window, c);
         colour->setPalette(p);
+        window_.describeStatus(4, c.name());
     }
+    // The canvas tells a screen reader where the turtle is, as often as the window repaints.
+    if (moved)
+        window_.describeTurtle(static_cast<int>(status_[0]), static_cast<int>(status_[1]), static_cast<int>(status_[2]));
     shownStatus_ = status_;
     statusShown_ = true;
 }
