@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   lua5.4 python3
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

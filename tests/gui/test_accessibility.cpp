@@ -83,21 +83,29 @@ QString accessibleName(QWidget* w)
     return iface ? iface->text(QAccessible::Name).trimmed() : QString();
 }
 
-// Every interactive control under `root` (its own windows included) without a name, as
-// "Class 'objectName' in Parent" so that the failure says which control it is.
+// A control as "Class 'objectName'", then its ancestors up to the first one with a name, so that
+// a failure says where the control is.
+std::string describe(const QWidget* w)
+{
+    std::string text;
+    for (int depth = 0; w && depth < 6; w = w->parentWidget(), ++depth) {
+        const QString name = w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName();
+        text += (depth ? " in " : "") + std::string(w->metaObject()->className()) + " '" + name.toStdString() + "'";
+        if (depth > 0 && !name.isEmpty())
+            break;
+    }
+    return text;
+}
+
+// Every interactive control under `root` (its own windows included) without a name.
 std::vector<std::string> unnamedControls(QWidget* root)
 {
     std::vector<std::string> offenders;
     QList<QWidget*> all = root->findChildren<QWidget*>();
     all.prepend(root);
-    for (QWidget* w : all) {
-        if (!interactive(w) || partOfQtControl(w) || !accessibleName(w).isEmpty())
-            continue;
-        const QWidget* parent = w->parentWidget();
-        offenders.push_back(std::string(w->metaObject()->className()) + " '" + w->objectName().toStdString() +
-                            "' in " + (parent ? parent->metaObject()->className() : "nothing") + " '" +
-                            (parent ? parent->objectName().toStdString() : std::string()) + "'");
-    }
+    for (QWidget* w : all)
+        if (interactive(w) && !partOfQtControl(w) && accessibleName(w).isEmpty())
+            offenders.push_back(describe(w));
     return offenders;
 }
 
