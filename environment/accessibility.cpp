@@ -63,6 +63,9 @@ void MainWindow::nameControls()
 
     CanvasView* canvas = canvasPanel_->view();
     canvas->setAccessibleName(QStringLiteral("Canvas"));
+    // Tab stops at the canvas so that a screen reader says where the turtle is; a click on it stays
+    // a click for the running program.
+    canvas->setFocusPolicy(Qt::TabFocus);
     for (int i = 0; i < 10; ++i)
         canvasPanel_->coordinateLabel(i)->setAccessibleName(
             QStringLiteral("Canvas %1 coordinate %2").arg(i < 5 ? QStringLiteral("x") : QStringLiteral("y")).arg(i % 5 + 1));

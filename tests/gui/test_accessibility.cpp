@@ -226,7 +226,7 @@ TEST_F(Accessibility, EveryMenuOfTheBarHasAMnemonicAndTheRunControlsHaveKeys)
     }
 }
 
-TEST_F(Accessibility, FocusWalksTheRunButtonTheEditorTheErrorBoxThenTheTabSet)
+TEST_F(Accessibility, FocusWalksTheRunButtonTheEditorTheErrorBoxThenTheTabSetAndTheCanvas)
 {
     std::vector<QWidget*> order;
     QWidget* start = w.runButtonWidget();
@@ -234,11 +234,14 @@ TEST_F(Accessibility, FocusWalksTheRunButtonTheEditorTheErrorBoxThenTheTabSet)
         if (f->focusPolicy() & Qt::TabFocus)
             order.push_back(f);
     auto at = [&](const QWidget* x) { return std::find(order.begin(), order.end(), x) - order.begin(); };
-    const auto editors = at(w.editorTabs()->tabBar()), error = at(w.errorBox()), tabs = at(w.areaTabs()->tabBar());
-    ASSERT_LT(editors, static_cast<long>(order.size()));
-    EXPECT_LT(editors, error);
+    const auto editors = at(w.editorTabs()->tabBar()), editor = at(w.editor(1)), error = at(w.errorBox()),
+               tabs = at(w.areaTabs()->tabBar()), canvas = at(w.canvasPanel()->view()), console = at(w.console());
+    EXPECT_LT(editors, editor);
+    EXPECT_LT(editor, error);
     EXPECT_LT(error, tabs);
-    EXPECT_LT(tabs, static_cast<long>(order.size()));
+    EXPECT_LT(tabs, canvas);
+    EXPECT_LT(canvas, console);
+    EXPECT_LT(console, static_cast<long>(order.size()));
 }
 
 TEST_F(Accessibility, AboutBoxAtTheEndOfTheHelpMenuShowsTheVersion)
