@@ -1,6 +1,8 @@
 #include "errorbox.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace skelmar::environment {
 
@@ -45,6 +47,12 @@ void ErrorBox::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setPen(palette().color(QPalette::Text));
     p.drawText(contentsRect().adjusted(Padding, 0, -Padding, 0), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    if (hasFocus()) { // Tab stops here so that the message is read out; show where the focus is
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = contentsRect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
 }
 
 } // namespace skelmar::environment

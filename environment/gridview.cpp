@@ -18,6 +18,9 @@ void setUp(QTableView* v)
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setWordWrap(false);
+    // Read-only: the arrow keys move between cells, and Tab goes on to the next control instead of
+    // keeping a keyboard user inside the grid.
+    v->setTabKeyNavigation(false);
     v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     v->verticalHeader()->hide();
     // Rows of one height: the view never measures its rows, so 10 000 of them cost nothing.
@@ -70,7 +73,7 @@ Grid::Grid(GridModel* model, const QString& name, int fixedColumns, QWidget* par
 
     printButton_ = new QPushButton(QStringLiteral("Print"), this);
     printButton_->setAccessibleName(name + QStringLiteral(" printing"));
-    printButton_->setFocusPolicy(Qt::NoFocus);
+    printButton_->setFocusPolicy(Qt::TabFocus); // a click leaves the focus; Tab reaches it from the grid
     printButton_->setFixedSize(40, 17);
     QFont small = printButton_->font();
     small.setPointSize(7);

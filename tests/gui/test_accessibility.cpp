@@ -9,6 +9,7 @@
 #include "errorbox.h"
 #include "errordialog.h"
 #include "exportdialog.h"
+#include "gridview.h"
 #include "mainwindow.h"
 #include "runoptions.h"
 #include "sourceeditor.h"
@@ -257,6 +258,15 @@ TEST_F(Accessibility, AboutBoxAtTheEndOfTheHelpMenuShowsTheVersion)
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("About Skelmar|Skelmar Programming System\nVersion " SKELMAR_VERSION "\n")))
         << shown[0].toStdString();
     EXPECT_TRUE(shown[0].endsWith(QStringLiteral("|About Skelmar")));
+}
+
+TEST_F(Accessibility, TabLeavesAGridForItsPrintingButton)
+{
+    w.applyViewState();
+    auto* grid = w.findChild<environment::Grid*>(QStringLiteral("Commands"));
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(grid->tabKeyNavigation());
+    EXPECT_TRUE(grid->printButton()->focusPolicy() & Qt::TabFocus);
 }
 
 } // namespace
