@@ -53,6 +53,12 @@ def find_app(timeout):
     return None
 
 
+def loaded(app, editor_name):
+    nodes = []
+    walk(app, nodes)
+    return any(role(a) == "text" and a.name == editor_name for a, _ in nodes)
+
+
 def walk(a, out, inside_combo=False):
     """Every accessible under `a`; a table's cells are read through its table interface instead."""
     out.append((a, inside_combo))
@@ -72,8 +78,12 @@ def main():
         if app is None:
             fail("the window never appeared on the accessibility bus")
             return
-        time.sleep(0.5)  # the first activation reads the options and loads the program
-        check(app, os.path.splitext(os.path.basename(program))[0])
+        name = os.path.splitext(os.path.basename(program))[0]
+        # The first activation reads the options and then loads the program: wait for its editor.
+        end = time.time() + 30
+        while time.time() < end and not loaded(app, "Program editor 1: " + name):
+            time.sleep(0.2)
+        check(app, name)
     finally:
         proc.terminate()
         try:
