@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -211,6 +212,34 @@ TEST_F(Accessibility, CanvasAndStatusFieldsTellWhereTheTurtleIs)
     const QString description = QAccessible::queryAccessibleInterface(canvas)->text(QAccessible::Description);
     EXPECT_EQ(description, QStringLiteral("Turtle at x %1, y %2, heading %3").arg(x, y, d));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.statusLabel(2))->text(QAccessible::Description), "90");
+}
+
+TEST_F(Accessibility, APausedRunDescribesTheTurtleWhereItStands)
+{
+    environment::SourceEditor* e = w.editor(1);
+    e->setPlainText(QStringLiteral("program walk;\nbegin\n  forward(100);\n  right(90);\n  forward(50)\nend.\n"));
+    std::vector<QString> described, shown; // at each pause: the canvas's description, the status fields
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (!w.bench().machine.paused || e->executionLine() == 0)
+            return;
+        described.push_back(QAccessible::queryAccessibleInterface(w.canvasPanel()->view())->text(QAccessible::Description));
+        shown.push_back(QStringLiteral("Turtle at x %1, y %2, heading %3")
+                            .arg(w.statusLabel(0)->text(), w.statusLabel(1)->text(), w.statusLabel(2)->text()));
+        if (described.size() < 3)
+            w.action(QStringLiteral("stepLine"))->trigger();
+        else
+            w.continueButton();
+    });
+    poll.start();
+    QTimer::singleShot(20000, &w, [this] { w.requestHalt(); }); // a failing test still ends
+    w.action(QStringLiteral("stepLine"))->trigger();
+    ASSERT_EQ(described.size(), 3u);
+    EXPECT_EQ(described, shown);
+    EXPECT_NE(described[0], described[1]); // forward(100) ran before the second pause
+    EXPECT_TRUE(described[1].endsWith(QStringLiteral("heading 0"))) << described[1].toStdString();
+    EXPECT_TRUE(described[2].endsWith(QStringLiteral("heading 90"))) << described[2].toStdString();
 }
 
 TEST_F(Accessibility, EveryMenuOfTheBarHasAMnemonicAndTheRunControlsHaveKeys)
