@@ -13,6 +13,8 @@
 #include "sourceeditor.h"
 #include "version.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
@@ -40,10 +42,24 @@ QString turtleDescription(int x, int y, int direction)
     return QStringLiteral("Turtle at x %1, y %2, heading %3").arg(x).arg(y).arg(direction);
 }
 
+// The canvas is a picture to a screen reader, not an empty panel.
+QAccessibleInterface* canvasAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(CanvasView::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
 } // namespace
 
 void MainWindow::nameControls()
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(canvasAccessible);
+        return true;
+    }();
+    (void)installed;
+
     editorTabs_->setAccessibleName(QStringLiteral("Programs"));
     editorTabs_->tabBar()->setAccessibleName(QStringLiteral("Program tabs"));
     for (int s = 0; s < SlotCount; ++s)

@@ -149,6 +149,8 @@ def check(app, program_name):
         fail("no control named 'Canvas'")
         return
     canvas = canvases[0]
+    if role(canvas) != "image":
+        fail("the canvas is a %r, not an image" % role(canvas))
     before = canvas.description
     if not before.startswith("Turtle at x "):
         fail("the canvas describes %r, not the turtle" % before)

@@ -200,6 +200,7 @@ TEST_F(Accessibility, CanvasAndStatusFieldsTellWhereTheTurtleIs)
 {
     environment::CanvasView* canvas = w.canvasPanel()->view();
     EXPECT_EQ(accessibleName(canvas), "Canvas");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(canvas)->role(), QAccessible::Graphic);
     static const char* const names[] = {"Turtle x", "Turtle y", "Turtle direction", "Turtle pen thickness",
                                         "Turtle colour"};
     for (int i = 0; i < 5; ++i)
