@@ -9,7 +9,9 @@
 #include "machine.h"
 #include "PCodeTypes.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -272,6 +274,7 @@ void Machine::execute()
     using namespace op;
     // Label addresses of the instructions handled inline; every other code goes to `slow`.
     static void* table[257];
+    static void* ftable[fast::KindCount];
     static bool tableReady = false;
     if (!tableReady) {
         for (void*& t : table)
@@ -329,6 +332,75 @@ void Machine::execute()
         table[MEMC] = &&op_memc;
         table[MEMR] = &&op_memr;
         table[HFIX] = &&op_hfix;
+
+        using namespace fast;
+        ftable[Handover] = &&f_handover;
+        ftable[End] = &&f_end;
+        ftable[Nul] = &&f_nul;
+        ftable[Dupl] = &&f_dupl;
+        ftable[Swap] = &&f_swap;
+        ftable[Incr] = &&f_incr;
+        ftable[Decr] = &&f_decr;
+        ftable[Not] = &&f_not;
+        ftable[Neg] = &&f_neg;
+        ftable[Abs] = &&f_abs;
+        ftable[PushK] = &&f_pushk;
+        ftable[PushG] = &&f_pushg;
+        ftable[PushL] = &&f_pushl;
+        ftable[PushR] = &&f_pushr;
+        ftable[PushAV] = &&f_pushav;
+        ftable[StoreG] = &&f_storeg;
+        ftable[StoreL] = &&f_storel;
+        ftable[StoreR] = &&f_storer;
+        ftable[ZeroL] = &&f_zerol;
+        ftable[Lptr] = &&f_lptr;
+        ftable[Sptr] = &&f_sptr;
+        ftable[Test] = &&f_test;
+        ftable[Jump] = &&f_jump;
+        ftable[Ifno] = &&f_ifno;
+        ftable[Subr] = &&f_subr;
+        ftable[Retn] = &&f_retn;
+        ftable[Pssr] = &&f_pssr;
+        ftable[Plsr] = &&f_plsr;
+        ftable[Ldmt] = &&f_ldmt;
+        ftable[Stmt] = &&f_stmt;
+        ftable[Ldmb] = &&f_ldmb;
+        ftable[Stmb] = &&f_stmb;
+        ftable[Memc] = &&f_memc;
+        ftable[Memr] = &&f_memr;
+        ftable[Hfix] = &&f_hfix;
+        // Binary operations in the order of their kinds, in each operand form.
+        void* const binary[4][BinaryCount] = {
+            {&&f_plus, &&f_subt, &&f_mult, &&f_and, &&f_or, &&f_xor, &&f_maxi, &&f_mini, &&f_div, &&f_mod,
+             &&f_eqal, &&f_noeq, &&f_less, &&f_more, &&f_lseq, &&f_mreq},
+            {&&f_plus_k, &&f_subt_k, &&f_mult_k, &&f_and_k, &&f_or_k, &&f_xor_k, &&f_maxi_k, &&f_mini_k, &&f_div_k,
+             &&f_mod_k, &&f_eqal_k, &&f_noeq_k, &&f_less_k, &&f_more_k, &&f_lseq_k, &&f_mreq_k},
+            {&&f_plus_g, &&f_subt_g, &&f_mult_g, &&f_and_g, &&f_or_g, &&f_xor_g, &&f_maxi_g, &&f_mini_g, &&f_div_g,
+             &&f_mod_g, &&f_eqal_g, &&f_noeq_g, &&f_less_g, &&f_more_g, &&f_lseq_g, &&f_mreq_g},
+            {&&f_plus_l, &&f_subt_l, &&f_mult_l, &&f_and_l, &&f_or_l, &&f_xor_l, &&f_maxi_l, &&f_mini_l, &&f_div_l,
+             &&f_mod_l, &&f_eqal_l, &&f_noeq_l, &&f_less_l, &&f_more_l, &&f_lseq_l, &&f_mreq_l},
+        };
+        void* const compareIfno[4][6] = {
+            {&&f_eqal_if, &&f_noeq_if, &&f_less_if, &&f_more_if, &&f_lseq_if, &&f_mreq_if},
+            {&&f_eqal_kif, &&f_noeq_kif, &&f_less_kif, &&f_more_kif, &&f_lseq_kif, &&f_mreq_kif},
+            {&&f_eqal_gif, &&f_noeq_gif, &&f_less_gif, &&f_more_gif, &&f_lseq_gif, &&f_mreq_gif},
+            {&&f_eqal_lif, &&f_noeq_lif, &&f_less_lif, &&f_more_lif, &&f_lseq_lif, &&f_mreq_lif},
+        };
+        const int binaryBase[4] = {Plus, BinaryK, BinaryG, BinaryL};
+        const int compareBase[4] = {CompareIfno, CompareIfnoK, CompareIfnoG, CompareIfnoL};
+        for (int f = 0; f < 4; ++f) {
+            for (int i = 0; i < BinaryCount; ++i)
+                ftable[binaryBase[f] + i] = binary[f][i];
+            for (int i = 0; i < 6; ++i)
+                ftable[compareBase[f] + i] = compareIfno[f][i];
+        }
+        ftable[MoveKG] = &&f_movekg;
+        ftable[MoveGG] = &&f_movegg;
+        ftable[MoveLG] = &&f_movelg;
+        ftable[MoveKL] = &&f_movekl;
+        ftable[MoveGL] = &&f_movegl;
+        ftable[PushGIncr] = &&f_pushgincr;
+        ftable[PushGDecr] = &&f_pushgdecr;
         tableReady = true;
     }
 
@@ -345,6 +417,24 @@ void Machine::execute()
     const PCodeLine* rec = nullptr;
     const int32_t* v = nullptr;
     int count = 0;
+
+    // The fast path's lines are decoded for this execute() only: the store may change between.
+    const bool useFast = !exactOnly;
+    if (useFast) {
+        const size_t used = static_cast<size_t>(std::min(std::max(store.last, 1), MaxPCodeLines)) + 1;
+        if (fastLines.size() < MaxPCodeLines + 1)
+            fastLines.resize(MaxPCodeLines + 1);
+        std::fill(fastLines.begin(), fastLines.begin() + static_cast<ptrdiff_t>(used), fast::LineState{});
+        fastOps.clear();
+    }
+    const fast::Op* o = nullptr;
+    // The fast line end is one compare of the cycle count against `limit`, which is 0 whenever
+    // the exact line end has something to do at every line (tracing, pause, halt, first output)
+    // and otherwise the next display update or the cycle limit. The window's line countdown is
+    // counted in `lc` and handed back whenever the exact interpreter takes over.
+    uint64_t limit = 0;
+    int lc = INT_MAX;
+    bool countLines = false;
 
 #define SYNC() (evalHeight = sp, position = pos, cycles = cyc)
 #define RELOAD() (sp = evalHeight, pos = position, cyc = cycles)
@@ -378,6 +468,15 @@ void Machine::execute()
 
 nextLine:
     ++line;
+    if (useFast && !trace) {
+        limit = tracing || paused || firstOutput == 1 || state == HaltRequested || halt ? 0 : nextUpdate;
+        if (maxCycles != 0 && maxCycles < limit)
+            limit = maxCycles;
+        countLines = updating && host.eventsEachLine;
+        lc = countLines ? host.lineCountdown : INT_MAX;
+        goto fastLine;
+    }
+exactLine:
     rec = lines + line;
     v = rec->values.data();
     count = rec->count;
@@ -672,6 +771,242 @@ lineEnd:
         goto nextLine;
     }
     SYNC();
+    return;
+
+    // ---- the fast path (fastpath.h)
+fastLine:
+    if (line > MaxPCodeLines) [[unlikely]]
+        goto exactLine;
+    {
+        fast::LineState& ls = fastLines[static_cast<size_t>(line)];
+        if (ls.first < 0) [[unlikely]] {
+            if (!ls.seen) {
+                ls.seen = true;
+                if (countLines)
+                    host.lineCountdown = lc;
+                goto exactLine;
+            }
+            const size_t first = fastOps.size();
+            ls.cycles = static_cast<uint16_t>(fast::decodeLine(lines[line], fastOps, fuseOperations));
+            ls.first = static_cast<int32_t>(first);
+            for (size_t i = first; i < fastOps.size(); ++i)
+                fastOps[i].handler = ftable[fastOps[i].kind];
+        }
+        rec = lines + line;
+        cyc += ls.cycles;
+        o = fastOps.data() + ls.first;
+        goto* o->handler;
+    }
+
+#define FNEXT() do { ++o; goto* o->handler; } while (0)
+#define FNEED(n) do { if (sp < (n)) [[unlikely]] goto handover; } while (0)
+#define FROOM() do { if (sp >= EvalStackSize) [[unlikely]] goto handover; } while (0)
+#define FADDR(a) do { if (!inMemory(a)) [[unlikely]] goto handover; } while (0)
+    // The cell of a local operand (base cell A, offset B), checked.
+#define FLOCAL(ad, bc, off) const int64_t ad = int64_t(mem[bc]) + (off); FADDR(ad)
+
+f_handover:
+handover:
+    // Nothing of this operation has happened: its first instruction runs on the exact path.
+    cyc -= o->corr;
+    pos = o->pos;
+    if (countLines)
+        host.lineCountdown = lc;
+    v = rec->values.data();
+    count = rec->count;
+    jumped = false;
+    code = count > 0 ? v[pos] : 0;
+    goto fetched;
+
+f_end:
+    if (--lc <= 0 || cyc >= limit || line >= store.last) [[unlikely]] {
+        pos = o->exitPos;
+        jumped = false;
+        goto fastExit;
+    }
+    ++line;
+    goto fastLine;
+
+fastBranch:
+    // A taken jump, call or IFNO: the instructions after it did not run.
+    cyc -= o->jcorr;
+    if (--lc <= 0 || cyc >= limit || line >= store.last) [[unlikely]] {
+        pos = o->exitPos;
+        jumped = true;
+        goto fastExit;
+    }
+    ++line;
+    goto fastLine;
+
+fastExit:
+    // The exact line end counts this line end down itself.
+    if (countLines)
+        host.lineCountdown = lc + 1;
+    goto lineEnd;
+
+f_nul: FNEXT();
+f_dupl: FNEED(1); FROOM(); stack[sp + 1] = stack[sp]; ++sp; FNEXT();
+f_swap: { FNEED(2); const int32_t t = stack[sp]; stack[sp] = stack[sp - 1]; stack[sp - 1] = t; FNEXT(); }
+f_incr: FNEED(1); stack[sp] = add(stack[sp], 1); FNEXT();
+f_decr: FNEED(1); stack[sp] = sub(stack[sp], 1); FNEXT();
+f_not: FNEED(1); stack[sp] = ~stack[sp]; FNEXT();
+f_neg: FNEED(1); stack[sp] = neg(stack[sp]); FNEXT();
+f_abs: FNEED(1); if (stack[sp] < 0) stack[sp] = neg(stack[sp]); FNEXT();
+f_pushk: FROOM(); stack[++sp] = o->a; FNEXT();
+f_pushg: FROOM(); stack[++sp] = mem[o->a]; FNEXT();
+f_pushl: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FNEXT(); }
+f_pushr: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FROOM(); stack[++sp] = mem[r]; FNEXT(); }
+f_pushav: FROOM(); stack[sp + 1] = wrap(int64_t(mem[o->a]) + o->b); ++sp; FNEXT();
+f_pushgincr: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; FNEXT();
+f_pushgdecr: FROOM(); stack[sp + 1] = sub(mem[o->a], 1); ++sp; FNEXT();
+f_storeg: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
+f_storel: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FNEXT(); }
+f_storer: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FNEED(1); mem[r] = stack[sp--]; FNEXT(); }
+f_zerol: { FLOCAL(a, o->a, o->b); mem[a] = 0; FNEXT(); }
+f_movekg: FROOM(); mem[o->b] = o->a; FNEXT();
+f_movegg: FROOM(); mem[o->b] = mem[o->a]; FNEXT();
+f_movelg: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FNEXT(); }
+f_movekl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FNEXT(); }
+f_movegl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FNEXT(); }
+f_lptr: { FNEED(1); const int32_t a = stack[sp]; FADDR(a); stack[sp] = mem[a]; FNEXT(); }
+f_sptr: { FNEED(2); const int32_t a = stack[sp]; FADDR(a); mem[a] = stack[sp - 1]; sp -= 2; FNEXT(); }
+f_test: {
+    FNEED(2);
+    if (rangeCheck) {
+        const int32_t a = stack[sp], i = stack[sp - 1];
+        FADDR(a);
+        if (i < 0 || i >= mem[a])
+            goto handover;
+    }
+    FNEXT();
+}
+f_jump: line = o->a; goto fastBranch;
+f_ifno: {
+    FNEED(1);
+    const bool no = stack[sp--] == 0;
+    if (no) {
+        line = o->a;
+        goto fastBranch;
+    }
+    FNEXT();
+}
+f_subr:
+    if (returnHeight >= ReturnStackSize) [[unlikely]]
+        goto handover;
+    returns[static_cast<size_t>(++returnHeight)] = line;
+    line = o->a;
+    goto fastBranch;
+f_retn:
+    if (returnHeight <= 0 || returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]
+        goto handover;
+    line = returns[static_cast<size_t>(returnHeight--)];
+    FNEXT();
+f_pssr:
+    if (registerHeight >= RegisterStackSize) [[unlikely]]
+        goto handover;
+    registers[static_cast<size_t>(++registerHeight)] = o->a;
+    FNEXT();
+f_plsr:
+    if (registerHeight <= 0) [[unlikely]]
+        goto handover;
+    --registerHeight;
+    FNEXT();
+f_ldmt: FROOM(); stack[sp + 1] = memoryControl[static_cast<size_t>(memoryControlHeight)]; ++sp; FNEXT();
+f_stmt: {
+    FNEED(1);
+    const int32_t t = stack[sp--];
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = t;
+    if (t > memoryHigh)
+        memoryHigh = t;
+    FNEXT();
+}
+f_ldmb: FROOM(); stack[sp + 1] = mem[o->a]; ++sp; FNEXT();
+f_stmb: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
+f_memc: {
+    // Both limits are checked before anything changes; the exact path shows their messages.
+    if (memoryControlHeight >= MemoryControlSize) [[unlikely]]
+        goto handover;
+    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
+    const int32_t newTop = add(t, o->b);
+    const int high = newTop > memoryHigh ? newTop : memoryHigh;
+    if (preventCollision && high > heapBase) [[unlikely]]
+        goto handover;
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->a];
+    mem[o->a] = t;
+    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
+    memoryHigh = high;
+    FNEXT();
+}
+f_memr:
+    if (memoryControlHeight <= 0) [[unlikely]]
+        goto handover;
+    --memoryControlHeight;
+    std::swap(mem[o->a], memoryControl[static_cast<size_t>(memoryControlHeight)]);
+    FNEXT();
+f_hfix: heapFix = heapTop; FNEXT();
+
+    // A binary operation on the two top values, and fused with the push of its second value:
+    // the push needs room even though the value never reaches the stack.
+#define FBINARY(name, expr)                                                                        \
+    f_##name: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];             \
+        stack[--sp] = (expr); FNEXT(); }                                                           \
+    f_##name##_k: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp];        \
+        stack[sp] = (expr); FNEXT(); }                                                             \
+    f_##name##_g: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp];   \
+        stack[sp] = (expr); FNEXT(); }                                                             \
+    f_##name##_l: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];          \
+        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }
+    FBINARY(plus, add(a, b))
+    FBINARY(subt, sub(a, b))
+    FBINARY(mult, mul(a, b))
+    FBINARY(and, a & b)
+    FBINARY(or, a | b)
+    FBINARY(xor, a ^ b)
+    FBINARY(maxi, a > b ? a : b)
+    FBINARY(mini, a < b ? a : b)
+    FBINARY(eqal, a == b ? -1 : 0)
+    FBINARY(noeq, a != b ? -1 : 0)
+    FBINARY(less, a < b ? -1 : 0)
+    FBINARY(more, a > b ? -1 : 0)
+    FBINARY(lseq, a <= b ? -1 : 0)
+    FBINARY(mreq, a >= b ? -1 : 0)
+    // Division by zero hands over; -1 also covers the most negative value, which / and % cannot.
+#define FDIVIDE(name, expr)                                                                        \
+    f_##name: { FNEED(2); const int32_t b = stack[sp]; if (b == 0) { goto handover; }                  \
+        const int32_t a = stack[sp - 1]; stack[--sp] = (expr); FNEXT(); }                          \
+    f_##name##_k: { FNEED(1); FROOM(); const int32_t b = o->a; if (b == 0) { goto handover; }          \
+        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }                                \
+    f_##name##_g: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; if (b == 0) { goto handover; }     \
+        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }                                \
+    f_##name##_l: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];          \
+        if (b == 0) { goto handover; } const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }
+    FDIVIDE(div, b == -1 ? neg(a) : a / b)
+    FDIVIDE(mod, b == -1 ? 0 : a % b)
+    // A comparison and the IFNO after it (target line - 1 in C).
+#define FCOMPAREIFNO(name, cond)                                                                   \
+    f_##name##_if: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];        \
+        sp -= 2; if (!(cond)) { line = o->c; goto fastBranch; } FNEXT(); }                         \
+    f_##name##_kif: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp--];    \
+        if (!(cond)) { line = o->c; goto fastBranch; } FNEXT(); }                                  \
+    f_##name##_gif: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp--]; \
+        if (!(cond)) { line = o->c; goto fastBranch; } FNEXT(); }                                  \
+    f_##name##_lif: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];        \
+        const int32_t a = stack[sp--]; if (!(cond)) { line = o->c; goto fastBranch; } FNEXT(); }
+    FCOMPAREIFNO(eqal, a == b)
+    FCOMPAREIFNO(noeq, a != b)
+    FCOMPAREIFNO(less, a < b)
+    FCOMPAREIFNO(more, a > b)
+    FCOMPAREIFNO(lseq, a <= b)
+    FCOMPAREIFNO(mreq, a >= b)
+#undef FBINARY
+#undef FDIVIDE
+#undef FCOMPAREIFNO
+#undef FNEXT
+#undef FNEED
+#undef FROOM
+#undef FADDR
+#undef FLOCAL
+
 #undef SYNC
 #undef RELOAD
 #undef FAULT

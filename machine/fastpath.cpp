@@ -1,0 +1,265 @@
+#include "fastpath.h"
+
+#include "PCodeTypes.h"
+#include "machine.h"
+
+#include <climits>
+
+namespace skelmar::machine::fast {
+
+namespace {
+
+struct Raw {
+    Op op;
+    int k = 0; // the instruction's number within the line, from 1
+};
+
+int binaryKind(int code)
+{
+    using namespace op;
+    switch (code) {
+    case PLUS: return Plus;
+    case SUBT: return Subt;
+    case MULT: return Mult;
+    case AND_: return And;
+    case OR_: return Or;
+    case XOR_: return Xor;
+    case MAXI: return Maxi;
+    case MINI: return Mini;
+    case DIV: return Div;
+    case MOD: return Mod;
+    case EQAL: return Eqal;
+    case NOEQ: return Noeq;
+    case LESS: return Less;
+    case MORE: return More;
+    case LSEQ: return Lseq;
+    case MREQ: return Mreq;
+    default: return -1;
+    }
+}
+
+// One instruction at position p as an operation; `operands` is how many values it reads past its
+// code, `leaves` whether it always ends the line. Returns false for what the exact interpreter
+// must do (including an inline operand that would fault).
+bool decodeOne(const int32_t* v, int p, int code, Op& o, int& operands, bool& leaves)
+{
+    using namespace op;
+    operands = 0;
+    leaves = false;
+    auto cellOperand = [&](int64_t a) {
+        o.a = static_cast<int32_t>(a);
+        return Machine::inMemory(a);
+    };
+    auto target = [&](int32_t t) {
+        o.a = t - 1;
+        return t >= 1;
+    };
+    if (const int b = binaryKind(code); b >= 0) {
+        o.kind = static_cast<uint16_t>(b);
+        return true;
+    }
+    switch (code) {
+    case NUL: o.kind = Nul; return true;
+    case DUPL: o.kind = Dupl; return true;
+    case SWAP: o.kind = Swap; return true;
+    case INCR: o.kind = Incr; return true;
+    case DECR: o.kind = Decr; return true;
+    case NOT_: o.kind = Not; return true;
+    case NEG: o.kind = Neg; return true;
+    case ABS: o.kind = Abs; return true;
+    case LDIN:
+    case LDAG:
+        o.kind = PushK;
+        o.a = v[p + 1];
+        operands = 1;
+        return true;
+    case MXIN:
+        o.kind = PushK;
+        o.a = INT_MAX;
+        return true;
+    case LDVG:
+        o.kind = PushG;
+        operands = 1;
+        return cellOperand(v[p + 1]);
+    case LDVV:
+    case LDAR:
+    case LDVR:
+    case LDAV:
+    case STVV:
+    case STAR:
+    case STVR:
+    case ZERO:
+        o.kind = code == LDVV || code == LDAR ? PushL
+                 : code == LDVR               ? PushR
+                 : code == LDAV               ? PushAV
+                 : code == STVR               ? StoreR
+                 : code == ZERO               ? ZeroL
+                                              : StoreL;
+        o.b = v[p + 2];
+        operands = 2;
+        return cellOperand(int64_t(9) + v[p + 1]);
+    case STVG:
+        o.kind = StoreG;
+        operands = 1;
+        return cellOperand(v[p + 1]);
+    case LPTR: o.kind = Lptr; return true;
+    case SPTR: o.kind = Sptr; return true;
+    case TEST: o.kind = Test; return true;
+    case JUMP:
+    case SUBR:
+        o.kind = code == JUMP ? Jump : Subr;
+        operands = 1;
+        leaves = true;
+        return target(v[p + 1]);
+    case IFNO:
+        o.kind = Ifno;
+        operands = 1;
+        return target(v[p + 1]);
+    case RETN: o.kind = Retn; return true;
+    case PSSR:
+        o.kind = Pssr;
+        o.a = v[p + 1];
+        operands = 1;
+        return true;
+    case PLSR: o.kind = Plsr; return true;
+    case LDMT: o.kind = Ldmt; return true;
+    case STMT: o.kind = Stmt; return true;
+    case LDMB:
+    case STMB:
+    case MEMR:
+        o.kind = code == LDMB ? Ldmb : code == STMB ? Stmb : Memr;
+        operands = 1;
+        return cellOperand(int64_t(9) + v[p + 1]);
+    case MEMC:
+        o.kind = Memc;
+        o.b = v[p + 2];
+        operands = 2;
+        return cellOperand(int64_t(9) + v[p + 1]);
+    case HFIX: o.kind = Hfix; return true;
+    default:
+        return false;
+    }
+}
+
+// Adjacent operations the emitter produces together, as one. Every fused operation makes all its
+// checks before it changes anything, so that a failing one hands over its first instruction.
+bool fusePair(const Raw& x, const Raw& y, Op& out)
+{
+    const int xk = x.op.kind, yk = y.op.kind;
+    out = x.op;
+    const bool push = xk == PushK || xk == PushG || xk == PushL;
+    if (push && yk >= Plus && yk <= BinaryLast) {
+        if (xk == PushK && (yk == Div || yk == Mod) && x.op.a == 0)
+            return false;
+        const int base = xk == PushK ? BinaryK : xk == PushG ? BinaryG : BinaryL;
+        out.kind = static_cast<uint16_t>(base + (yk - Plus));
+        return true;
+    }
+    if (yk == Ifno) {
+        auto compareForm = [&](int base) { return xk >= base + (Eqal - Plus) && xk <= base + (Mreq - Plus); };
+        int forms[4] = {Plus, BinaryK, BinaryG, BinaryL};
+        int ifno[4] = {CompareIfno, CompareIfnoK, CompareIfnoG, CompareIfnoL};
+        for (int f = 0; f < 4; ++f) {
+            if (compareForm(forms[f])) {
+                out.kind = static_cast<uint16_t>(ifno[f] + (xk - forms[f] - (Eqal - Plus)));
+                out.c = y.op.a;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (yk == StoreG && (xk == PushK || xk == PushG)) {
+        out.kind = xk == PushK ? MoveKG : MoveGG;
+        out.b = y.op.a;
+        return true;
+    }
+    if (yk == StoreG && xk == PushL) {
+        out.kind = MoveLG;
+        out.c = y.op.a;
+        return true;
+    }
+    if (yk == StoreL && (xk == PushK || xk == PushG)) {
+        out.kind = xk == PushK ? MoveKL : MoveGL;
+        out.b = y.op.a;
+        out.c = y.op.b;
+        return true;
+    }
+    if (xk == PushG && (yk == Incr || yk == Decr)) {
+        out.kind = yk == Incr ? PushGIncr : PushGDecr;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
+{
+    const int32_t* v = line.values.data();
+    const int count = line.count;
+    std::vector<Raw> raw;
+    raw.reserve(static_cast<size_t>(count > 0 ? count : 1) + 1);
+    int p = 1;
+    int k = 0;
+    int n = 0;
+    for (;;) {
+        const int code = count > 0 ? v[p] : 0; // an empty line still executes one NULL
+        ++k;
+        Raw r;
+        r.k = k;
+        r.op.pos = static_cast<uint16_t>(p);
+        int operands = 0;
+        bool leaves = false;
+        if (!decodeOne(v, p, code, r.op, operands, leaves)) {
+            r.op = Op{};
+            r.op.kind = Handover;
+            r.op.pos = static_cast<uint16_t>(p);
+            raw.push_back(r);
+            n = k;
+            break;
+        }
+        r.op.exitPos = static_cast<uint16_t>(p + operands);
+        raw.push_back(r);
+        p += operands;
+        if (leaves) {
+            n = k;
+            break;
+        }
+        if (p >= count) {
+            Raw end;
+            end.k = k;
+            end.op.kind = End;
+            end.op.exitPos = static_cast<uint16_t>(p);
+            raw.push_back(end);
+            n = k;
+            break;
+        }
+        ++p;
+    }
+
+    // Fusing: a pair is replaced by its fused operation, which may fuse again with the next.
+    std::vector<Raw> fused;
+    fused.reserve(raw.size());
+    for (const Raw& r : raw) {
+        Op f;
+        if (fuse && !fused.empty() && r.op.kind != End && r.op.kind != Handover && fusePair(fused.back(), r, f)) {
+            Raw& last = fused.back();
+            const int first = last.k;
+            last.op = f;
+            last.op.exitPos = r.op.exitPos;
+            last.op.jcorr = static_cast<uint16_t>(n - r.k); // the branch is the later instruction
+            last.k = first;
+            continue;
+        }
+        Raw c = r;
+        c.op.jcorr = static_cast<uint16_t>(n - r.k);
+        fused.push_back(c);
+    }
+    for (Raw& r : fused) {
+        r.op.corr = static_cast<uint16_t>(n - r.k);
+        ops.push_back(r.op);
+    }
+    return n;
+}
+
+} // namespace skelmar::machine::fast
