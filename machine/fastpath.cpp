@@ -197,8 +197,10 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
 {
     const int32_t* v = line.values.data();
     const int count = line.count;
-    std::vector<Raw> raw;
-    raw.reserve(static_cast<size_t>(count > 0 ? count : 1) + 1);
+    // Kept from one line to the next, so that decoding allocates only while they grow.
+    static thread_local std::vector<Raw> raw, fused;
+    raw.clear();
+    fused.clear();
     int p = 1;
     int k = 0;
     int n = 0;
@@ -238,8 +240,6 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
     }
 
     // Fusing: a pair is replaced by its fused operation, which may fuse again with the next.
-    std::vector<Raw> fused;
-    fused.reserve(raw.size());
     for (const Raw& r : raw) {
         Op f;
         if (fuse && !fused.empty() && r.op.kind != End && r.op.kind != Handover && fusePair(fused.back(), r, f)) {

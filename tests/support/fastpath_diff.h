@@ -148,7 +148,7 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                 const uint8_t w = b.next();
                 s << frame[w % 4] << ' ' << (w % 4 == 0 ? small() : w % 5) << ' ';
             } else if (op < 215) {
-                s << "MEMC " << b.next() % 4 << ' ' << small() * 7 << ' ';
+                s << "MEMC " << b.next() % 4 << ' ' << static_cast<int32_t>(static_cast<uint32_t>(small()) * 7u) << ' ';
             } else if (op < 225) {
                 s << slow[b.next() % 12] << ' ';
             } else {
