@@ -64,8 +64,9 @@ TEST_P(FusedFaults, HandOverAtTheFaultingInstruction)
             c.fuse = fuse;
             std::string stop;
             ASSERT_EQ(runDiffCase(c, &stop), "") << f.name << " fuse " << fuse << " stack '" << stack << "'\n" << c.source;
-            if (*stack == 0)
+            if (*stack == 0) {
                 EXPECT_EQ(stop, f.stop) << f.name;
+            }
         }
     }
 }
