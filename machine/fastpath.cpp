@@ -11,7 +11,8 @@ namespace {
 
 struct Raw {
     Op op;
-    int k = 0; // the instruction's number within the line, from 1
+    int k = 0;        // the instruction's number within the line, from 1
+    bool run = false; // a fused run, which fuses no further
 };
 
 int binaryKind(int code)
@@ -191,6 +192,64 @@ bool fusePair(const Raw& x, const Raw& y, Op& out)
     return false;
 }
 
+// Longer runs the emitter produces, matched on the unfused operations at raw[i]; returns how many
+// operations the match covers (0: none).
+int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
+{
+    auto kind = [&](size_t k) -> int { return i + k < raw.size() ? raw[i + k].op.kind : -1; };
+    const Op& x = raw[i].op;
+    out = x;
+    // Array element address.
+    if ((kind(0) == PushG || kind(0) == PushL) && (kind(1) == PushG || kind(1) == PushL) && kind(2) == Swap &&
+        kind(3) == Test && kind(4) == Plus && kind(5) == Incr) {
+        const Op& y = raw[i + 1].op;
+        out.kind = static_cast<uint16_t>(x.kind == PushG ? (y.kind == PushG ? ElemGG : ElemGL)
+                                                         : (y.kind == PushG ? ElemLG : ElemLL));
+        out.c = y.a;
+        out.d = y.b;
+        return 6;
+    }
+    if ((kind(0) == PushK || kind(0) == PushG) && kind(1) == Swap && kind(2) == Sptr) {
+        out.kind = kind(0) == PushK ? StoreIndK : StoreIndG;
+        return 3;
+    }
+    if (kind(0) == Lptr && kind(1) == Ifno) {
+        out.kind = LptrIfno;
+        out.c = raw[i + 1].op.a;
+        return 2;
+    }
+    if (kind(0) == Ldmb && kind(1) == Stmb && kind(2) == Memr && kind(3) == Plsr && kind(4) == Retn) {
+        out.kind = Epilogue;
+        out.b = raw[i + 1].op.a;
+        out.c = raw[i + 2].op.a;
+        return 5;
+    }
+    if (kind(0) == PushG && (kind(1) == PushK || kind(1) == PushG) && kind(2) == Plus && kind(3) == StoreG) {
+        out.kind = kind(1) == PushK ? AddKG : AddGG;
+        out.c = raw[i + 1].op.a;
+        out.b = raw[i + 3].op.a;
+        return 4;
+    }
+    if (kind(0) == PushG && kind(1) == Incr && kind(2) == Jump) {
+        out.kind = PushGIncrJump;
+        out.c = raw[i + 2].op.a;
+        return 3;
+    }
+    if ((kind(0) == PushG || kind(0) == PushL) && kind(1) == PushK && isCompare(kind(2)) && kind(3) == Ifno) {
+        out.kind = static_cast<uint16_t>((kind(0) == PushG ? CompareIfnoGK : CompareIfnoLK) + (kind(2) - Eqal));
+        out.c = raw[i + 1].op.a;
+        out.d = raw[i + 3].op.a;
+        return 4;
+    }
+    if (kind(0) == PushL && kind(1) == StoreL) {
+        out.kind = MoveLL;
+        out.c = raw[i + 1].op.a;
+        out.d = raw[i + 1].op.b;
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
@@ -198,7 +257,7 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
     const int32_t* v = line.values.data();
     const int count = line.count;
     // Kept from one line to the next, so that decoding allocates only while they grow.
-    static thread_local std::vector<Raw> raw, fused;
+    static thread_local std::vector<Raw> raw, runs, fused;
     raw.clear();
     fused.clear();
     int p = 1;
@@ -239,10 +298,36 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
         ++p;
     }
 
-    // Fusing: a pair is replaced by its fused operation, which may fuse again with the next.
+    // Fusing: first the emitter's longer runs, then pairs; a pair is replaced by its fused
+    // operation, which may fuse again with the next.
+    if (fuse) {
+        runs.clear();
+        for (size_t i = 0; i < raw.size();) {
+            Op f;
+            const int covered = raw[i].op.kind == End || raw[i].op.kind == Handover ? 0 : fuseRun(raw, i, f);
+            if (covered == 0) {
+                runs.push_back(raw[i++]);
+                continue;
+            }
+            const Raw& last = raw[i + static_cast<size_t>(covered) - 1];
+            Raw r;
+            r.op = f;
+            r.k = raw[i].k;
+            r.op.exitPos = last.op.exitPos;
+            r.op.jcorr = static_cast<uint16_t>(n - last.k);
+            r.run = true;
+            runs.push_back(r);
+            i += static_cast<size_t>(covered);
+        }
+        raw.swap(runs);
+    }
     for (const Raw& r : raw) {
         Op f;
-        if (fuse && !fused.empty() && r.op.kind != End && r.op.kind != Handover && fusePair(fused.back(), r, f)) {
+        if (r.run) {
+            fused.push_back(r);
+            continue;
+        }
+        if (fuse && !fused.empty() && !fused.back().run && r.op.kind != End && r.op.kind != Handover && fusePair(fused.back(), r, f)) {
             Raw& last = fused.back();
             const int first = last.k;
             last.op = f;

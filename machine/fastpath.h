@@ -97,14 +97,32 @@ enum Kind : uint16_t {
     MoveGL,                    // mem[mem[B] + C] = mem[A]
     PushGIncr,                 // push mem[A] + 1
     PushGDecr,                 // push mem[A] - 1
-    KindCount
+    MoveLL,                    // mem[mem[C] + D] = mem[mem[A] + B]
+    // Array element address: the array's address and the index pushed (G: from global A or B;
+    // L: from local A,B or C,D), SWAP TEST PLUS INCR.
+    ElemGG,
+    ElemGL,
+    ElemLG,
+    ElemLL,
+    StoreIndK,     // A SWAP SPTR: the value A to the address on top
+    StoreIndG,     // the same with the value of global A
+    LptrIfno,      // LPTR IFNO: C target line - 1
+    Epilogue,      // LDMB A STMB B MEMR C PLSR RETN
+    AddKG,         // mem[B] = mem[A] + C (LDVG LDIN PLUS STVG)
+    AddGG,         // mem[B] = mem[A] + mem[C] (LDVG LDVG PLUS STVG)
+    PushGIncrJump, // LDVG A INCR JUMP: the FOR step; C target line - 1
+    // A global or local compared with a constant, then IFNO: global A or local A,B; the
+    // constant C; target line - 1 in D.
+    CompareIfnoGK,
+    CompareIfnoLK = CompareIfnoGK + 6,
+    KindCount = CompareIfnoLK + 6
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 constexpr bool isCompare(int k) { return k >= Eqal && k <= Mreq; }
 
 struct Op {
     const void* handler = nullptr;
-    int32_t a = 0, b = 0, c = 0;
+    int32_t a = 0, b = 0, c = 0, d = 0;
     uint16_t kind = Handover;
     uint16_t pos = 0;   // position of the first instruction
     uint16_t corr = 0;  // instructions of the line after the first one of this operation

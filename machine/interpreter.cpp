@@ -401,6 +401,26 @@ void Machine::execute()
         ftable[MoveGL] = &&f_movegl;
         ftable[PushGIncr] = &&f_pushgincr;
         ftable[PushGDecr] = &&f_pushgdecr;
+        ftable[MoveLL] = &&f_movell;
+        ftable[ElemGG] = &&f_elemgg;
+        ftable[ElemGL] = &&f_elemgl;
+        ftable[ElemLG] = &&f_elemlg;
+        ftable[ElemLL] = &&f_elemll;
+        ftable[StoreIndK] = &&f_storeindk;
+        ftable[StoreIndG] = &&f_storeindg;
+        ftable[LptrIfno] = &&f_lptrifno;
+        ftable[Epilogue] = &&f_epilogue;
+        ftable[AddKG] = &&f_addkg;
+        ftable[AddGG] = &&f_addgg;
+        ftable[PushGIncrJump] = &&f_pushgincrjump;
+        void* const compareConst[2][6] = {
+            {&&f_eqal_gkif, &&f_noeq_gkif, &&f_less_gkif, &&f_more_gkif, &&f_lseq_gkif, &&f_mreq_gkif},
+            {&&f_eqal_lkif, &&f_noeq_lkif, &&f_less_lkif, &&f_more_lkif, &&f_lseq_lkif, &&f_mreq_lkif},
+        };
+        for (int i = 0; i < 6; ++i) {
+            ftable[CompareIfnoGK + i] = compareConst[0][i];
+            ftable[CompareIfnoLK + i] = compareConst[1][i];
+        }
         tableReady = true;
     }
 
@@ -869,6 +889,42 @@ f_movelg: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FNEXT(); }
 f_movekl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FNEXT(); }
 f_movegl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FNEXT(); }
 f_lptr: { FNEED(1); const int32_t a = stack[sp]; FADDR(a); stack[sp] = mem[a]; FNEXT(); }
+f_movell: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FNEXT(); }
+    // An array element's address: array address x, index i; TEST's check, then x + i + 1.
+#define FELEMENT(name, X, Y)                                                                           f_##name: {                                                                                            if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                                            X;                                                                                                 Y;                                                                                                 if (rangeCheck) {                                                                                      FADDR(x);                                                                                          if (i < 0 || i >= mem[x]) [[unlikely]] goto handover;                                          }                                                                                                  stack[++sp] = add(add(i, x), 1);                                                                   FNEXT();                                                                                       }
+    FELEMENT(elemgg, const int32_t x = mem[o->a], const int32_t i = mem[o->c])
+    FELEMENT(elemgl, const int32_t x = mem[o->a], FLOCAL(ia, o->c, o->d); const int32_t i = mem[ia])
+    FELEMENT(elemlg, FLOCAL(xa, o->a, o->b); const int32_t x = mem[xa], const int32_t i = mem[o->c])
+    FELEMENT(elemll, FLOCAL(xa, o->a, o->b); const int32_t x = mem[xa], FLOCAL(ia, o->c, o->d); const int32_t i = mem[ia])
+#undef FELEMENT
+f_storeindk: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FNEXT(); }
+f_storeindg: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FNEXT(); }
+f_lptrifno: {
+    FNEED(1);
+    const int32_t a = stack[sp];
+    FADDR(a);
+    --sp;
+    if (mem[a] == 0) {
+        line = o->c;
+        goto fastBranch;
+    }
+    FNEXT();
+}
+f_epilogue:
+    // Every check of the five first, then their effects in order.
+    if (sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 ||
+        returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]
+        goto handover;
+    stack[sp + 1] = mem[o->a];
+    mem[o->b] = stack[sp + 1];
+    --memoryControlHeight;
+    std::swap(mem[o->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);
+    --registerHeight;
+    line = returns[static_cast<size_t>(returnHeight--)];
+    FNEXT();
+f_addkg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FNEXT();
+f_addgg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FNEXT();
+f_pushgincrjump: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; line = o->c; goto fastBranch;
 f_sptr: { FNEED(2); const int32_t a = stack[sp]; FADDR(a); mem[a] = stack[sp - 1]; sp -= 2; FNEXT(); }
 f_test: {
     FNEED(2);
@@ -998,6 +1054,21 @@ f_hfix: heapFix = heapTop; FNEXT();
     FCOMPAREIFNO(more, a > b)
     FCOMPAREIFNO(lseq, a <= b)
     FCOMPAREIFNO(mreq, a >= b)
+    // A global or local against a constant, then IFNO (target line - 1 in D).
+#define FCOMPARECONST(name, cond)                                                                  \
+    f_##name##_gkif: { if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                     \
+        const int32_t a = mem[o->a]; const int32_t b = o->c;                                       \
+        if (!(cond)) { line = o->d; goto fastBranch; } FNEXT(); }                                  \
+    f_##name##_lkif: { FLOCAL(ad, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; \
+        const int32_t a = mem[ad]; const int32_t b = o->c;                                         \
+        if (!(cond)) { line = o->d; goto fastBranch; } FNEXT(); }
+    FCOMPARECONST(eqal, a == b)
+    FCOMPARECONST(noeq, a != b)
+    FCOMPARECONST(less, a < b)
+    FCOMPARECONST(more, a > b)
+    FCOMPARECONST(lseq, a <= b)
+    FCOMPARECONST(mreq, a >= b)
+#undef FCOMPARECONST
 #undef FBINARY
 #undef FDIVIDE
 #undef FCOMPAREIFNO

@@ -100,6 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Frames: MEMC overflowing into the heap, MEMR and PLSR with nothing to pop.
         FaultCase{"Memc", "LDVG 21 STMT", "MEMC 0 10 MEMR 0", "30000", "Memory Stack overflow into Memory Heap - probable cause is unterminated recursion"},
         FaultCase{"Plsr", "LDVG 21 IFNO 3 PLSR", "PSSR 4 PLSR PLSR", "1", ""},
+        // Array elements: the index out of range, the array's address out of memory, the element
+        // store through an address out of memory.
+        FaultCase{"ElemGG", "LDIN 3 STVG 30 LDIN 30 STVG 31", "LDVG 31 LDVG 21 SWAP TEST PLUS INCR LDIN -1 SWAP SPTR", "3", "Run2: Array index out of range at 4.6"},
+        FaultCase{"ElemLL", "LDIN 3 STVG 30 LDIN 30 STVG 31", "LDVV 0 15 LDVV 0 5 SWAP TEST PLUS INCR LPTR IFNO 5", "-1", "Run2: Array index out of range at 4.8"},
+        FaultCase{"ElemAddress", "LDIN 3 STVG 30 LDIN 30 LDVG 21 PLUS STVG 31", "LDVG 31 LDIN 0 SWAP TEST PLUS INCR LDVG 20 SWAP SPTR", "30000", "Run8: Run-time error at 4.6"},
+        FaultCase{"StoreInd", "LDVG 21", "LDIN 5 SWAP SPTR", "-200", "Run8: Run-time error at 4.4"},
+        FaultCase{"LptrIfno", "LDVG 21", "LPTR IFNO 5 LDIN 1 STVG 23", "25001", "Run8: Run-time error at 4.1"},
+        // The epilogue with nothing on the memory control stack, then with nothing to return to.
+        FaultCase{"Epilogue", "LDIN 5 STMT LDVG 21 IFNO 4 MEMC 0 2 PSSR 1", "LDMB 0 STMB 1 MEMR 0 PLSR RETN", "1", "Run8: Run-time error at 4.5"},
+        FaultCase{"EpilogueRetn", "LDIN 5 STMT MEMC 0 2 PSSR 1", "LDMB 0 STMB 1 MEMR 0 PLSR RETN", "1", "Run8: Run-time error at 4.8"},
+        // An increment of a global and the FOR step with the stack full.
+        FaultCase{"AddKG", "LDVG 21 IFNO 4 LDIN 9998 LDIN 0 ZPTR LDMT LDIN 9990 ZPTR", "LDVG 22 LDIN 1 PLUS STVG 22", "1", ""},
+        FaultCase{"CompareGK", "", "LDVG 21 LDIN 5 MORE IFNO 5 LDIN 1 STVG 23", "9", ""},
         // Calls: RETN with an empty return stack keeps running the rest of the line.
         FaultCase{"Retn", "LDVG 21 IFNO 3 RETN", "LDIN 3 LDIN 4 PLUS STVG 24", "1", ""}));
 
@@ -141,5 +154,35 @@ TEST(FastPath, TracingSwitchedOnInALoop)
     for (const int display : {0, 1, 2}) {
         c.traceDisplay = display;
         ASSERT_EQ(runDiffCase(c), "") << display;
+    }
+}
+
+// The room a fused push needs although its value never reaches the stack: each pattern runs in a
+// loop that leaves one more value on the stack per turn, until the stack is full and the run
+// stops with a run-time error somewhere in the pattern, at the same instruction either way.
+TEST(FastPath, FullStackFaultsInsideFusedOperations)
+{
+    static const char* const patterns[] = {
+        "LDVG 31 LDVG 32 SWAP TEST PLUS INCR LDIN 5 SWAP SPTR",
+        "LDVV 0 31 LDVV 0 32 SWAP TEST PLUS INCR LPTR LDIN 3 SWAP SPTR",
+        "LDVG 32 LDIN 1 PLUS STVG 33",
+        "LDVG 32 LDVG 32 PLUS STVG 33",
+        "LDVG 32 LDIN 5 LESS IFNO 3",
+        "LDVV 0 32 LDIN 5 LESS IFNO 3",
+        "LDIN 4 STVV 0 33 LDVV 0 32 STVV 0 33 LDVG 32 STVG 33 LDIN 2 STVG 34",
+        "LDIN 3 PLUS LDVG 32 MULT LDVV 0 32 SUBT",
+        "LDVG 32 LDIN 1 EQAL IFNO 3 LDVG 32 INCR STVG 33",
+        "DUPL LDIN 0 EQAL IFNO 3 LDVG 32 DECR STVG 33",
+    };
+    for (const char* pattern : patterns) {
+        for (const bool fuse : {true, false}) {
+            DiffCase c = plain(std::string("LDIN 3 STVG 40 LDIN 40 STVG 31 LDIN 1 STVG 32\nLDIN 7 ") + pattern +
+                               "\nJUMP 2\n");
+            c.maxCycles = 400000;
+            c.fuse = fuse;
+            std::string stop;
+            ASSERT_EQ(runDiffCase(c, &stop), "") << pattern << " fuse " << fuse;
+            EXPECT_NE(stop.find("Run8: Run-time error at 2."), std::string::npos) << pattern << ": " << stop;
+        }
     }
 }

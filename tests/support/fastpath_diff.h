@@ -151,6 +151,27 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                 s << "MEMC " << b.next() % 4 << ' ' << static_cast<int32_t>(static_cast<uint32_t>(small()) * 7u) << ' ';
             } else if (op < 225) {
                 s << slow[b.next() % 12] << ' ';
+            } else if (op < 240) {
+                // The emitter's longer runs: array element address and store, the subroutine
+                // epilogue, an increment, the FOR step, a variable against a constant.
+                const uint8_t w = b.next();
+                auto var = [&]() {
+                    std::ostringstream t;
+                    if (b.next() % 2)
+                        t << "LDVG " << cellAddress();
+                    else
+                        t << "LDVV " << b.next() % 4 << ' ' << small();
+                    return t.str();
+                };
+                switch (w % 7) {
+                case 0: s << var() << ' ' << var() << " SWAP TEST PLUS INCR "; break;
+                case 1: s << (w & 8 ? "LDIN " : "LDVG ") << small() << " SWAP SPTR "; break;
+                case 2: s << "LDMB " << w % 5 << " STMB " << b.next() % 5 << " MEMR " << b.next() % 5 << " PLSR RETN "; break;
+                case 3: s << "LDVG " << cellAddress() << (w & 8 ? " LDIN " : " LDVG ") << small() << " PLUS STVG " << cellAddress() << ' '; break;
+                case 4: s << "LDVG " << cellAddress() << " INCR JUMP " << target() << ' '; break;
+                case 5: s << var() << " LDIN " << small() << ' ' << binary[10 + b.next() % 6] << " IFNO " << target() << ' '; break;
+                default: s << "LPTR IFNO " << target() << ' '; break;
+                }
             } else {
                 s << '#' << static_cast<int>(b.next()) << ' '; // any code, its operands what follows
             }
