@@ -448,6 +448,11 @@ void Machine::execute()
         fastOps.clear();
     }
     const fast::Op* o = nullptr;
+    const fast::Op* ops = fastOps.data();
+    const fast::LineState* const flines = fastLines.data();
+    int fline = 0; // the line whose operations run; RETN may already have changed `line`
+    // A store claiming more lines than there can be ends each fast line at the exact line end.
+    const int lastLine = std::min(store.last, MaxPCodeLines);
     // The fast line end is one compare of the cycle count against `limit`, which is 0 whenever
     // the exact line end has something to do at every line (tracing, pause, halt, first output)
     // and otherwise the next display update or the cycle limit. The window's line countdown is
@@ -811,12 +816,36 @@ fastLine:
             ls.first = static_cast<int32_t>(first);
             for (size_t i = first; i < fastOps.size(); ++i)
                 fastOps[i].handler = ftable[fastOps[i].kind];
+            ops = fastOps.data();
         }
-        rec = lines + line;
+        fline = line;
         cyc += ls.cycles;
-        o = fastOps.data() + ls.first;
+        o = ops + ls.first;
         goto* o->handler;
     }
+
+    // The line end of the fast path, written out at every place a line can end so that each
+    // has its own indirect jump to predict: the line end check, then the next line's first
+    // operation when that line is decoded. `jc` corrects the cycles for instructions skipped by
+    // a branch; `branched` is the jumped flag the exact line end would see.
+#define FLINEEND(jc, branched)                                                                     \
+    do {                                                                                           \
+        cyc -= (jc);                                                                               \
+        if (--lc <= 0 || cyc >= limit || line >= lastLine) [[unlikely]] {                         \
+            pos = o->exitPos;                                                                      \
+            jumped = (branched);                                                                   \
+            goto fastExit;                                                                         \
+        }                                                                                          \
+        ++line;                                                                                    \
+        const fast::LineState& nl = flines[line];                                                  \
+        if (nl.first < 0) [[unlikely]]                                                             \
+            goto fastLine;                                                                         \
+        fline = line;                                                                              \
+        cyc += nl.cycles;                                                                          \
+        o = ops + nl.first;                                                                        \
+        goto* o->handler;                                                                          \
+    } while (0)
+#define FBRANCH() FLINEEND(o->jcorr, true)
 
 #define FNEXT() do { ++o; goto* o->handler; } while (0)
 #define FNEED(n) do { if (sp < (n)) [[unlikely]] goto handover; } while (0)
@@ -832,31 +861,14 @@ handover:
     pos = o->pos;
     if (countLines)
         host.lineCountdown = lc;
+    rec = lines + fline;
     v = rec->values.data();
     count = rec->count;
     jumped = false;
     code = count > 0 ? v[pos] : 0;
     goto fetched;
 
-f_end:
-    if (--lc <= 0 || cyc >= limit || line >= store.last) [[unlikely]] {
-        pos = o->exitPos;
-        jumped = false;
-        goto fastExit;
-    }
-    ++line;
-    goto fastLine;
-
-fastBranch:
-    // A taken jump, call or IFNO: the instructions after it did not run.
-    cyc -= o->jcorr;
-    if (--lc <= 0 || cyc >= limit || line >= store.last) [[unlikely]] {
-        pos = o->exitPos;
-        jumped = true;
-        goto fastExit;
-    }
-    ++line;
-    goto fastLine;
+f_end: FLINEEND(0, false);
 
 fastExit:
     // The exact line end counts this line end down itself.
@@ -906,7 +918,7 @@ f_lptrifno: {
     --sp;
     if (mem[a] == 0) {
         line = o->c;
-        goto fastBranch;
+        FBRANCH();
     }
     FNEXT();
 }
@@ -924,7 +936,7 @@ f_epilogue:
     FNEXT();
 f_addkg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FNEXT();
 f_addgg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FNEXT();
-f_pushgincrjump: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; line = o->c; goto fastBranch;
+f_pushgincrjump: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; line = o->c; FBRANCH();
 f_sptr: { FNEED(2); const int32_t a = stack[sp]; FADDR(a); mem[a] = stack[sp - 1]; sp -= 2; FNEXT(); }
 f_test: {
     FNEED(2);
@@ -936,13 +948,13 @@ f_test: {
     }
     FNEXT();
 }
-f_jump: line = o->a; goto fastBranch;
+f_jump: line = o->a; FBRANCH();
 f_ifno: {
     FNEED(1);
     const bool no = stack[sp--] == 0;
     if (no) {
         line = o->a;
-        goto fastBranch;
+        FBRANCH();
     }
     FNEXT();
 }
@@ -951,7 +963,7 @@ f_subr:
         goto handover;
     returns[static_cast<size_t>(++returnHeight)] = line;
     line = o->a;
-    goto fastBranch;
+    FBRANCH();
 f_retn:
     if (returnHeight <= 0 || returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]
         goto handover;
@@ -1041,13 +1053,13 @@ f_hfix: heapFix = heapTop; FNEXT();
     // A comparison and the IFNO after it (target line - 1 in C).
 #define FCOMPAREIFNO(name, cond)                                                                   \
     f_##name##_if: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];        \
-        sp -= 2; if (!(cond)) { line = o->c; goto fastBranch; } FNEXT(); }                         \
+        sp -= 2; if (!(cond)) { line = o->c; FBRANCH(); } FNEXT(); }                         \
     f_##name##_kif: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp--];    \
-        if (!(cond)) { line = o->c; goto fastBranch; } FNEXT(); }                                  \
+        if (!(cond)) { line = o->c; FBRANCH(); } FNEXT(); }                                  \
     f_##name##_gif: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp--]; \
-        if (!(cond)) { line = o->c; goto fastBranch; } FNEXT(); }                                  \
+        if (!(cond)) { line = o->c; FBRANCH(); } FNEXT(); }                                  \
     f_##name##_lif: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];        \
-        const int32_t a = stack[sp--]; if (!(cond)) { line = o->c; goto fastBranch; } FNEXT(); }
+        const int32_t a = stack[sp--]; if (!(cond)) { line = o->c; FBRANCH(); } FNEXT(); }
     FCOMPAREIFNO(eqal, a == b)
     FCOMPAREIFNO(noeq, a != b)
     FCOMPAREIFNO(less, a < b)
@@ -1058,10 +1070,10 @@ f_hfix: heapFix = heapTop; FNEXT();
 #define FCOMPARECONST(name, cond)                                                                  \
     f_##name##_gkif: { if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                     \
         const int32_t a = mem[o->a]; const int32_t b = o->c;                                       \
-        if (!(cond)) { line = o->d; goto fastBranch; } FNEXT(); }                                  \
+        if (!(cond)) { line = o->d; FBRANCH(); } FNEXT(); }                                  \
     f_##name##_lkif: { FLOCAL(ad, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; \
         const int32_t a = mem[ad]; const int32_t b = o->c;                                         \
-        if (!(cond)) { line = o->d; goto fastBranch; } FNEXT(); }
+        if (!(cond)) { line = o->d; FBRANCH(); } FNEXT(); }
     FCOMPARECONST(eqal, a == b)
     FCOMPARECONST(noeq, a != b)
     FCOMPARECONST(less, a < b)
@@ -1077,6 +1089,8 @@ f_hfix: heapFix = heapTop; FNEXT();
 #undef FROOM
 #undef FADDR
 #undef FLOCAL
+#undef FLINEEND
+#undef FBRANCH
 
 #undef SYNC
 #undef RELOAD
