@@ -252,6 +252,19 @@ int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
 
 } // namespace
 
+Op* OpStore::allocate(size_t n)
+{
+    if (!blocks_.empty() && used_ + n > BlockSize) {
+        ++block_;
+        used_ = 0;
+    }
+    if (block_ >= blocks_.size())
+        blocks_.push_back(std::make_unique<Op[]>(BlockSize));
+    Op* p = blocks_[block_].get() + used_;
+    used_ += n;
+    return p;
+}
+
 int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
 {
     const int32_t* v = line.values.data();
@@ -263,7 +276,8 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
     int p = 1;
     int k = 0;
     int n = 0;
-    for (;;) {
+    // A line longer than a line can be is left to the exact interpreter.
+    for (bool tooLong = count > MaxLineValues;;) {
         const int code = count > 0 ? v[p] : 0; // an empty line still executes one NULL
         ++k;
         Raw r;
@@ -271,7 +285,7 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
         r.op.pos = static_cast<uint16_t>(p);
         int operands = 0;
         bool leaves = false;
-        if (!decodeOne(v, p, code, r.op, operands, leaves)) {
+        if (tooLong || !decodeOne(v, p, code, r.op, operands, leaves)) {
             r.op = Op{};
             r.op.kind = Handover;
             r.op.pos = static_cast<uint16_t>(p);

@@ -15,6 +15,7 @@
 // is exact again at a hand-over and after a taken branch.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace skelmar::machine {
@@ -131,9 +132,24 @@ struct Op {
 };
 
 struct LineState {
-    int32_t first = -1; // index of the line's first operation; -1 not decoded
-    uint16_t cycles = 0; // instructions the line runs when nothing hands over or branches
-    bool seen = false;   // entered once
+    const Op* first = nullptr;     // the line's first operation; null until decoded
+    const void* handler = nullptr; // first->handler, read without waiting for `first`
+    uint16_t cycles = 0;           // instructions the line runs when nothing hands over or branches
+    bool seen = false;             // entered once
+};
+
+// Decoded operations in blocks that never move, so that a line's state can point at its first
+// operation while later lines are decoded. A line's operations are contiguous.
+class OpStore {
+public:
+    void clear() { block_ = 0, used_ = 0; }
+    // Room for n operations (n <= BlockSize) in one piece.
+    Op* allocate(size_t n);
+    static constexpr size_t BlockSize = 8192;
+
+private:
+    std::vector<std::unique_ptr<Op[]>> blocks_;
+    size_t block_ = 0, used_ = 0;
 };
 
 // Appends the operations of `line` to `ops` and returns the number of instructions they cover.

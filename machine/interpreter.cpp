@@ -448,7 +448,6 @@ void Machine::execute()
         fastOps.clear();
     }
     const fast::Op* o = nullptr;
-    const fast::Op* ops = fastOps.data();
     const fast::LineState* const flines = fastLines.data();
     int fline = 0; // the line whose operations run; RETN may already have changed `line`
     // A store claiming more lines than there can be ends each fast line at the exact line end.
@@ -804,24 +803,27 @@ fastLine:
         goto exactLine;
     {
         fast::LineState& ls = fastLines[static_cast<size_t>(line)];
-        if (ls.first < 0) [[unlikely]] {
+        if (!ls.first) [[unlikely]] {
             if (!ls.seen) {
                 ls.seen = true;
                 if (countLines)
                     host.lineCountdown = lc;
                 goto exactLine;
             }
-            const size_t first = fastOps.size();
-            ls.cycles = static_cast<uint16_t>(fast::decodeLine(lines[line], fastOps, fuseOperations));
-            ls.first = static_cast<int32_t>(first);
-            for (size_t i = first; i < fastOps.size(); ++i)
-                fastOps[i].handler = ftable[fastOps[i].kind];
-            ops = fastOps.data();
+            decoded.clear();
+            ls.cycles = static_cast<uint16_t>(fast::decodeLine(lines[line], decoded, fuseOperations));
+            fast::Op* const first = fastOps.allocate(decoded.size());
+            for (size_t i = 0; i < decoded.size(); ++i) {
+                first[i] = decoded[i];
+                first[i].handler = ftable[decoded[i].kind];
+            }
+            ls.first = first;
+            ls.handler = first->handler;
         }
         fline = line;
         cyc += ls.cycles;
-        o = ops + ls.first;
-        goto* o->handler;
+        o = ls.first;
+        goto* ls.handler;
     }
 
     // The line end of the fast path, written out at every place a line can end so that each
@@ -838,12 +840,12 @@ fastLine:
         }                                                                                          \
         ++line;                                                                                    \
         const fast::LineState& nl = flines[line];                                                  \
-        if (nl.first < 0) [[unlikely]]                                                             \
+        if (!nl.first) [[unlikely]]                                                                \
             goto fastLine;                                                                         \
         fline = line;                                                                              \
         cyc += nl.cycles;                                                                          \
-        o = ops + nl.first;                                                                        \
-        goto* o->handler;                                                                          \
+        o = nl.first;                                                                              \
+        goto* nl.handler;                                                                          \
     } while (0)
 #define FBRANCH() FLINEEND(o->jcorr, true)
 

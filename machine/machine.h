@@ -251,7 +251,8 @@ private:
     void endOfLine();
     void showStatus(); // the turtle's attributes to the status labels
     // Decoded lines of the fast path (fastpath.h), made anew for each execute().
-    std::vector<fast::Op> fastOps;
+    fast::OpStore fastOps;
+    std::vector<fast::Op> decoded; // one line's operations as decoding leaves them
     std::vector<fast::LineState> fastLines;
     std::string traceHead;   // fields 1..4 of the trace line being built
     std::string operandA, operandB; // string operands of the instruction being executed
