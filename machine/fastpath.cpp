@@ -354,6 +354,10 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
         c.op.jcorr = static_cast<uint16_t>(n - r.k);
         fused.push_back(c);
     }
+    if (fuse && fused.size() >= 2 && fused.back().op.kind == End && endsLine(fused[fused.size() - 2].op.kind)) {
+        fused.pop_back();
+        fused.back().op.kind = static_cast<uint16_t>(fused.back().op.kind + KindCount);
+    }
     for (Raw& r : fused) {
         r.op.corr = static_cast<uint16_t>(n - r.k);
         ops.push_back(r.op);

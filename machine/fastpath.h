@@ -119,12 +119,25 @@ enum Kind : uint16_t {
     KindCount = CompareIfnoLK + 6
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
+// An operation that is the last of its line does the line end itself (kind + KindCount) when it
+// is one of these, the ones the emitter puts last; End then goes.
+constexpr bool endsLine(int k)
+{
+    switch (k) {
+    case PushK: case PushG: case PushL: case StoreG: case StoreL: case MoveKG: case MoveGG: case MoveLG:
+    case MoveKL: case MoveGL: case MoveLL: case StoreIndK: case StoreIndG: case AddKG: case AddGG: case Stmb:
+    case Epilogue: case Retn: case Pssr: case Memc:
+        return true;
+    default:
+        return false;
+    }
+}
 constexpr bool isCompare(int k) { return k >= Eqal && k <= Mreq; }
 
 struct Op {
     const void* handler = nullptr;
     int32_t a = 0, b = 0, c = 0, d = 0;
-    uint16_t kind = Handover;
+    uint16_t kind = Handover; // + KindCount: the operation also ends its line
     uint16_t pos = 0;   // position of the first instruction
     uint16_t corr = 0;  // instructions of the line after the first one of this operation
     uint16_t jcorr = 0; // instructions of the line after the branch of this operation

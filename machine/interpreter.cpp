@@ -274,7 +274,7 @@ void Machine::execute()
     using namespace op;
     // Label addresses of the instructions handled inline; every other code goes to `slow`.
     static void* table[257];
-    static void* ftable[fast::KindCount];
+    static void* ftable[2 * fast::KindCount];
     static bool tableReady = false;
     if (!tableReady) {
         for (void*& t : table)
@@ -421,6 +421,27 @@ void Machine::execute()
             ftable[CompareIfnoGK + i] = compareConst[0][i];
             ftable[CompareIfnoLK + i] = compareConst[1][i];
         }
+        // The same operations when they end their line (fastpath.h: endsLine).
+        ftable[KindCount + PushK] = &&f_pushk_t;
+        ftable[KindCount + PushG] = &&f_pushg_t;
+        ftable[KindCount + PushL] = &&f_pushl_t;
+        ftable[KindCount + StoreG] = &&f_storeg_t;
+        ftable[KindCount + StoreL] = &&f_storel_t;
+        ftable[KindCount + MoveKG] = &&f_movekg_t;
+        ftable[KindCount + MoveGG] = &&f_movegg_t;
+        ftable[KindCount + MoveLG] = &&f_movelg_t;
+        ftable[KindCount + MoveKL] = &&f_movekl_t;
+        ftable[KindCount + MoveGL] = &&f_movegl_t;
+        ftable[KindCount + MoveLL] = &&f_movell_t;
+        ftable[KindCount + StoreIndK] = &&f_storeindk_t;
+        ftable[KindCount + StoreIndG] = &&f_storeindg_t;
+        ftable[KindCount + AddKG] = &&f_addkg_t;
+        ftable[KindCount + AddGG] = &&f_addgg_t;
+        ftable[KindCount + Stmb] = &&f_stmb_t;
+        ftable[KindCount + Epilogue] = &&f_epilogue_t;
+        ftable[KindCount + Retn] = &&f_retn_t;
+        ftable[KindCount + Pssr] = &&f_pssr_t;
+        ftable[KindCount + Memc] = &&f_memc_t;
         tableReady = true;
     }
 
@@ -887,23 +908,34 @@ f_not: FNEED(1); stack[sp] = ~stack[sp]; FNEXT();
 f_neg: FNEED(1); stack[sp] = neg(stack[sp]); FNEXT();
 f_abs: FNEED(1); if (stack[sp] < 0) stack[sp] = neg(stack[sp]); FNEXT();
 f_pushk: FROOM(); stack[++sp] = o->a; FNEXT();
+f_pushk_t: FROOM(); stack[++sp] = o->a; FLINEEND(0, false);
 f_pushg: FROOM(); stack[++sp] = mem[o->a]; FNEXT();
+f_pushg_t: FROOM(); stack[++sp] = mem[o->a]; FLINEEND(0, false);
 f_pushl: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FNEXT(); }
+f_pushl_t: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FLINEEND(0, false); }
 f_pushr: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FROOM(); stack[++sp] = mem[r]; FNEXT(); }
 f_pushav: FROOM(); stack[sp + 1] = wrap(int64_t(mem[o->a]) + o->b); ++sp; FNEXT();
 f_pushgincr: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; FNEXT();
 f_pushgdecr: FROOM(); stack[sp + 1] = sub(mem[o->a], 1); ++sp; FNEXT();
 f_storeg: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
+f_storeg_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
 f_storel: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FNEXT(); }
+f_storel_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FLINEEND(0, false); }
 f_storer: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FNEED(1); mem[r] = stack[sp--]; FNEXT(); }
 f_zerol: { FLOCAL(a, o->a, o->b); mem[a] = 0; FNEXT(); }
 f_movekg: FROOM(); mem[o->b] = o->a; FNEXT();
+f_movekg_t: FROOM(); mem[o->b] = o->a; FLINEEND(0, false);
 f_movegg: FROOM(); mem[o->b] = mem[o->a]; FNEXT();
+f_movegg_t: FROOM(); mem[o->b] = mem[o->a]; FLINEEND(0, false);
 f_movelg: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FNEXT(); }
+f_movelg_t: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FLINEEND(0, false); }
 f_movekl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FNEXT(); }
+f_movekl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FLINEEND(0, false); }
 f_movegl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FNEXT(); }
+f_movegl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FLINEEND(0, false); }
 f_lptr: { FNEED(1); const int32_t a = stack[sp]; FADDR(a); stack[sp] = mem[a]; FNEXT(); }
 f_movell: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FNEXT(); }
+f_movell_t: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FLINEEND(0, false); }
     // An array element's address: array address x, index i; TEST's check, then x + i + 1.
 #define FELEMENT(name, X, Y)                                                                           f_##name: {                                                                                            if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                                            X;                                                                                                 Y;                                                                                                 if (rangeCheck) {                                                                                      FADDR(x);                                                                                          if (i < 0 || i >= mem[x]) [[unlikely]] goto handover;                                          }                                                                                                  stack[++sp] = add(add(i, x), 1);                                                                   FNEXT();                                                                                       }
     FELEMENT(elemgg, const int32_t x = mem[o->a], const int32_t i = mem[o->c])
@@ -912,7 +944,9 @@ f_movell: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[
     FELEMENT(elemll, FLOCAL(xa, o->a, o->b); const int32_t x = mem[xa], FLOCAL(ia, o->c, o->d); const int32_t i = mem[ia])
 #undef FELEMENT
 f_storeindk: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FNEXT(); }
+f_storeindk_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FLINEEND(0, false); }
 f_storeindg: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FNEXT(); }
+f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FLINEEND(0, false); }
 f_lptrifno: {
     FNEED(1);
     const int32_t a = stack[sp];
@@ -936,8 +970,22 @@ f_epilogue:
     --registerHeight;
     line = returns[static_cast<size_t>(returnHeight--)];
     FNEXT();
+f_epilogue_t:
+    // Every check of the five first, then their effects in order.
+    if (sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 ||
+        returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]
+        goto handover;
+    stack[sp + 1] = mem[o->a];
+    mem[o->b] = stack[sp + 1];
+    --memoryControlHeight;
+    std::swap(mem[o->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);
+    --registerHeight;
+    line = returns[static_cast<size_t>(returnHeight--)];
+    FLINEEND(0, false);
 f_addkg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FNEXT();
+f_addkg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FLINEEND(0, false);
 f_addgg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FNEXT();
+f_addgg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FLINEEND(0, false);
 f_pushgincrjump: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; line = o->c; FBRANCH();
 f_sptr: { FNEED(2); const int32_t a = stack[sp]; FADDR(a); mem[a] = stack[sp - 1]; sp -= 2; FNEXT(); }
 f_test: {
@@ -971,11 +1019,21 @@ f_retn:
         goto handover;
     line = returns[static_cast<size_t>(returnHeight--)];
     FNEXT();
+f_retn_t:
+    if (returnHeight <= 0 || returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]
+        goto handover;
+    line = returns[static_cast<size_t>(returnHeight--)];
+    FLINEEND(0, false);
 f_pssr:
     if (registerHeight >= RegisterStackSize) [[unlikely]]
         goto handover;
     registers[static_cast<size_t>(++registerHeight)] = o->a;
     FNEXT();
+f_pssr_t:
+    if (registerHeight >= RegisterStackSize) [[unlikely]]
+        goto handover;
+    registers[static_cast<size_t>(++registerHeight)] = o->a;
+    FLINEEND(0, false);
 f_plsr:
     if (registerHeight <= 0) [[unlikely]]
         goto handover;
@@ -992,6 +1050,7 @@ f_stmt: {
 }
 f_ldmb: FROOM(); stack[sp + 1] = mem[o->a]; ++sp; FNEXT();
 f_stmb: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
+f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
 f_memc: {
     // Both limits are checked before anything changes; the exact path shows their messages.
     if (memoryControlHeight >= MemoryControlSize) [[unlikely]]
@@ -1006,6 +1065,21 @@ f_memc: {
     memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
     memoryHigh = high;
     FNEXT();
+}
+f_memc_t: {
+    // Both limits are checked before anything changes; the exact path shows their messages.
+    if (memoryControlHeight >= MemoryControlSize) [[unlikely]]
+        goto handover;
+    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
+    const int32_t newTop = add(t, o->b);
+    const int high = newTop > memoryHigh ? newTop : memoryHigh;
+    if (preventCollision && high > heapBase) [[unlikely]]
+        goto handover;
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->a];
+    mem[o->a] = t;
+    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
+    memoryHigh = high;
+    FLINEEND(0, false);
 }
 f_memr:
     if (memoryControlHeight <= 0) [[unlikely]]
