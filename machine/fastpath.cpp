@@ -337,6 +337,8 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
     }
     for (const Raw& r : raw) {
         Op f;
+        if (fuse && r.op.kind == Nul)
+            continue; // nothing to do and nothing that can fail; its cycle is in the line's
         if (r.run) {
             fused.push_back(r);
             continue;

@@ -126,10 +126,10 @@ constexpr bool endsLine(int k)
     switch (k) {
     case PushK: case PushG: case PushL: case StoreG: case StoreL: case MoveKG: case MoveGG: case MoveLG:
     case MoveKL: case MoveGL: case MoveLL: case StoreIndK: case StoreIndG: case AddKG: case AddGG: case Stmb:
-    case Epilogue: case Retn: case Pssr: case Memc:
+    case Epilogue: case Retn: case Pssr: case Memc: case Ifno: case LptrIfno:
         return true;
     default:
-        return false;
+        return k >= CompareIfno && k < MoveKG || k >= CompareIfnoGK && k < CompareIfnoLK + 6;
     }
 }
 constexpr bool isCompare(int k) { return k >= Eqal && k <= Mreq; }

@@ -422,6 +422,22 @@ void Machine::execute()
             ftable[CompareIfnoLK + i] = compareConst[1][i];
         }
         // The same operations when they end their line (fastpath.h: endsLine).
+        ftable[KindCount + Ifno] = &&f_ifno_t;
+        ftable[KindCount + LptrIfno] = &&f_lptrifno_t;
+        {
+            void* const tails[6][6] = {
+                {&&f_eqal_if_t, &&f_noeq_if_t, &&f_less_if_t, &&f_more_if_t, &&f_lseq_if_t, &&f_mreq_if_t},
+                {&&f_eqal_kif_t, &&f_noeq_kif_t, &&f_less_kif_t, &&f_more_kif_t, &&f_lseq_kif_t, &&f_mreq_kif_t},
+                {&&f_eqal_gif_t, &&f_noeq_gif_t, &&f_less_gif_t, &&f_more_gif_t, &&f_lseq_gif_t, &&f_mreq_gif_t},
+                {&&f_eqal_lif_t, &&f_noeq_lif_t, &&f_less_lif_t, &&f_more_lif_t, &&f_lseq_lif_t, &&f_mreq_lif_t},
+                {&&f_eqal_gkif_t, &&f_noeq_gkif_t, &&f_less_gkif_t, &&f_more_gkif_t, &&f_lseq_gkif_t, &&f_mreq_gkif_t},
+                {&&f_eqal_lkif_t, &&f_noeq_lkif_t, &&f_less_lkif_t, &&f_more_lkif_t, &&f_lseq_lkif_t, &&f_mreq_lkif_t},
+            };
+            const int bases[6] = {CompareIfno, CompareIfnoK, CompareIfnoG, CompareIfnoL, CompareIfnoGK, CompareIfnoLK};
+            for (int f = 0; f < 6; ++f)
+                for (int i = 0; i < 6; ++i)
+                    ftable[KindCount + bases[f] + i] = tails[f][i];
+        }
         ftable[KindCount + PushK] = &&f_pushk_t;
         ftable[KindCount + PushG] = &&f_pushg_t;
         ftable[KindCount + PushL] = &&f_pushl_t;
@@ -958,6 +974,17 @@ f_lptrifno: {
     }
     FNEXT();
 }
+f_lptrifno_t: {
+    FNEED(1);
+    const int32_t a = stack[sp];
+    FADDR(a);
+    --sp;
+    if (mem[a] == 0) {
+        line = o->c;
+        FBRANCH();
+    }
+    FLINEEND(0, false);
+}
 f_epilogue:
     // Every check of the five first, then their effects in order.
     if (sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 ||
@@ -1007,6 +1034,15 @@ f_ifno: {
         FBRANCH();
     }
     FNEXT();
+}
+f_ifno_t: {
+    FNEED(1);
+    const bool no = stack[sp--] == 0;
+    if (no) {
+        line = o->a;
+        FBRANCH();
+    }
+    FLINEEND(0, false);
 }
 f_subr:
     if (returnHeight >= ReturnStackSize) [[unlikely]]
@@ -1127,35 +1163,47 @@ f_hfix: heapFix = heapTop; FNEXT();
     FDIVIDE(div, b == -1 ? neg(a) : a / b)
     FDIVIDE(mod, b == -1 ? 0 : a % b)
     // A comparison and the IFNO after it (target line - 1 in C).
-#define FCOMPAREIFNO(name, cond)                                                                   \
-    f_##name##_if: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];        \
-        sp -= 2; if (!(cond)) { line = o->c; FBRANCH(); } FNEXT(); }                         \
-    f_##name##_kif: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp--];    \
-        if (!(cond)) { line = o->c; FBRANCH(); } FNEXT(); }                                  \
-    f_##name##_gif: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp--]; \
-        if (!(cond)) { line = o->c; FBRANCH(); } FNEXT(); }                                  \
-    f_##name##_lif: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];        \
-        const int32_t a = stack[sp--]; if (!(cond)) { line = o->c; FBRANCH(); } FNEXT(); }
-    FCOMPAREIFNO(eqal, a == b)
-    FCOMPAREIFNO(noeq, a != b)
-    FCOMPAREIFNO(less, a < b)
-    FCOMPAREIFNO(more, a > b)
-    FCOMPAREIFNO(lseq, a <= b)
-    FCOMPAREIFNO(mreq, a >= b)
+#define FCOMPAREIFNO(name, sfx, cond, NEXT)                                                                 \
+    f_##name##_if##sfx: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];        \
+        sp -= 2; if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                         \
+    f_##name##_kif##sfx: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp--];    \
+        if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                  \
+    f_##name##_gif##sfx: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp--]; \
+        if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                  \
+    f_##name##_lif##sfx: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];        \
+        const int32_t a = stack[sp--]; if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }
+    FCOMPAREIFNO(eqal, , a == b, FNEXT())
+    FCOMPAREIFNO(eqal, _t, a == b, FLINEEND(0, false))
+    FCOMPAREIFNO(noeq, , a != b, FNEXT())
+    FCOMPAREIFNO(noeq, _t, a != b, FLINEEND(0, false))
+    FCOMPAREIFNO(less, , a < b, FNEXT())
+    FCOMPAREIFNO(less, _t, a < b, FLINEEND(0, false))
+    FCOMPAREIFNO(more, , a > b, FNEXT())
+    FCOMPAREIFNO(more, _t, a > b, FLINEEND(0, false))
+    FCOMPAREIFNO(lseq, , a <= b, FNEXT())
+    FCOMPAREIFNO(lseq, _t, a <= b, FLINEEND(0, false))
+    FCOMPAREIFNO(mreq, , a >= b, FNEXT())
+    FCOMPAREIFNO(mreq, _t, a >= b, FLINEEND(0, false))
     // A global or local against a constant, then IFNO (target line - 1 in D).
-#define FCOMPARECONST(name, cond)                                                                  \
-    f_##name##_gkif: { if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                     \
+#define FCOMPARECONST(name, sfx, cond, NEXT)                                                                 \
+    f_##name##_gkif##sfx: { if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                     \
         const int32_t a = mem[o->a]; const int32_t b = o->c;                                       \
-        if (!(cond)) { line = o->d; FBRANCH(); } FNEXT(); }                                  \
-    f_##name##_lkif: { FLOCAL(ad, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; \
+        if (!(cond)) { line = o->d; FBRANCH(); } NEXT; }                                  \
+    f_##name##_lkif##sfx: { FLOCAL(ad, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; \
         const int32_t a = mem[ad]; const int32_t b = o->c;                                         \
-        if (!(cond)) { line = o->d; FBRANCH(); } FNEXT(); }
-    FCOMPARECONST(eqal, a == b)
-    FCOMPARECONST(noeq, a != b)
-    FCOMPARECONST(less, a < b)
-    FCOMPARECONST(more, a > b)
-    FCOMPARECONST(lseq, a <= b)
-    FCOMPARECONST(mreq, a >= b)
+        if (!(cond)) { line = o->d; FBRANCH(); } NEXT; }
+    FCOMPARECONST(eqal, , a == b, FNEXT())
+    FCOMPARECONST(eqal, _t, a == b, FLINEEND(0, false))
+    FCOMPARECONST(noeq, , a != b, FNEXT())
+    FCOMPARECONST(noeq, _t, a != b, FLINEEND(0, false))
+    FCOMPARECONST(less, , a < b, FNEXT())
+    FCOMPARECONST(less, _t, a < b, FLINEEND(0, false))
+    FCOMPARECONST(more, , a > b, FNEXT())
+    FCOMPARECONST(more, _t, a > b, FLINEEND(0, false))
+    FCOMPARECONST(lseq, , a <= b, FNEXT())
+    FCOMPARECONST(lseq, _t, a <= b, FLINEEND(0, false))
+    FCOMPARECONST(mreq, , a >= b, FNEXT())
+    FCOMPARECONST(mreq, _t, a >= b, FLINEEND(0, false))
 #undef FCOMPARECONST
 #undef FBINARY
 #undef FDIVIDE
