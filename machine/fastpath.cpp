@@ -137,6 +137,17 @@ bool decodeOne(const int32_t* v, int p, int code, Op& o, int& operands, bool& le
         operands = 2;
         return cellOperand(int64_t(9) + v[p + 1]);
     case HFIX: o.kind = Hfix; return true;
+    // Work on the stacks, memory and heap only: no window, no line or trace registers. A fault
+    // or a heap overflow (whose message box ends the line) still leaves the fast path.
+    case ROTA: case RAND: case CPTR: case ZPTR: case HCLR:
+    case DIVM: case SQRT: case HYP: case ROOT: case POWR: case LOG: case ALOG: case LN: case EXP:
+    case SIN: case COS: case TAN: case ASIN: case ACOS: case ATAN: case PI:
+    case CTOS: case ITOS: case HEXS: case SVAL: case QTOS: case QVAL: case SCAT: case SLEN: case CASE:
+    case COPY: case DELS: case INSS: case POSS:
+    case SEQL: case SNEQ: case SLES: case SMOR: case SLEQ: case SMEQ: case SMAX: case SMIN:
+        o.kind = Slow;
+        o.a = code;
+        return true;
     default:
         return false;
     }

@@ -27,6 +27,8 @@ namespace fast {
 // Operation kinds. A, B, C are the operation's operands as decoding left them.
 enum Kind : uint16_t {
     Handover, // hand the instruction at `pos` to the exact interpreter
+    Slow,     // an instruction (code A) of the exact interpreter's that only computes: strings,
+              // reals, RAND, ROTA, CPTR, ZPTR, HCLR; run in place, then on with the line
     End,      // end of the line; `b` is the position the exact interpreter would be at
     Nul,
     Dupl,

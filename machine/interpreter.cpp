@@ -335,6 +335,7 @@ void Machine::execute()
 
         using namespace fast;
         ftable[Handover] = &&f_handover;
+        ftable[Slow] = &&f_slow;
         ftable[End] = &&f_end;
         ftable[Nul] = &&f_nul;
         ftable[Dupl] = &&f_dupl;
@@ -908,6 +909,33 @@ handover:
     goto fetched;
 
 f_end: FLINEEND(0, false);
+
+f_slow:
+    // The instruction runs as on the exact path, with the registers it would see there.
+    cyc -= o->corr;
+    pos = o->pos;
+    rec = lines + fline;
+    SYNC();
+    try {
+        slowInstruction(*rec, o->a);
+    } catch (const RunFault& f) {
+        err = f.error;
+    }
+    RELOAD();
+    if (err || halt) [[unlikely]] {
+        // A fault, or a heap overflow that ends the line: the exact path takes over from here.
+        if (countLines)
+            host.lineCountdown = lc;
+        v = rec->values.data();
+        count = rec->count;
+        jumped = false;
+        code = o->a;
+        if (err)
+            goto fault;
+        goto afterSlow;
+    }
+    cyc += o->corr;
+    FNEXT();
 
 fastExit:
     // The exact line end counts this line end down itself.

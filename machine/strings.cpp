@@ -18,10 +18,11 @@ int32_t Machine::newString(std::string_view text)
     const size_t n = text.size() + 1; // the characters and the terminating 0
     const size_t room = static_cast<size_t>(std::max(0, MemoryHigh - heapTop));
     const size_t stored = std::min(n, room);
-    int32_t* cells = memory.data() + (heapTop + 1 - MemoryLow);
+    int32_t* __restrict cells = memory.data() + (heapTop + 1 - MemoryLow);
+    const char* __restrict from = text.data();
     const size_t characters = std::min(text.size(), stored);
     for (size_t i = 0; i < characters; ++i)
-        cells[i] = static_cast<unsigned char>(text[i]);
+        cells[i] = static_cast<unsigned char>(from[i]);
     if (stored == n)
         cells[n - 1] = 0;
     heapTop += static_cast<int32_t>(stored);
@@ -52,10 +53,12 @@ void Machine::readStringInto(int32_t a, bool release, std::string& s, size_t lim
         const size_t n = zero ? static_cast<size_t>(zero - p) : window;
         const size_t old = s.size();
         s.resize(old + n);
-        char* out = s.data() + old;
+        // Restricted: a char store could otherwise change the cells, which keeps the loop scalar.
+        char* __restrict out = s.data() + old;
+        const int32_t* __restrict in = p;
         uint32_t outside = 0;
         for (size_t j = 0; j < n; ++j) {
-            const uint32_t c = static_cast<uint32_t>(p[j]);
+            const uint32_t c = static_cast<uint32_t>(in[j]);
             outside |= static_cast<uint32_t>(c - 1u >= 255u);
             out[j] = static_cast<char>(c);
         }
@@ -311,11 +314,15 @@ void Machine::execString(int code)
         int32_t& t = top();
         std::string& s = operandA;
         readStringInto(t, true, s);
-        for (char& c : s) {
-            if (k > 0 && c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 32);
-            else if (k < 0 && c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 32);
+        // One plain loop per direction, which the compiler vectorises.
+        char* const c = s.data();
+        const size_t n = s.size();
+        if (k > 0) {
+            for (size_t i = 0; i < n; ++i)
+                c[i] = static_cast<char>(c[i] >= 'a' && c[i] <= 'z' ? c[i] - 32 : c[i]);
+        } else if (k < 0) {
+            for (size_t i = 0; i < n; ++i)
+                c[i] = static_cast<char>(c[i] >= 'A' && c[i] <= 'Z' ? c[i] + 32 : c[i]);
         }
         t = newString(s);
         break;

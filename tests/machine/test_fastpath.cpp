@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         // An increment of a global and the FOR step with the stack full.
         FaultCase{"AddKG", "LDVG 21 IFNO 4 LDIN 9998 LDIN 0 ZPTR LDMT LDIN 9990 ZPTR", "LDVG 22 LDIN 1 PLUS STVG 22", "1", ""},
         FaultCase{"CompareGK", "", "LDVG 21 LDIN 5 MORE IFNO 5 LDIN 1 STVG 23", "9", ""},
+        // A string instruction run in place: an unassigned string on the second pass.
+        FaultCase{"SlowCopy", "LSTR \"abc\" STVG 23 HFIX", "LDVG 23 LDVG 21 LDIN 0 EQAL AND LDIN 1 LDIN 2 COPY SLEN STVG 22", "1", "Run1: String pointer unassigned at 4.13"},
+        FaultCase{"SlowDivm", "", "LDIN 6 LDVG 21 LDIN 0 EQAL LDIN 4 DIVM STVG 22", "1", "Run8: Run-time error at 4.10"},
         // Calls: RETN with an empty return stack keeps running the rest of the line.
         FaultCase{"Retn", "LDVG 21 IFNO 3 RETN", "LDIN 3 LDIN 4 PLUS STVG 24", "1", ""}));
 
@@ -184,5 +187,20 @@ TEST(FastPath, FullStackFaultsInsideFusedOperations)
             ASSERT_EQ(runDiffCase(c, &stop), "") << pattern << " fuse " << fuse;
             EXPECT_NE(stop.find("Run8: Run-time error at 2."), std::string::npos) << pattern << ": " << stop;
         }
+    }
+}
+
+// String instructions run in place on the fast path until the heap overflows: the message, the
+// line end and the heap are the same as on the exact path.
+TEST(FastPath, HeapOverflowInsideAFastLine)
+{
+    for (const bool autoDelete : {false, true}) {
+        DiffCase c = plain("LDIN 1 STVG 20\nLDVG 20 INCR DUPL STVG 20 ITOS LDVG 20 ITOS SCAT STVG 24 LDIN 0 LDIN 0 PLUS STVG 25\nJUMP 2\n");
+        c.stackSize = 20000;
+        c.maxCycles = 200000;
+        c.autoDelete = autoDelete;
+        std::string stop;
+        ASSERT_EQ(runDiffCase(c, &stop), "") << autoDelete;
+        EXPECT_EQ(stop, "Heap overflow on string creation - probable cause is unterminated recursion");
     }
 }

@@ -73,6 +73,7 @@ struct DiffCase {
     bool checkArrays = true, preventCollision = true, trace = false, eventsEachLine = false;
     int stackSize = 800, traceDisplay = 0, stride = 1, haltAt = -1, pauseAt = -1;
     bool fuse = true;
+    bool autoDelete = true;
 };
 
 // A program mostly of what the emitter produces (valid jump targets, small addresses, local
@@ -86,6 +87,7 @@ inline DiffCase makeDiffCase(DiffBytes& b)
     c.trace = (flags & 0x1C) == 0x1C;
     c.eventsEachLine = flags & 0x20;
     c.fuse = !(flags & 0x40);
+    c.autoDelete = !(flags & 0x80);
     static const int stacks[] = {80, 160, 800, 20000};
     c.stackSize = stacks[b.next() % 4];
     c.traceDisplay = b.next() % 3;
@@ -190,6 +192,7 @@ inline std::string runDiffCase(const DiffCase& c, std::string* stop = nullptr)
     for (DiffRun* r : {a.get(), f.get()}) {
         r->settings.startCanv = 500;
         r->settings.checkArrays = c.checkArrays;
+        r->settings.autoDelStrings = c.autoDelete;
         r->settings.preventCollision = c.preventCollision;
         r->settings.stackSize = c.stackSize;
         r->settings.traceDisplay = c.traceDisplay;
