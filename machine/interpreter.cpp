@@ -5,6 +5,10 @@
 // that the processor can predict each instruction's successor. Everything that is not plain
 // integer work goes to slowInstruction() with the locals written back first (SYNC) and read again
 // afterwards (RELOAD).
+//
+// This exact interpreter is the reference. While tracing is off, lines run on the fast path
+// instead (fastpath.h, the labels f_* below), which shares these locals and hands any
+// instruction it cannot do exactly back to the exact interpreter at its position.
 
 #include "machine.h"
 #include "PCodeTypes.h"
