@@ -29,7 +29,7 @@ DiffCase plain(const std::string& source)
 TEST(FastPath, RandomProgramsRunAsOnTheExactPath)
 {
     std::mt19937 random(20261222);
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 400; ++i) { // the fuzz target goes on from here
         std::vector<uint8_t> bytes(400);
         for (uint8_t& b : bytes)
             b = static_cast<uint8_t>(random());
