@@ -463,6 +463,13 @@ void Machine::execute()
         ftable[KindCount + Retn] = &&f_retn_t;
         ftable[KindCount + Pssr] = &&f_pssr_t;
         ftable[KindCount + Memc] = &&f_memc_t;
+        // A kind left without a handler hands its instruction over, which is always exact.
+        for (int k = 0; k < KindCount; ++k) {
+            if (!ftable[k])
+                ftable[k] = &&f_handover;
+            if (!ftable[KindCount + k])
+                ftable[KindCount + k] = &&f_handover;
+        }
         tableReady = true;
     }
 
