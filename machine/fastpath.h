@@ -131,7 +131,7 @@ constexpr bool endsLine(int k)
     case Epilogue: case Retn: case Pssr: case Memc: case Ifno: case LptrIfno:
         return true;
     default:
-        return k >= CompareIfno && k < MoveKG || k >= CompareIfnoGK && k < CompareIfnoLK + 6;
+        return (k >= CompareIfno && k < MoveKG) || (k >= CompareIfnoGK && k < CompareIfnoLK + 6);
     }
 }
 constexpr bool isCompare(int k) { return k >= Eqal && k <= Mreq; }
