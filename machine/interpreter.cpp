@@ -879,22 +879,22 @@ fastLine:
     // has its own indirect jump to predict: the line end check, then the next line's first
     // operation when that line is decoded. `jc` corrects the cycles for instructions skipped by
     // a branch; `branched` is the jumped flag the exact line end would see.
-#define FLINEEND(jc, branched)                                                                     \
-    do {                                                                                           \
-        cyc -= (jc);                                                                               \
-        if (--lc <= 0 || cyc >= limit || line >= lastLine) [[unlikely]] {                         \
-            pos = o->exitPos;                                                                      \
-            jumped = (branched);                                                                   \
-            goto fastExit;                                                                         \
-        }                                                                                          \
-        ++line;                                                                                    \
-        const fast::LineState& nl = flines[line];                                                  \
-        if (!nl.first) [[unlikely]]                                                                \
-            goto fastLine;                                                                         \
-        fline = line;                                                                              \
-        cyc += nl.cycles;                                                                          \
-        o = nl.first;                                                                              \
-        goto* nl.handler;                                                                          \
+#define FLINEEND(jc, branched)                                                                      \
+    do {                                                                                            \
+        cyc -= (jc);                                                                                \
+        if (--lc <= 0 || cyc >= limit || line >= lastLine) [[unlikely]] {                           \
+            pos = o->exitPos;                                                                       \
+            jumped = (branched);                                                                    \
+            goto fastExit;                                                                          \
+        }                                                                                           \
+        ++line;                                                                                     \
+        const fast::LineState& nl = flines[line];                                                   \
+        if (!nl.first) [[unlikely]]                                                                 \
+            goto fastLine;                                                                          \
+        fline = line;                                                                               \
+        cyc += nl.cycles;                                                                           \
+        o = nl.first;                                                                               \
+        goto* nl.handler;                                                                           \
     } while (0)
 #define FBRANCH() FLINEEND(o->jcorr, true)
 
@@ -1002,52 +1002,36 @@ f_storeindk: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] 
 f_storeindk_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FLINEEND(0, false); }
 f_storeindg: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FNEXT(); }
 f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FLINEEND(0, false); }
-f_lptrifno: {
-    FNEED(1);
-    const int32_t a = stack[sp];
-    FADDR(a);
-    --sp;
-    if (mem[a] == 0) {
-        line = o->c;
-        FBRANCH();
-    }
-    FNEXT();
+#define F_LPTRIFNO(NEXT)                                                                            \
+    {                                                                                               \
+    FNEED(1);                                                                                       \
+    const int32_t a = stack[sp];                                                                    \
+    FADDR(a);                                                                                       \
+    --sp;                                                                                           \
+    if (mem[a] == 0) {                                                                              \
+        line = o->c;                                                                                \
+        FBRANCH();                                                                                  \
+    }                                                                                               \
+    NEXT;                                                                                           \
 }
-f_lptrifno_t: {
-    FNEED(1);
-    const int32_t a = stack[sp];
-    FADDR(a);
-    --sp;
-    if (mem[a] == 0) {
-        line = o->c;
-        FBRANCH();
-    }
-    FLINEEND(0, false);
-}
-f_epilogue:
-    // Every check of the five first, then their effects in order.
-    if (sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 ||
-        returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]
-        goto handover;
-    stack[sp + 1] = mem[o->a];
-    mem[o->b] = stack[sp + 1];
-    --memoryControlHeight;
-    std::swap(mem[o->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);
-    --registerHeight;
-    line = returns[static_cast<size_t>(returnHeight--)];
-    FNEXT();
-f_epilogue_t:
-    // Every check of the five first, then their effects in order.
-    if (sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 ||
-        returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]
-        goto handover;
-    stack[sp + 1] = mem[o->a];
-    mem[o->b] = stack[sp + 1];
-    --memoryControlHeight;
-    std::swap(mem[o->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);
-    --registerHeight;
-    line = returns[static_cast<size_t>(returnHeight--)];
-    FLINEEND(0, false);
+f_lptrifno: F_LPTRIFNO(FNEXT())
+f_lptrifno_t: F_LPTRIFNO(FLINEEND(0, false))
+#undef F_LPTRIFNO
+// Every check of the five first, then their effects in order.
+#define F_EPILOGUE(NEXT)                                                                               \
+    if (sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 || \
+        returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]                                   \
+        goto handover;                                                                                 \
+    stack[sp + 1] = mem[o->a];                                                                         \
+    mem[o->b] = stack[sp + 1];                                                                         \
+    --memoryControlHeight;                                                                             \
+    std::swap(mem[o->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);                     \
+    --registerHeight;                                                                                  \
+    line = returns[static_cast<size_t>(returnHeight--)];                                               \
+    NEXT;
+f_epilogue: F_EPILOGUE(FNEXT())
+f_epilogue_t: F_EPILOGUE(FLINEEND(0, false))
+#undef F_EPILOGUE
 f_addkg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FNEXT();
 f_addkg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FLINEEND(0, false);
 f_addgg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FNEXT();
@@ -1065,50 +1049,41 @@ f_test: {
     FNEXT();
 }
 f_jump: line = o->a; FBRANCH();
-f_ifno: {
-    FNEED(1);
-    const bool no = stack[sp--] == 0;
-    if (no) {
-        line = o->a;
-        FBRANCH();
-    }
-    FNEXT();
+#define F_IFNO(NEXT)                                                                                \
+    {                                                                                               \
+    FNEED(1);                                                                                       \
+    const bool no = stack[sp--] == 0;                                                               \
+    if (no) {                                                                                       \
+        line = o->a;                                                                                \
+        FBRANCH();                                                                                  \
+    }                                                                                               \
+    NEXT;                                                                                           \
 }
-f_ifno_t: {
-    FNEED(1);
-    const bool no = stack[sp--] == 0;
-    if (no) {
-        line = o->a;
-        FBRANCH();
-    }
-    FLINEEND(0, false);
-}
+f_ifno: F_IFNO(FNEXT())
+f_ifno_t: F_IFNO(FLINEEND(0, false))
+#undef F_IFNO
 f_subr:
     if (returnHeight >= ReturnStackSize) [[unlikely]]
         goto handover;
     returns[static_cast<size_t>(++returnHeight)] = line;
     line = o->a;
     FBRANCH();
-f_retn:
-    if (returnHeight <= 0 || returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]
-        goto handover;
-    line = returns[static_cast<size_t>(returnHeight--)];
-    FNEXT();
-f_retn_t:
-    if (returnHeight <= 0 || returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]
-        goto handover;
-    line = returns[static_cast<size_t>(returnHeight--)];
-    FLINEEND(0, false);
-f_pssr:
-    if (registerHeight >= RegisterStackSize) [[unlikely]]
-        goto handover;
-    registers[static_cast<size_t>(++registerHeight)] = o->a;
-    FNEXT();
-f_pssr_t:
-    if (registerHeight >= RegisterStackSize) [[unlikely]]
-        goto handover;
-    registers[static_cast<size_t>(++registerHeight)] = o->a;
-    FLINEEND(0, false);
+#define F_RETN(NEXT)                                                                                \
+    if (returnHeight <= 0 || returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]           \
+        goto handover;                                                                              \
+    line = returns[static_cast<size_t>(returnHeight--)];                                            \
+    NEXT;
+f_retn: F_RETN(FNEXT())
+f_retn_t: F_RETN(FLINEEND(0, false))
+#undef F_RETN
+#define F_PSSR(NEXT)                                                                                \
+    if (registerHeight >= RegisterStackSize) [[unlikely]]                                           \
+        goto handover;                                                                              \
+    registers[static_cast<size_t>(++registerHeight)] = o->a;                                        \
+    NEXT;
+f_pssr: F_PSSR(FNEXT())
+f_pssr_t: F_PSSR(FLINEEND(0, false))
+#undef F_PSSR
 f_plsr:
     if (registerHeight <= 0) [[unlikely]]
         goto handover;
@@ -1126,36 +1101,25 @@ f_stmt: {
 f_ldmb: FROOM(); stack[sp + 1] = mem[o->a]; ++sp; FNEXT();
 f_stmb: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
 f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
-f_memc: {
-    // Both limits are checked before anything changes; the exact path shows their messages.
-    if (memoryControlHeight >= MemoryControlSize) [[unlikely]]
-        goto handover;
-    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
-    const int32_t newTop = add(t, o->b);
-    const int high = newTop > memoryHigh ? newTop : memoryHigh;
-    if (preventCollision && high > heapBase) [[unlikely]]
-        goto handover;
-    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->a];
-    mem[o->a] = t;
-    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
-    memoryHigh = high;
-    FNEXT();
+// Both limits are checked before anything changes; the exact path shows their messages.
+#define F_MEMC(NEXT)                                                                                \
+    {                                                                                               \
+    if (memoryControlHeight >= MemoryControlSize) [[unlikely]]                                      \
+        goto handover;                                                                              \
+    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];                      \
+    const int32_t newTop = add(t, o->b);                                                            \
+    const int high = newTop > memoryHigh ? newTop : memoryHigh;                                     \
+    if (preventCollision && high > heapBase) [[unlikely]]                                           \
+        goto handover;                                                                              \
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->a];                            \
+    mem[o->a] = t;                                                                                  \
+    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;                             \
+    memoryHigh = high;                                                                              \
+    NEXT;                                                                                           \
 }
-f_memc_t: {
-    // Both limits are checked before anything changes; the exact path shows their messages.
-    if (memoryControlHeight >= MemoryControlSize) [[unlikely]]
-        goto handover;
-    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
-    const int32_t newTop = add(t, o->b);
-    const int high = newTop > memoryHigh ? newTop : memoryHigh;
-    if (preventCollision && high > heapBase) [[unlikely]]
-        goto handover;
-    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->a];
-    mem[o->a] = t;
-    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
-    memoryHigh = high;
-    FLINEEND(0, false);
-}
+f_memc: F_MEMC(FNEXT())
+f_memc_t: F_MEMC(FLINEEND(0, false))
+#undef F_MEMC
 f_memr:
     if (memoryControlHeight <= 0) [[unlikely]]
         goto handover;
@@ -1166,14 +1130,14 @@ f_hfix: heapFix = heapTop; FNEXT();
 
     // A binary operation on the two top values, and fused with the push of its second value:
     // the push needs room even though the value never reaches the stack.
-#define FBINARY(name, expr)                                                                        \
+#define FBINARY(name, expr)                                                                         \
     f_##name: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];             \
-        stack[--sp] = (expr); FNEXT(); }                                                           \
-    f_##name##_k: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp];        \
-        stack[sp] = (expr); FNEXT(); }                                                             \
-    f_##name##_g: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp];   \
-        stack[sp] = (expr); FNEXT(); }                                                             \
-    f_##name##_l: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];          \
+        stack[--sp] = (expr); FNEXT(); }                                                            \
+    f_##name##_k: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp];         \
+        stack[sp] = (expr); FNEXT(); }                                                              \
+    f_##name##_g: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp];    \
+        stack[sp] = (expr); FNEXT(); }                                                              \
+    f_##name##_l: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];           \
         const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }
     FBINARY(plus, add(a, b))
     FBINARY(subt, sub(a, b))
@@ -1190,26 +1154,26 @@ f_hfix: heapFix = heapTop; FNEXT();
     FBINARY(lseq, a <= b ? -1 : 0)
     FBINARY(mreq, a >= b ? -1 : 0)
     // Division by zero hands over; -1 also covers the most negative value, which / and % cannot.
-#define FDIVIDE(name, expr)                                                                        \
-    f_##name: { FNEED(2); const int32_t b = stack[sp]; if (b == 0) { goto handover; }                  \
-        const int32_t a = stack[sp - 1]; stack[--sp] = (expr); FNEXT(); }                          \
-    f_##name##_k: { FNEED(1); FROOM(); const int32_t b = o->a; if (b == 0) { goto handover; }          \
-        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }                                \
-    f_##name##_g: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; if (b == 0) { goto handover; }     \
-        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }                                \
-    f_##name##_l: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];          \
+#define FDIVIDE(name, expr)                                                                         \
+    f_##name: { FNEED(2); const int32_t b = stack[sp]; if (b == 0) { goto handover; }               \
+        const int32_t a = stack[sp - 1]; stack[--sp] = (expr); FNEXT(); }                           \
+    f_##name##_k: { FNEED(1); FROOM(); const int32_t b = o->a; if (b == 0) { goto handover; }       \
+        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }                                 \
+    f_##name##_g: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; if (b == 0) { goto handover; }  \
+        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }                                 \
+    f_##name##_l: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];           \
         if (b == 0) { goto handover; } const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }
     FDIVIDE(div, b == -1 ? neg(a) : a / b)
     FDIVIDE(mod, b == -1 ? 0 : a % b)
     // A comparison and the IFNO after it (target line - 1 in C).
-#define FCOMPAREIFNO(name, sfx, cond, NEXT)                                                                 \
-    f_##name##_if##sfx: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];        \
-        sp -= 2; if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                         \
-    f_##name##_kif##sfx: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp--];    \
-        if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                  \
+#define FCOMPAREIFNO(name, sfx, cond, NEXT)                                                               \
+    f_##name##_if##sfx: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];         \
+        sp -= 2; if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                         \
+    f_##name##_kif##sfx: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp--];      \
+        if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                                  \
     f_##name##_gif##sfx: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp--]; \
-        if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                  \
-    f_##name##_lif##sfx: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];        \
+        if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                                  \
+    f_##name##_lif##sfx: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];          \
         const int32_t a = stack[sp--]; if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }
     FCOMPAREIFNO(eqal, , a == b, FNEXT())
     FCOMPAREIFNO(eqal, _t, a == b, FLINEEND(0, false))
@@ -1224,12 +1188,12 @@ f_hfix: heapFix = heapTop; FNEXT();
     FCOMPAREIFNO(mreq, , a >= b, FNEXT())
     FCOMPAREIFNO(mreq, _t, a >= b, FLINEEND(0, false))
     // A global or local against a constant, then IFNO (target line - 1 in D).
-#define FCOMPARECONST(name, sfx, cond, NEXT)                                                                 \
-    f_##name##_gkif##sfx: { if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                     \
-        const int32_t a = mem[o->a]; const int32_t b = o->c;                                       \
-        if (!(cond)) { line = o->d; FBRANCH(); } NEXT; }                                  \
+#define FCOMPARECONST(name, sfx, cond, NEXT)                                                                \
+    f_##name##_gkif##sfx: { if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                         \
+        const int32_t a = mem[o->a]; const int32_t b = o->c;                                                \
+        if (!(cond)) { line = o->d; FBRANCH(); } NEXT; }                                                    \
     f_##name##_lkif##sfx: { FLOCAL(ad, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; \
-        const int32_t a = mem[ad]; const int32_t b = o->c;                                         \
+        const int32_t a = mem[ad]; const int32_t b = o->c;                                                  \
         if (!(cond)) { line = o->d; FBRANCH(); } NEXT; }
     FCOMPARECONST(eqal, , a == b, FNEXT())
     FCOMPARECONST(eqal, _t, a == b, FLINEEND(0, false))
