@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace skelmar::environment {
@@ -27,10 +28,10 @@ struct SpeedItem {
     Stepper::Speed speed;
 };
 const SpeedItem speedItems[] = {
-    {"speedFull", "&Full speed", "Full speed", Stepper::Speed::Full},
+    {"speedFull", "&Full speed", "Full", Stepper::Speed::Full},
     {"speedFast", "F&ast", "Fast", Stepper::Speed::Fast},
     {"speedSlow", "&Slow", "Slow", Stepper::Speed::Slow},
-    {"speedSecond", "&One line per second", "1 line/s", Stepper::Speed::OneLinePerSecond},
+    {"speedSecond", "&One line per second", "1/s", Stepper::Speed::OneLinePerSecond},
 };
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -78,17 +79,19 @@ RunWatch::RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow)
         b->setToolTip(tip);
         b->setAccessibleName(tip);
         b->setFocusPolicy(Qt::NoFocus); // the key sink keeps the focus during a run
-        // As narrow as their captions: the row must leave the window room on a small screen.
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(caption) + 14);
+        // A glyph each, named by the tooltip and for a screen reader: the row beside the
+        // program's name is all the room a small screen leaves them.
+        b->setFixedWidth(std::max(26, b->fontMetrics().horizontalAdvance(caption) + 12));
         connect(b, &QPushButton::clicked, this, f);
         buttonRow->addWidget(b);
         return b;
     };
-    stepButton_ = button(QStringLiteral("Step"), QStringLiteral("Step line (F8)"), &RunWatch::stepLine);
-    overButton_ = button(QStringLiteral("Over"), QStringLiteral("Step over (Shift+F8)"), &RunWatch::stepOver);
-    cursorButton_ = button(QStringLiteral("To cursor"), QStringLiteral("Run to cursor (Ctrl+F8)"), &RunWatch::runToCursor);
+    stepButton_ = button(QStringLiteral("\u2193"), QStringLiteral("Step line (F8)"), &RunWatch::stepLine);
+    overButton_ = button(QStringLiteral("\u21B7"), QStringLiteral("Step over (Shift+F8)"), &RunWatch::stepOver);
+    cursorButton_ = button(QStringLiteral("\u21E5"), QStringLiteral("Run to cursor (Ctrl+F8)"), &RunWatch::runToCursor);
     speedBox_ = new QComboBox(parent);
     speedBox_->setAccessibleName(QStringLiteral("Run speed"));
+    speedBox_->setToolTip(QStringLiteral("Run speed: full, fast, slow or one line per second"));
     speedBox_->setFocusPolicy(Qt::NoFocus);
     speedBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const SpeedItem& item : speedItems)
