@@ -79,7 +79,7 @@ AnalysisTabs::AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* par
     usageModel_ = new StoreTableModel(store, environment::usageGrid(), this);
     commentsModel_ = new StoreTableModel(store, environment::commentsGrid(), this);
     lexemesModel_ = new StoreTableModel(store, environment::lexemesGrid(), this);
-    variablesModel_ = new StoreTableModel(store, environment::variablesGrid(), this);
+    variablesModel_ = new VariablesModel(store, environment::variablesGrid(), this);
     subroutinesModel_ = new StoreTableModel(store, environment::subroutinesGrid(), this);
     pcodeModel_ = new StoreTableModel(store, environment::pcodeGrid(), this);
     traceModel_ = new TraceModel(bench_.machine, this);
@@ -99,6 +99,10 @@ AnalysisTabs::AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* par
     varsSubsPage_ = page(QStringLiteral("Vars/Subs"));
     variables_ = grid(variablesModel_, QStringLiteral("Variables"), 0, varsSubsPage_);
     variables_->setColumnWidths({90, 110, 45, 45, 60, 70, 80, 80});
+    chain_ = new QLabel(varsSubsPage_);
+    chain_->setTextFormat(Qt::PlainText);
+    chain_->setAccessibleName(QStringLiteral("Call chain"));
+    chain_->hide();
     subroutinesLabel_ = new QLabel(QStringLiteral("Subroutines"), varsSubsPage_);
     subroutines_ = grid(subroutinesModel_, QStringLiteral("Subroutines"), 0, varsSubsPage_);
     subroutines_->setColumnWidths({45, 80, 90, 80, 40, 80, 80, 45, 45});
@@ -284,6 +288,24 @@ void AnalysisTabs::refreshMemory()
     }
 }
 
+void AnalysisTabs::showRunValues(std::vector<QString> values, const QString& chain)
+{
+    const bool added = !variablesModel_->showsValues();
+    variablesModel_->setValues(std::move(values));
+    if (added)
+        variables_->setColumnWidth(VariablesModel::ValueColumn, 90);
+    chain_->setText(chain);
+    chain_->setToolTip(chain); // a deep chain is cut off at the tab's edge
+    chain_->show();
+}
+
+void AnalysisTabs::clearRunValues()
+{
+    variablesModel_->clearValues();
+    chain_->hide();
+    chain_->clear();
+}
+
 bool AnalysisTabs::hiddenMemory() const { return bench_.hiddenMemory; }
 
 void AnalysisTabs::setHiddenMemory(bool on)
@@ -373,6 +395,8 @@ void AnalysisTabs::relayout()
 void AnalysisTabs::layOutVarsSubs()
 {
     const VarsSubsLayout l = varsSubsLayout(pageH(varsSubsPage_), varsSubsPage_->width());
+    // The call chain of a paused run sits in the strip above the variables grid.
+    chain_->setGeometry(Margin, 6, l.variables.width(), 22);
     if (!variablesOnMemory_)
         variables_->setGeometry(l.variables);
     subroutinesLabel_->setGeometry(l.subroutinesLabel);

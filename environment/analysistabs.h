@@ -72,6 +72,11 @@ public:
     void traceHeading(const std::string& heading);
     // The memory display from the machine as it is now (the workbench keeps the grids).
     void refreshMemory();
+    // While a run stands at a line: the variables grid shows each variable's value beside its
+    // row (values[r] for row r) and the Vars/Subs tab the chain of open calls above it;
+    // clearRunValues takes both away, leaving the stored table.
+    void showRunValues(std::vector<QString> values, const QString& chain);
+    void clearRunValues();
 
     // The trace display (the "Trace Display" check box) and its layout.
     bool traceDisplay() const { return traceDisplay_; }
@@ -102,6 +107,8 @@ public:
     Grid* commentsGrid() const { return comments_; }
     Grid* lexemesGrid() const { return lexemes_; }
     Grid* variablesGrid() const { return variables_; }
+    VariablesModel* variablesModel() const { return variablesModel_; }
+    QLabel* callChainLabel() const { return chain_; }
     Grid* subroutinesGrid() const { return subroutines_; }
     Grid* pcodeGrid() const { return pcode_; }
     Grid* traceGrid() const { return trace_; }
@@ -147,7 +154,7 @@ private:
     StoreTableModel* usageModel_ = nullptr;
     StoreTableModel* commentsModel_ = nullptr;
     StoreTableModel* lexemesModel_ = nullptr;
-    StoreTableModel* variablesModel_ = nullptr;
+    VariablesModel* variablesModel_ = nullptr;
     StoreTableModel* subroutinesModel_ = nullptr;
     StoreTableModel* pcodeModel_ = nullptr;
     TraceModel* traceModel_ = nullptr;
@@ -164,6 +171,7 @@ private:
     Grid* stack_ = nullptr;
     Grid* heap_ = nullptr;
     QLabel* subroutinesLabel_ = nullptr;
+    QLabel* chain_ = nullptr;
 
     QWidget* pcodeControls_ = nullptr;
     std::array<QRadioButton*, 4> modeButtons_{}; // decimal machine, decimal assembler, hex machine, hex assembler

@@ -186,8 +186,8 @@ QColor StoreTableModel::background(int r, int) const
 QVariant StoreTableModel::data(const QModelIndex& index, int role) const
 {
     switch (role) {
-    case Qt::DisplayRole:
-        return text(index.row(), index.column());
+    case Qt::DisplayRole: // the stored cell also where a subclass shows more columns
+        return StoreTableModel::text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return alignment(alignmentOf(grid_.cellAlign, index.column()));
     case Qt::FontRole:
@@ -198,6 +198,90 @@ QVariant StoreTableModel::data(const QModelIndex& index, int role) const
         if (emphasised(index.row()))
             return QBrush(headingRowColour());
         return {};
+    default:
+        return {};
+    }
+}
+
+// ---- the variables with their values ----------------------------------------------------
+
+VariablesModel::VariablesModel(const compiler::TableStore& store, const GridSpec& grid, QObject* parent)
+    : StoreTableModel(store, grid, parent)
+{
+}
+
+void VariablesModel::setValues(std::vector<QString> values)
+{
+    if (!shown_) {
+        beginInsertColumns({}, ValueColumn, ValueColumn);
+        values_ = std::move(values);
+        shown_ = true;
+        endInsertColumns();
+        return;
+    }
+    values_ = std::move(values);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, ValueColumn), index(rowCount() - 1, ValueColumn), {Qt::DisplayRole});
+}
+
+void VariablesModel::clearValues()
+{
+    if (!shown_)
+        return;
+    beginRemoveColumns({}, ValueColumn, ValueColumn);
+    shown_ = false;
+    values_.clear();
+    endRemoveColumns();
+}
+
+int VariablesModel::stored(int column) const
+{
+    if (!shown_ || column < ValueColumn)
+        return column;
+    return column == ValueColumn ? -1 : column - 1;
+}
+
+int VariablesModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : StoreTableModel::columnCount() + int(shown_);
+}
+
+QString VariablesModel::text(int r, int column) const
+{
+    const int c = stored(column);
+    if (c >= 0)
+        return StoreTableModel::text(r, c);
+    return r >= 0 && static_cast<size_t>(r) < values_.size() && r < rowCount() ? values_[static_cast<size_t>(r)] : QString();
+}
+
+QString VariablesModel::heading(int column) const
+{
+    const int c = stored(column);
+    return c >= 0 ? StoreTableModel::heading(c) : QStringLiteral("Value");
+}
+
+QColor VariablesModel::background(int r, int column) const
+{
+    const int c = stored(column);
+    return c >= 0 ? StoreTableModel::background(r, c) : QColor();
+}
+
+CellAlign VariablesModel::headingAlign(int column) const
+{
+    const int c = stored(column);
+    return c >= 0 ? StoreTableModel::headingAlign(c) : CellAlign::Centre;
+}
+
+QVariant VariablesModel::data(const QModelIndex& index, int role) const
+{
+    const int c = stored(index.column());
+    if (c >= 0)
+        return StoreTableModel::data(this->index(index.row(), c), role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return alignment(CellAlign::Left);
     default:
         return {};
     }

@@ -74,6 +74,35 @@ private:
     int rows_ = 0;
 };
 
+// The Variables table, and while a run stands at a line each variable's current value in a
+// "Value" column. The column comes right after the Identifier, so that a name and its value read
+// together without scrolling the grid sideways; without values the grid is the stored table.
+class VariablesModel : public StoreTableModel {
+    Q_OBJECT
+public:
+    static constexpr int ValueColumn = 1;
+    VariablesModel(const compiler::TableStore& store, const GridSpec& grid, QObject* parent = nullptr);
+
+    // Row r (variable r + 1 of the table) shows values[r]; rows past the end show nothing.
+    void setValues(std::vector<QString> values);
+    // The Value column goes.
+    void clearValues();
+    bool showsValues() const { return shown_; }
+
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QString text(int row, int column) const override;
+    QString heading(int column) const override;
+    QColor background(int row, int column) const override;
+    CellAlign headingAlign(int column) const override;
+
+private:
+    // The stored column shown in grid column c; -1 for the Value column.
+    int stored(int column) const;
+    std::vector<QString> values_;
+    bool shown_ = false;
+};
+
 // The machine's stored trace lines, ten fields each.
 class TraceModel : public GridModel {
     Q_OBJECT

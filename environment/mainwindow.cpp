@@ -89,7 +89,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     buildWidgets();
     buildMenus();
     indexActions();
-    runWatch_ = new RunWatch(*this, runMenu_, watchButtons_, areaTabs_);
+    runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
     nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);

@@ -1,5 +1,7 @@
 #include "runwatch.h"
 
+#include "analysistabs.h"
+#include "gridview.h"
 #include "mainwindow.h"
 #include "runview.h"
 #include "sourceeditor.h"
@@ -8,14 +10,11 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace skelmar::environment {
@@ -29,17 +28,17 @@ struct SpeedItem {
     Stepper::Speed speed;
 };
 const SpeedItem speedItems[] = {
-    {"speedFull", "&Full speed", "Full speed", Stepper::Speed::Full},
+    {"speedFull", "&Full speed", "Full", Stepper::Speed::Full},
     {"speedFast", "F&ast", "Fast", Stepper::Speed::Fast},
     {"speedSlow", "&Slow", "Slow", Stepper::Speed::Slow},
-    {"speedSecond", "&One line per second", "1 line/s", Stepper::Speed::OneLinePerSecond},
+    {"speedSecond", "&One line per second", "1/s", Stepper::Speed::OneLinePerSecond},
 };
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 } // namespace
 
-RunWatch::RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow, QTabWidget* tabs)
+RunWatch::RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow)
     : QObject(&window), window_(window), stepper_(window.bench().stepper)
 {
     // The items follow "&Pause program".
@@ -80,17 +79,19 @@ RunWatch::RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow, Q
         b->setToolTip(tip);
         b->setAccessibleName(tip);
         b->setFocusPolicy(Qt::NoFocus); // the key sink keeps the focus during a run
-        // As narrow as their captions: the row must leave the window room on a small screen.
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(caption) + 14);
+        // A glyph each, named by the tooltip and for a screen reader: the row beside the
+        // program's name is all the room a small screen leaves them.
+        b->setFixedWidth(std::max(26, b->fontMetrics().horizontalAdvance(caption) + 12));
         connect(b, &QPushButton::clicked, this, f);
         buttonRow->addWidget(b);
         return b;
     };
-    stepButton_ = button(QStringLiteral("Step"), QStringLiteral("Step line (F8)"), &RunWatch::stepLine);
-    overButton_ = button(QStringLiteral("Over"), QStringLiteral("Step over (Shift+F8)"), &RunWatch::stepOver);
-    cursorButton_ = button(QStringLiteral("To cursor"), QStringLiteral("Run to cursor (Ctrl+F8)"), &RunWatch::runToCursor);
+    stepButton_ = button(QStringLiteral("\u2193"), QStringLiteral("Step line (F8)"), &RunWatch::stepLine);
+    overButton_ = button(QStringLiteral("\u21B7"), QStringLiteral("Step over (Shift+F8)"), &RunWatch::stepOver);
+    cursorButton_ = button(QStringLiteral("\u21E5"), QStringLiteral("Run to cursor (Ctrl+F8)"), &RunWatch::runToCursor);
     speedBox_ = new QComboBox(parent);
     speedBox_->setAccessibleName(QStringLiteral("Run speed"));
+    speedBox_->setToolTip(QStringLiteral("Run speed: full, fast, slow or one line per second"));
     speedBox_->setFocusPolicy(Qt::NoFocus);
     speedBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const SpeedItem& item : speedItems)
@@ -100,23 +101,6 @@ RunWatch::RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow, Q
             setSpeed(speedItems[i].speed);
     });
     buttonRow->addWidget(speedBox_);
-
-    tab_ = new QWidget(tabs);
-    chain_ = new QLabel(tab_);
-    chain_->setTextFormat(Qt::PlainText);
-    chain_->setWordWrap(true);
-    chain_->setAccessibleName(QStringLiteral("Call chain"));
-    variables_ = new QTableWidget(0, 3, tab_);
-    variables_->setAccessibleName(QStringLiteral("Variables and values"));
-    variables_->setHorizontalHeaderLabels({QStringLiteral("Identifier"), QStringLiteral("Context"), QStringLiteral("Value")});
-    variables_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    variables_->verticalHeader()->setVisible(false);
-    variables_->horizontalHeader()->setStretchLastSection(true);
-    auto* layout = new QVBoxLayout(tab_);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(chain_);
-    layout->addWidget(variables_, 1);
-    tabs->addTab(tab_, QStringLiteral("Watch"));
 
     for (int s = 0; s < SlotCount; ++s)
         connect(window_.editor(s), &SourceEditor::breakpointsChanged, this, [this] { syncBreakpoints(); });
@@ -159,18 +143,28 @@ bool mayCommand(MainWindow& w)
 
 void RunWatch::stepLine()
 {
+    const bool on = atStep_;
     if (!mayCommand(window_))
         return;
+    stepAsked_ = true;
+    steppingOn_ = on;
     stepper_.stepLine();
     go();
+    if (window_.bench().machine.state == machine::Idle)
+        stepAsked_ = false; // the run did not start (a compile error) or is over
 }
 
 void RunWatch::stepOver()
 {
+    const bool on = atStep_;
     if (!mayCommand(window_))
         return;
+    stepAsked_ = true;
+    steppingOn_ = on;
     stepper_.stepOver();
     go();
+    if (window_.bench().machine.state == machine::Idle)
+        stepAsked_ = false;
 }
 
 void RunWatch::runToCursor()
@@ -178,6 +172,7 @@ void RunWatch::runToCursor()
     const SourceEditor* e = runningEditor();
     if (!e || !mayCommand(window_))
         return;
+    stepAsked_ = false; // pauses like a breakpoint: the tab set stays as the learner has it
     stepper_.runTo(e->textCursor().blockNumber() + 1);
     go();
 }
@@ -196,8 +191,9 @@ void RunWatch::setSpeed(Stepper::Speed s)
 void RunWatch::runStarting()
 {
     syncBreakpoints();
-    chain_->clear();
-    variables_->setRowCount(0);
+    atStep_ = false;
+    if (AnalysisTabs* a = window_.analysis())
+        a->clearRunValues();
     if (highlighted_)
         highlighted_->setExecutionLine(0);
     highlighted_ = nullptr;
@@ -205,6 +201,9 @@ void RunWatch::runStarting()
 
 void RunWatch::runEnded()
 {
+    stepAsked_ = atStep_ = false;
+    if (AnalysisTabs* a = window_.analysis())
+        a->clearRunValues();
     if (highlighted_)
         highlighted_->setExecutionLine(0);
     highlighted_ = nullptr;
@@ -213,6 +212,11 @@ void RunWatch::runEnded()
 void RunWatch::resumed()
 {
     stepper_.continueRun();
+    atStep_ = false;
+    // The values were those of the line the run stood at; a speed below full shows them again
+    // at each line.
+    if (AnalysisTabs* a = window_.analysis())
+        a->clearRunValues();
     if (highlighted_)
         highlighted_->setExecutionLine(0);
 }
@@ -222,7 +226,7 @@ void RunWatch::lineShown(const Stepper::Stop& stop)
     highlighted_ = runningEditor();
     if (highlighted_)
         highlighted_->setExecutionLine(stop.sourceLine);
-    fillVariables(stop);
+    showValues(stop);
 }
 
 void RunWatch::paused(const Stepper::Stop& stop)
@@ -230,35 +234,49 @@ void RunWatch::paused(const Stepper::Stop& stop)
     window_.pauseButton();
     lineShown(stop);
     window_.host().memoryDisplayRefresh();
+    // Stepping begins: the values come into view. Once the learner steps on, the tab they look
+    // at is their choice (the canvas, say, to watch a drawing grow), and a breakpoint, Run to
+    // cursor or the Pause button never change it.
+    if (stepAsked_ && !steppingOn_)
+        showVariablesTab();
+    atStep_ = stepAsked_;
+    stepAsked_ = false;
 }
 
-void RunWatch::fillVariables(const Stepper::Stop& stop)
+void RunWatch::showVariablesTab()
+{
+    AnalysisTabs* a = window_.analysis();
+    QTabWidget* tabs = window_.areaTabs();
+    if (!a || !tabs)
+        return;
+    // The Memory tab may show the variables grid already.
+    if (tabs->currentWidget() == a->memoryPage() && a->variablesGrid()->parentWidget() == a->memoryPage())
+        return;
+    // A hidden tab is shown, as trace on run shows the PCode tab: stepping is asking to watch.
+    window_.showTab(AreaTab::VarsSubs);
+    tabs->setCurrentWidget(window_.areaPage(AreaTab::VarsSubs));
+}
+
+void RunWatch::showValues(const Stepper::Stop& stop)
 {
     const Workbench& b = window_.bench();
     const compiler::SymbolTables& symbols = b.tables.symbols;
+    // A program without a name (BASIC or Python with no heading comment) is called as the
+    // Variables grid's Context column calls it.
+    const std::string& programName = b.tables.errors.programName;
     QStringList names;
     for (int s : compiler::callChain(b.machine, stepper_.sourceLines(), stop.pcodeLine))
-        names << latin1(s == 0 ? b.tables.errors.programName : symbols.subroutine(s).name);
-    chain_->setText(QStringLiteral("Line %1, calls: %2").arg(stop.sourceLine).arg(names.join(QStringLiteral(" > "))));
+        names << latin1(s != 0 ? symbols.subroutine(s).name : !programName.empty() ? programName : std::string("PROGRAM"));
+    const QString chain = QStringLiteral("Line %1, calls: %2").arg(stop.sourceLine).arg(names.join(QStringLiteral(" > ")));
 
     // Every row of the Variables table, in its order; a local has a value only while its
     // subroutine has an open activation, and it is that of the innermost one.
-    variables_->setRowCount(symbols.variableCount);
-    for (int v = 1; v <= symbols.variableCount; ++v) {
-        const compiler::Variable& var = symbols.variable(v);
-        const std::string context = var.context != 0
-                                        ? "(" + std::to_string(var.context) + ") " + symbols.subroutine(var.context).name
-                                        : std::string("(0) PROGRAM");
-        const QString cells[] = {latin1(var.name), latin1(context), latin1(compiler::variableValue(b.machine, symbols, v))};
-        for (int c = 0; c < 3; ++c) {
-            QTableWidgetItem* item = variables_->item(v - 1, c);
-            if (!item) {
-                item = new QTableWidgetItem;
-                variables_->setItem(v - 1, c, item);
-            }
-            item->setText(cells[c]);
-        }
-    }
+    std::vector<QString> values;
+    values.reserve(static_cast<size_t>(std::max(0, symbols.variableCount)));
+    for (int v = 1; v <= symbols.variableCount; ++v)
+        values.push_back(latin1(compiler::variableValue(b.machine, symbols, v)));
+    if (AnalysisTabs* a = window_.analysis())
+        a->showRunValues(std::move(values), chain);
 }
 
 } // namespace skelmar::environment

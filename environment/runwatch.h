@@ -1,9 +1,10 @@
 #pragma once
 // The window's side of watching a run: the Run menu's "Step &line", "Step &over", "Run to
 // &cursor" and "Run &speed" items and the same as buttons beside RUN; while a run is paused at a
-// line, that line highlighted in the editor, the variables with their current values and the
-// chain of open calls on the "Watch" tab, and the Memory tab refreshed. The decisions are the
-// workbench's Stepper; this class only shows them and turns commands into its calls.
+// line, that line highlighted in the editor, the variables grid of the Vars/Subs tab with each
+// variable's current value and the chain of open calls above it, and the Memory tab refreshed.
+// The decisions are the workbench's Stepper; this class only shows them and turns commands into
+// its calls.
 
 #include "stepper.h"
 
@@ -13,12 +14,8 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QHBoxLayout;
-class QLabel;
 class QMenu;
 class QPushButton;
-class QTableWidget;
-class QTabWidget;
-class QWidget;
 
 namespace skelmar::environment {
 
@@ -28,8 +25,8 @@ class SourceEditor;
 class RunWatch : public QObject {
     Q_OBJECT
 public:
-    // Adds the menu items to `runMenu`, the buttons to `buttonRow` and the Watch tab to `tabs`.
-    RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow, QTabWidget* tabs);
+    // Adds the menu items to `runMenu` and the buttons to `buttonRow`.
+    RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow);
 
     // ---- commands: each starts the run when the machine is idle and goes on from a pause
     void stepLine();
@@ -44,9 +41,6 @@ public:
     void resumed();
 
     // ---- what the tests look at
-    QWidget* watchTab() const { return tab_; }
-    QTableWidget* variables() const { return variables_; }
-    QLabel* callChain() const { return chain_; }
     QPushButton* stepButton() const { return stepButton_; }
     QPushButton* overButton() const { return overButton_; }
     QPushButton* cursorButton() const { return cursorButton_; }
@@ -57,7 +51,9 @@ private:
     void go();
     void paused(const Stepper::Stop& stop);
     void lineShown(const Stepper::Stop& stop);
-    void fillVariables(const Stepper::Stop& stop);
+    void showValues(const Stepper::Stop& stop);
+    // Brings the Vars/Subs tab forward for the first pause of a run of steps.
+    void showVariablesTab();
     void syncBreakpoints();
     // The editor of the program that runs (or will run).
     SourceEditor* runningEditor() const;
@@ -69,10 +65,13 @@ private:
     QPushButton* overButton_ = nullptr;
     QPushButton* cursorButton_ = nullptr;
     QComboBox* speedBox_ = nullptr;
-    QWidget* tab_ = nullptr;
-    QLabel* chain_ = nullptr;
-    QTableWidget* variables_ = nullptr;
     SourceEditor* highlighted_ = nullptr;
+    // A step command is under way (from idle or a pause) and has not yet paused; and whether
+    // the pause before it was a step's, in which case the learner is stepping on and the tab
+    // set stays as they left it.
+    bool stepAsked_ = false;
+    bool steppingOn_ = false;
+    bool atStep_ = false;
 };
 
 } // namespace skelmar::environment

@@ -96,15 +96,22 @@ QImage whiteImage(int w, int h)
     return image;
 }
 
+// The bitmap, made white at its resolution on first use: a run that never draws never pays for
+// filling it.
+QImage& pixels(CanvasState& c)
+{
+    if (c.image.isNull())
+        c.image = whiteImage(c.rw, c.rh);
+    return c.image;
+}
+
 QPainter& painter(CanvasState& c)
 {
     // Someone copied the image past canvasImage(): let that copy keep its picture.
     if (c.painter.isActive() && !c.image.isDetached())
         c.finishPainting();
     if (!c.painter.isActive()) {
-        if (c.image.isNull())
-            c.image = whiteImage(c.rw, c.rh);
-        c.painter.begin(&c.image);
+        c.painter.begin(&pixels(c));
         c.painter.setRenderHint(QPainter::Antialiasing, false);
         c.painter.setRenderHint(QPainter::TextAntialiasing, false);
         c.penSet = c.brushSet = c.fontSet = false;
@@ -142,20 +149,35 @@ void useBrush(CanvasState& c, bool solid, QRgb colour = 0)
 // picture, so the image detaches, and a painter still bound to the old buffer is ended first.
 uint32_t* pixelsForWriting(CanvasState& c)
 {
-    if (!c.image.isDetached())
+    if (!pixels(c).isDetached())
         c.finishPainting();
     return reinterpret_cast<uint32_t*>(c.image.bits());
 }
 
 bool inside(const CanvasState& c, QPoint p)
 {
-    return p.x() >= 0 && p.y() >= 0 && p.x() < c.image.width() && p.y() < c.image.height();
+    return p.x() >= 0 && p.y() >= 0 && p.x() < c.rw && p.y() < c.rh;
 }
 
 void replaceImage(Machine& m, QImage image)
 {
     m.canvas.finishPainting();
     m.canvas.image = std::move(image);
+    m.host.canvasChanged(true);
+}
+
+// A white bitmap of w x h pixels, the resolution registers set to it: wiped in place when the
+// image has that size and nobody shares it, otherwise left to be made at its first use.
+void blankBitmap(Machine& m, int w, int h)
+{
+    CanvasState& c = m.canvas;
+    c.finishPainting();
+    if (!c.image.isNull() && c.image.width() == w && c.image.height() == h && c.image.isDetached())
+        c.image.fill(White);
+    else
+        c.image = QImage();
+    c.rw = w;
+    c.rh = h;
     m.host.canvasChanged(true);
 }
 
@@ -392,7 +414,7 @@ void CanvasState::finishPainting()
 const QImage& canvasImage(Machine& machine)
 {
     machine.canvas.finishPainting();
-    return machine.canvas.image;
+    return pixels(machine.canvas);
 }
 
 void Machine::resetCanvas(bool blank)
@@ -404,16 +426,10 @@ void Machine::resetCanvas(bool blank)
     const int origin = size == 2000 ? -1000 : 0;
     setCanvas(c, origin, origin, size, size);
     c.rw = c.rh = size;
-    // A bitmap is white when it is made, so the blank fill is already done here; an image of
-    // the right size that nobody else shares is only wiped, not allocated again.
+    // A bitmap is white when it is made, so the blank fill is already done here. The bitmap is
+    // made at its first use; one of the right size that nobody else shares is only wiped.
     (void)blank;
-    if (c.image.width() == size && c.image.height() == size && c.image.isDetached()) {
-        c.finishPainting();
-        c.image.fill(White);
-        host.canvasChanged(true);
-    } else {
-        replaceImage(*this, whiteImage(size, size));
-    }
+    blankBitmap(*this, size, size);
     c.fontCode = 0;
     c.fontSet = false;
 
@@ -472,11 +488,20 @@ void Machine::execCanvas(int code)
         const int32_t h = pop();
         const int32_t w = pop();
         checkResolution(w, h);
-        QImage image = whiteImage(w, h);
-        if (image.isNull())
-            throw RunFault{OutOfMemory};
+        // The size the bitmap has already (the start-up code asks for it) needs no new one;
+        // any other is allocated here, so that a size that cannot be had fails at this RESO.
+        QImage image;
+        if (w != c.rw || h != c.rh) {
+            image = whiteImage(w, h);
+            if (image.isNull())
+                throw RunFault{OutOfMemory};
+        }
         for (QPoint& p : c.points)
             p = QPoint(scaled(w, p.x(), c.rw), scaled(h, p.y(), c.rh));
+        if (image.isNull()) {
+            blankBitmap(*this, w, h);
+            break;
+        }
         c.rw = w;
         c.rh = h;
         replaceImage(*this, std::move(image));
@@ -485,7 +510,7 @@ void Machine::execCanvas(int code)
     case PIXC: {
         const int32_t y = pop();
         const QPoint p = c.toPixel(top(), y);
-        top() = inside(c, p) ? fromQRgb(reinterpret_cast<const QRgb*>(c.image.constScanLine(p.y()))[p.x()])
+        top() = inside(c, p) ? fromQRgb(reinterpret_cast<const QRgb*>(pixels(c).constScanLine(p.y()))[p.x()])
                              : OutsideCanvasColour;
         break;
     }
@@ -617,7 +642,7 @@ void Machine::execCanvas(int code)
     }
     case BLNK: {
         const QRgb k = toQRgb(pop()) | 0xFF000000u;
-        if (!c.image.isDetached())
+        if (!pixels(c).isDetached())
             c.finishPainting();
         c.image.fill(k);
         host.canvasChanged(false);

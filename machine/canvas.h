@@ -32,7 +32,7 @@ constexpr int64_t MaxResolutionPixels = 25'000'000;
 constexpr int32_t OutsideCanvasColour = 0xFFFFFF;
 
 struct CanvasState {
-    QImage image;                       // RGB32, rw x rh; white when (re)created
+    QImage image;                       // RGB32, rw x rh; null until first used, then made white
     int cx = 0, cy = 0, cw = 1000, ch = 1000; // virtual origin and size
     int rw = 1000, rh = 1000;           // resolution (pixels)
     int hx = 500, hy = 500;             // home point

@@ -5,11 +5,17 @@
 // that the processor can predict each instruction's successor. Everything that is not plain
 // integer work goes to slowInstruction() with the locals written back first (SYNC) and read again
 // afterwards (RELOAD).
+//
+// This exact interpreter is the reference. While tracing is off, lines run on the fast path
+// instead (fastpath.h, the labels f_* below), which shares these locals and hands any
+// instruction it cannot do exactly back to the exact interpreter at its position.
 
 #include "machine.h"
 #include "PCodeTypes.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -272,6 +278,7 @@ void Machine::execute()
     using namespace op;
     // Label addresses of the instructions handled inline; every other code goes to `slow`.
     static void* table[257];
+    static void* ftable[2 * fast::KindCount];
     static bool tableReady = false;
     if (!tableReady) {
         for (void*& t : table)
@@ -329,6 +336,140 @@ void Machine::execute()
         table[MEMC] = &&op_memc;
         table[MEMR] = &&op_memr;
         table[HFIX] = &&op_hfix;
+
+        using namespace fast;
+        ftable[Handover] = &&f_handover;
+        ftable[Slow] = &&f_slow;
+        ftable[End] = &&f_end;
+        ftable[Nul] = &&f_nul;
+        ftable[Dupl] = &&f_dupl;
+        ftable[Swap] = &&f_swap;
+        ftable[Incr] = &&f_incr;
+        ftable[Decr] = &&f_decr;
+        ftable[Not] = &&f_not;
+        ftable[Neg] = &&f_neg;
+        ftable[Abs] = &&f_abs;
+        ftable[PushK] = &&f_pushk;
+        ftable[PushG] = &&f_pushg;
+        ftable[PushL] = &&f_pushl;
+        ftable[PushR] = &&f_pushr;
+        ftable[PushAV] = &&f_pushav;
+        ftable[StoreG] = &&f_storeg;
+        ftable[StoreL] = &&f_storel;
+        ftable[StoreR] = &&f_storer;
+        ftable[ZeroL] = &&f_zerol;
+        ftable[Lptr] = &&f_lptr;
+        ftable[Sptr] = &&f_sptr;
+        ftable[Test] = &&f_test;
+        ftable[Jump] = &&f_jump;
+        ftable[Ifno] = &&f_ifno;
+        ftable[Subr] = &&f_subr;
+        ftable[Retn] = &&f_retn;
+        ftable[Pssr] = &&f_pssr;
+        ftable[Plsr] = &&f_plsr;
+        ftable[Ldmt] = &&f_ldmt;
+        ftable[Stmt] = &&f_stmt;
+        ftable[Ldmb] = &&f_ldmb;
+        ftable[Stmb] = &&f_stmb;
+        ftable[Memc] = &&f_memc;
+        ftable[Memr] = &&f_memr;
+        ftable[Hfix] = &&f_hfix;
+        // Binary operations in the order of their kinds, in each operand form.
+        void* const binary[4][BinaryCount] = {
+            {&&f_plus, &&f_subt, &&f_mult, &&f_and, &&f_or, &&f_xor, &&f_maxi, &&f_mini, &&f_div, &&f_mod,
+             &&f_eqal, &&f_noeq, &&f_less, &&f_more, &&f_lseq, &&f_mreq},
+            {&&f_plus_k, &&f_subt_k, &&f_mult_k, &&f_and_k, &&f_or_k, &&f_xor_k, &&f_maxi_k, &&f_mini_k, &&f_div_k,
+             &&f_mod_k, &&f_eqal_k, &&f_noeq_k, &&f_less_k, &&f_more_k, &&f_lseq_k, &&f_mreq_k},
+            {&&f_plus_g, &&f_subt_g, &&f_mult_g, &&f_and_g, &&f_or_g, &&f_xor_g, &&f_maxi_g, &&f_mini_g, &&f_div_g,
+             &&f_mod_g, &&f_eqal_g, &&f_noeq_g, &&f_less_g, &&f_more_g, &&f_lseq_g, &&f_mreq_g},
+            {&&f_plus_l, &&f_subt_l, &&f_mult_l, &&f_and_l, &&f_or_l, &&f_xor_l, &&f_maxi_l, &&f_mini_l, &&f_div_l,
+             &&f_mod_l, &&f_eqal_l, &&f_noeq_l, &&f_less_l, &&f_more_l, &&f_lseq_l, &&f_mreq_l},
+        };
+        void* const compareIfno[4][6] = {
+            {&&f_eqal_if, &&f_noeq_if, &&f_less_if, &&f_more_if, &&f_lseq_if, &&f_mreq_if},
+            {&&f_eqal_kif, &&f_noeq_kif, &&f_less_kif, &&f_more_kif, &&f_lseq_kif, &&f_mreq_kif},
+            {&&f_eqal_gif, &&f_noeq_gif, &&f_less_gif, &&f_more_gif, &&f_lseq_gif, &&f_mreq_gif},
+            {&&f_eqal_lif, &&f_noeq_lif, &&f_less_lif, &&f_more_lif, &&f_lseq_lif, &&f_mreq_lif},
+        };
+        const int binaryBase[4] = {Plus, BinaryK, BinaryG, BinaryL};
+        const int compareBase[4] = {CompareIfno, CompareIfnoK, CompareIfnoG, CompareIfnoL};
+        for (int f = 0; f < 4; ++f) {
+            for (int i = 0; i < BinaryCount; ++i)
+                ftable[binaryBase[f] + i] = binary[f][i];
+            for (int i = 0; i < 6; ++i)
+                ftable[compareBase[f] + i] = compareIfno[f][i];
+        }
+        ftable[MoveKG] = &&f_movekg;
+        ftable[MoveGG] = &&f_movegg;
+        ftable[MoveLG] = &&f_movelg;
+        ftable[MoveKL] = &&f_movekl;
+        ftable[MoveGL] = &&f_movegl;
+        ftable[PushGIncr] = &&f_pushgincr;
+        ftable[PushGDecr] = &&f_pushgdecr;
+        ftable[MoveLL] = &&f_movell;
+        ftable[ElemGG] = &&f_elemgg;
+        ftable[ElemGL] = &&f_elemgl;
+        ftable[ElemLG] = &&f_elemlg;
+        ftable[ElemLL] = &&f_elemll;
+        ftable[StoreIndK] = &&f_storeindk;
+        ftable[StoreIndG] = &&f_storeindg;
+        ftable[LptrIfno] = &&f_lptrifno;
+        ftable[Epilogue] = &&f_epilogue;
+        ftable[AddKG] = &&f_addkg;
+        ftable[AddGG] = &&f_addgg;
+        ftable[PushGIncrJump] = &&f_pushgincrjump;
+        void* const compareConst[2][6] = {
+            {&&f_eqal_gkif, &&f_noeq_gkif, &&f_less_gkif, &&f_more_gkif, &&f_lseq_gkif, &&f_mreq_gkif},
+            {&&f_eqal_lkif, &&f_noeq_lkif, &&f_less_lkif, &&f_more_lkif, &&f_lseq_lkif, &&f_mreq_lkif},
+        };
+        for (int i = 0; i < 6; ++i) {
+            ftable[CompareIfnoGK + i] = compareConst[0][i];
+            ftable[CompareIfnoLK + i] = compareConst[1][i];
+        }
+        // The same operations when they end their line (fastpath.h: endsLine).
+        ftable[KindCount + Ifno] = &&f_ifno_t;
+        ftable[KindCount + LptrIfno] = &&f_lptrifno_t;
+        {
+            void* const tails[6][6] = {
+                {&&f_eqal_if_t, &&f_noeq_if_t, &&f_less_if_t, &&f_more_if_t, &&f_lseq_if_t, &&f_mreq_if_t},
+                {&&f_eqal_kif_t, &&f_noeq_kif_t, &&f_less_kif_t, &&f_more_kif_t, &&f_lseq_kif_t, &&f_mreq_kif_t},
+                {&&f_eqal_gif_t, &&f_noeq_gif_t, &&f_less_gif_t, &&f_more_gif_t, &&f_lseq_gif_t, &&f_mreq_gif_t},
+                {&&f_eqal_lif_t, &&f_noeq_lif_t, &&f_less_lif_t, &&f_more_lif_t, &&f_lseq_lif_t, &&f_mreq_lif_t},
+                {&&f_eqal_gkif_t, &&f_noeq_gkif_t, &&f_less_gkif_t, &&f_more_gkif_t, &&f_lseq_gkif_t, &&f_mreq_gkif_t},
+                {&&f_eqal_lkif_t, &&f_noeq_lkif_t, &&f_less_lkif_t, &&f_more_lkif_t, &&f_lseq_lkif_t, &&f_mreq_lkif_t},
+            };
+            const int bases[6] = {CompareIfno, CompareIfnoK, CompareIfnoG, CompareIfnoL, CompareIfnoGK, CompareIfnoLK};
+            for (int f = 0; f < 6; ++f)
+                for (int i = 0; i < 6; ++i)
+                    ftable[KindCount + bases[f] + i] = tails[f][i];
+        }
+        ftable[KindCount + PushK] = &&f_pushk_t;
+        ftable[KindCount + PushG] = &&f_pushg_t;
+        ftable[KindCount + PushL] = &&f_pushl_t;
+        ftable[KindCount + StoreG] = &&f_storeg_t;
+        ftable[KindCount + StoreL] = &&f_storel_t;
+        ftable[KindCount + MoveKG] = &&f_movekg_t;
+        ftable[KindCount + MoveGG] = &&f_movegg_t;
+        ftable[KindCount + MoveLG] = &&f_movelg_t;
+        ftable[KindCount + MoveKL] = &&f_movekl_t;
+        ftable[KindCount + MoveGL] = &&f_movegl_t;
+        ftable[KindCount + MoveLL] = &&f_movell_t;
+        ftable[KindCount + StoreIndK] = &&f_storeindk_t;
+        ftable[KindCount + StoreIndG] = &&f_storeindg_t;
+        ftable[KindCount + AddKG] = &&f_addkg_t;
+        ftable[KindCount + AddGG] = &&f_addgg_t;
+        ftable[KindCount + Stmb] = &&f_stmb_t;
+        ftable[KindCount + Epilogue] = &&f_epilogue_t;
+        ftable[KindCount + Retn] = &&f_retn_t;
+        ftable[KindCount + Pssr] = &&f_pssr_t;
+        ftable[KindCount + Memc] = &&f_memc_t;
+        // A kind left without a handler hands its instruction over, which is always exact.
+        for (int k = 0; k < KindCount; ++k) {
+            if (!ftable[k])
+                ftable[k] = &&f_handover;
+            if (!ftable[KindCount + k])
+                ftable[KindCount + k] = &&f_handover;
+        }
         tableReady = true;
     }
 
@@ -345,6 +486,28 @@ void Machine::execute()
     const PCodeLine* rec = nullptr;
     const int32_t* v = nullptr;
     int count = 0;
+
+    // The fast path's lines are decoded for this execute() only: the store may change between.
+    const bool useFast = !exactOnly;
+    if (useFast) {
+        const size_t used = static_cast<size_t>(std::min(std::max(store.last, 1), MaxPCodeLines)) + 1;
+        if (fastLines.size() < MaxPCodeLines + 1)
+            fastLines.resize(MaxPCodeLines + 1);
+        std::fill(fastLines.begin(), fastLines.begin() + static_cast<ptrdiff_t>(used), fast::LineState{});
+        fastOps.clear();
+    }
+    const fast::Op* o = nullptr;
+    const fast::LineState* const flines = fastLines.data();
+    int fline = 0; // the line whose operations run; RETN may already have changed `line`
+    // A store claiming more lines than there can be ends each fast line at the exact line end.
+    const int lastLine = std::min(store.last, MaxPCodeLines);
+    // The fast line end is one compare of the cycle count against `limit`, which is 0 whenever
+    // the exact line end has something to do at every line (tracing, pause, halt, first output)
+    // and otherwise the next display update or the cycle limit. The window's line countdown is
+    // counted in `lc` and handed back whenever the exact interpreter takes over.
+    uint64_t limit = 0;
+    int lc = INT_MAX;
+    bool countLines = false;
 
 #define SYNC() (evalHeight = sp, position = pos, cycles = cyc)
 #define RELOAD() (sp = evalHeight, pos = position, cyc = cycles)
@@ -378,6 +541,15 @@ void Machine::execute()
 
 nextLine:
     ++line;
+    if (useFast && !trace) {
+        limit = tracing || paused || firstOutput == 1 || state == HaltRequested || halt ? 0 : nextUpdate;
+        if (maxCycles != 0 && maxCycles < limit)
+            limit = maxCycles;
+        countLines = updating && host.eventsEachLine;
+        lc = countLines ? host.lineCountdown : INT_MAX;
+        goto fastLine;
+    }
+exactLine:
     rec = lines + line;
     v = rec->values.data();
     count = rec->count;
@@ -672,6 +844,381 @@ lineEnd:
         goto nextLine;
     }
     SYNC();
+    return;
+
+    // ---- the fast path (fastpath.h)
+fastLine:
+    if (line > MaxPCodeLines) [[unlikely]]
+        goto exactLine;
+    {
+        fast::LineState& ls = fastLines[static_cast<size_t>(line)];
+        if (!ls.first) [[unlikely]] {
+            if (!ls.seen) {
+                ls.seen = true;
+                if (countLines)
+                    host.lineCountdown = lc;
+                goto exactLine;
+            }
+            decoded.clear();
+            ls.cycles = static_cast<uint16_t>(fast::decodeLine(lines[line], decoded, fuseOperations));
+            fast::Op* const first = fastOps.allocate(decoded.size());
+            for (size_t i = 0; i < decoded.size(); ++i) {
+                first[i] = decoded[i];
+                first[i].handler = ftable[decoded[i].kind];
+            }
+            ls.first = first;
+            ls.handler = first->handler;
+        }
+        fline = line;
+        cyc += ls.cycles;
+        o = ls.first;
+        goto* ls.handler;
+    }
+
+    // The line end of the fast path, written out at every place a line can end so that each
+    // has its own indirect jump to predict: the line end check, then the next line's first
+    // operation when that line is decoded. `jc` corrects the cycles for instructions skipped by
+    // a branch; `branched` is the jumped flag the exact line end would see.
+#define FLINEEND(jc, branched)                                                                      \
+    do {                                                                                            \
+        cyc -= (jc);                                                                                \
+        if (--lc <= 0 || cyc >= limit || line >= lastLine) [[unlikely]] {                           \
+            pos = o->exitPos;                                                                       \
+            jumped = (branched);                                                                    \
+            goto fastExit;                                                                          \
+        }                                                                                           \
+        ++line;                                                                                     \
+        const fast::LineState& nl = flines[line];                                                   \
+        if (!nl.first) [[unlikely]]                                                                 \
+            goto fastLine;                                                                          \
+        fline = line;                                                                               \
+        cyc += nl.cycles;                                                                           \
+        o = nl.first;                                                                               \
+        goto* nl.handler;                                                                           \
+    } while (0)
+#define FBRANCH() FLINEEND(o->jcorr, true)
+
+#define FNEXT() do { ++o; goto* o->handler; } while (0)
+#define FNEED(n) do { if (sp < (n)) [[unlikely]] goto handover; } while (0)
+#define FROOM() do { if (sp >= EvalStackSize) [[unlikely]] goto handover; } while (0)
+#define FADDR(a) do { if (!inMemory(a)) [[unlikely]] goto handover; } while (0)
+    // The cell of a local operand (base cell A, offset B), checked.
+#define FLOCAL(ad, bc, off) const int64_t ad = int64_t(mem[bc]) + (off); FADDR(ad)
+
+f_handover:
+handover:
+    // Nothing of this operation has happened: its first instruction runs on the exact path.
+    cyc -= o->corr;
+    pos = o->pos;
+    if (countLines)
+        host.lineCountdown = lc;
+    rec = lines + fline;
+    v = rec->values.data();
+    count = rec->count;
+    jumped = false;
+    code = count > 0 ? v[pos] : 0;
+    goto fetched;
+
+f_end: FLINEEND(0, false);
+
+f_slow:
+    // The instruction runs as on the exact path, with the registers it would see there.
+    cyc -= o->corr;
+    pos = o->pos;
+    rec = lines + fline;
+    SYNC();
+    try {
+        slowInstruction(*rec, o->a);
+    } catch (const RunFault& f) {
+        err = f.error;
+    }
+    RELOAD();
+    if (err || halt) [[unlikely]] {
+        // A fault, or a heap overflow that ends the line: the exact path takes over from here.
+        if (countLines)
+            host.lineCountdown = lc;
+        v = rec->values.data();
+        count = rec->count;
+        jumped = false;
+        code = o->a;
+        if (err)
+            goto fault;
+        goto afterSlow;
+    }
+    cyc += o->corr;
+    FNEXT();
+
+fastExit:
+    // The exact line end counts this line end down itself.
+    if (countLines)
+        host.lineCountdown = lc + 1;
+    goto lineEnd;
+
+f_nul: FNEXT();
+f_dupl: FNEED(1); FROOM(); stack[sp + 1] = stack[sp]; ++sp; FNEXT();
+f_swap: { FNEED(2); const int32_t t = stack[sp]; stack[sp] = stack[sp - 1]; stack[sp - 1] = t; FNEXT(); }
+f_incr: FNEED(1); stack[sp] = add(stack[sp], 1); FNEXT();
+f_decr: FNEED(1); stack[sp] = sub(stack[sp], 1); FNEXT();
+f_not: FNEED(1); stack[sp] = ~stack[sp]; FNEXT();
+f_neg: FNEED(1); stack[sp] = neg(stack[sp]); FNEXT();
+f_abs: FNEED(1); if (stack[sp] < 0) stack[sp] = neg(stack[sp]); FNEXT();
+f_pushk: FROOM(); stack[++sp] = o->a; FNEXT();
+f_pushk_t: FROOM(); stack[++sp] = o->a; FLINEEND(0, false);
+f_pushg: FROOM(); stack[++sp] = mem[o->a]; FNEXT();
+f_pushg_t: FROOM(); stack[++sp] = mem[o->a]; FLINEEND(0, false);
+f_pushl: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FNEXT(); }
+f_pushl_t: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FLINEEND(0, false); }
+f_pushr: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FROOM(); stack[++sp] = mem[r]; FNEXT(); }
+f_pushav: FROOM(); stack[sp + 1] = wrap(int64_t(mem[o->a]) + o->b); ++sp; FNEXT();
+f_pushgincr: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; FNEXT();
+f_pushgdecr: FROOM(); stack[sp + 1] = sub(mem[o->a], 1); ++sp; FNEXT();
+f_storeg: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
+f_storeg_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
+f_storel: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FNEXT(); }
+f_storel_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FLINEEND(0, false); }
+f_storer: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FNEED(1); mem[r] = stack[sp--]; FNEXT(); }
+f_zerol: { FLOCAL(a, o->a, o->b); mem[a] = 0; FNEXT(); }
+f_movekg: FROOM(); mem[o->b] = o->a; FNEXT();
+f_movekg_t: FROOM(); mem[o->b] = o->a; FLINEEND(0, false);
+f_movegg: FROOM(); mem[o->b] = mem[o->a]; FNEXT();
+f_movegg_t: FROOM(); mem[o->b] = mem[o->a]; FLINEEND(0, false);
+f_movelg: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FNEXT(); }
+f_movelg_t: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FLINEEND(0, false); }
+f_movekl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FNEXT(); }
+f_movekl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FLINEEND(0, false); }
+f_movegl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FNEXT(); }
+f_movegl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FLINEEND(0, false); }
+f_lptr: { FNEED(1); const int32_t a = stack[sp]; FADDR(a); stack[sp] = mem[a]; FNEXT(); }
+f_movell: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FNEXT(); }
+f_movell_t: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FLINEEND(0, false); }
+    // An array element's address: array address x, index i; TEST's check, then x + i + 1.
+#define FELEMENT(name, X, Y)                                                                           f_##name: {                                                                                            if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                                            X;                                                                                                 Y;                                                                                                 if (rangeCheck) {                                                                                      FADDR(x);                                                                                          if (i < 0 || i >= mem[x]) [[unlikely]] goto handover;                                          }                                                                                                  stack[++sp] = add(add(i, x), 1);                                                                   FNEXT();                                                                                       }
+    FELEMENT(elemgg, const int32_t x = mem[o->a], const int32_t i = mem[o->c])
+    FELEMENT(elemgl, const int32_t x = mem[o->a], FLOCAL(ia, o->c, o->d); const int32_t i = mem[ia])
+    FELEMENT(elemlg, FLOCAL(xa, o->a, o->b); const int32_t x = mem[xa], const int32_t i = mem[o->c])
+    FELEMENT(elemll, FLOCAL(xa, o->a, o->b); const int32_t x = mem[xa], FLOCAL(ia, o->c, o->d); const int32_t i = mem[ia])
+#undef FELEMENT
+f_storeindk: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FNEXT(); }
+f_storeindk_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FLINEEND(0, false); }
+f_storeindg: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FNEXT(); }
+f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FLINEEND(0, false); }
+#define F_LPTRIFNO(NEXT)                                                                            \
+    {                                                                                               \
+    FNEED(1);                                                                                       \
+    const int32_t a = stack[sp];                                                                    \
+    FADDR(a);                                                                                       \
+    --sp;                                                                                           \
+    if (mem[a] == 0) {                                                                              \
+        line = o->c;                                                                                \
+        FBRANCH();                                                                                  \
+    }                                                                                               \
+    NEXT;                                                                                           \
+}
+f_lptrifno: F_LPTRIFNO(FNEXT())
+f_lptrifno_t: F_LPTRIFNO(FLINEEND(0, false))
+#undef F_LPTRIFNO
+// Every check of the five first, then their effects in order.
+#define F_EPILOGUE(NEXT)                                                                               \
+    if (sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 || \
+        returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]                                   \
+        goto handover;                                                                                 \
+    stack[sp + 1] = mem[o->a];                                                                         \
+    mem[o->b] = stack[sp + 1];                                                                         \
+    --memoryControlHeight;                                                                             \
+    std::swap(mem[o->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);                     \
+    --registerHeight;                                                                                  \
+    line = returns[static_cast<size_t>(returnHeight--)];                                               \
+    NEXT;
+f_epilogue: F_EPILOGUE(FNEXT())
+f_epilogue_t: F_EPILOGUE(FLINEEND(0, false))
+#undef F_EPILOGUE
+f_addkg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FNEXT();
+f_addkg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FLINEEND(0, false);
+f_addgg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FNEXT();
+f_addgg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FLINEEND(0, false);
+f_pushgincrjump: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; line = o->c; FBRANCH();
+f_sptr: { FNEED(2); const int32_t a = stack[sp]; FADDR(a); mem[a] = stack[sp - 1]; sp -= 2; FNEXT(); }
+f_test: {
+    FNEED(2);
+    if (rangeCheck) {
+        const int32_t a = stack[sp], i = stack[sp - 1];
+        FADDR(a);
+        if (i < 0 || i >= mem[a])
+            goto handover;
+    }
+    FNEXT();
+}
+f_jump: line = o->a; FBRANCH();
+#define F_IFNO(NEXT)                                                                                \
+    {                                                                                               \
+    FNEED(1);                                                                                       \
+    const bool no = stack[sp--] == 0;                                                               \
+    if (no) {                                                                                       \
+        line = o->a;                                                                                \
+        FBRANCH();                                                                                  \
+    }                                                                                               \
+    NEXT;                                                                                           \
+}
+f_ifno: F_IFNO(FNEXT())
+f_ifno_t: F_IFNO(FLINEEND(0, false))
+#undef F_IFNO
+f_subr:
+    if (returnHeight >= ReturnStackSize) [[unlikely]]
+        goto handover;
+    returns[static_cast<size_t>(++returnHeight)] = line;
+    line = o->a;
+    FBRANCH();
+#define F_RETN(NEXT)                                                                                \
+    if (returnHeight <= 0 || returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]           \
+        goto handover;                                                                              \
+    line = returns[static_cast<size_t>(returnHeight--)];                                            \
+    NEXT;
+f_retn: F_RETN(FNEXT())
+f_retn_t: F_RETN(FLINEEND(0, false))
+#undef F_RETN
+#define F_PSSR(NEXT)                                                                                \
+    if (registerHeight >= RegisterStackSize) [[unlikely]]                                           \
+        goto handover;                                                                              \
+    registers[static_cast<size_t>(++registerHeight)] = o->a;                                        \
+    NEXT;
+f_pssr: F_PSSR(FNEXT())
+f_pssr_t: F_PSSR(FLINEEND(0, false))
+#undef F_PSSR
+f_plsr:
+    if (registerHeight <= 0) [[unlikely]]
+        goto handover;
+    --registerHeight;
+    FNEXT();
+f_ldmt: FROOM(); stack[sp + 1] = memoryControl[static_cast<size_t>(memoryControlHeight)]; ++sp; FNEXT();
+f_stmt: {
+    FNEED(1);
+    const int32_t t = stack[sp--];
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = t;
+    if (t > memoryHigh)
+        memoryHigh = t;
+    FNEXT();
+}
+f_ldmb: FROOM(); stack[sp + 1] = mem[o->a]; ++sp; FNEXT();
+f_stmb: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
+f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
+// Both limits are checked before anything changes; the exact path shows their messages.
+#define F_MEMC(NEXT)                                                                                \
+    {                                                                                               \
+    if (memoryControlHeight >= MemoryControlSize) [[unlikely]]                                      \
+        goto handover;                                                                              \
+    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];                      \
+    const int32_t newTop = add(t, o->b);                                                            \
+    const int high = newTop > memoryHigh ? newTop : memoryHigh;                                     \
+    if (preventCollision && high > heapBase) [[unlikely]]                                           \
+        goto handover;                                                                              \
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->a];                            \
+    mem[o->a] = t;                                                                                  \
+    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;                             \
+    memoryHigh = high;                                                                              \
+    NEXT;                                                                                           \
+}
+f_memc: F_MEMC(FNEXT())
+f_memc_t: F_MEMC(FLINEEND(0, false))
+#undef F_MEMC
+f_memr:
+    if (memoryControlHeight <= 0) [[unlikely]]
+        goto handover;
+    --memoryControlHeight;
+    std::swap(mem[o->a], memoryControl[static_cast<size_t>(memoryControlHeight)]);
+    FNEXT();
+f_hfix: heapFix = heapTop; FNEXT();
+
+    // A binary operation on the two top values, and fused with the push of its second value:
+    // the push needs room even though the value never reaches the stack.
+#define FBINARY(name, expr)                                                                         \
+    f_##name: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];             \
+        stack[--sp] = (expr); FNEXT(); }                                                            \
+    f_##name##_k: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp];         \
+        stack[sp] = (expr); FNEXT(); }                                                              \
+    f_##name##_g: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp];    \
+        stack[sp] = (expr); FNEXT(); }                                                              \
+    f_##name##_l: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];           \
+        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }
+    FBINARY(plus, add(a, b))
+    FBINARY(subt, sub(a, b))
+    FBINARY(mult, mul(a, b))
+    FBINARY(and, a & b)
+    FBINARY(or, a | b)
+    FBINARY(xor, a ^ b)
+    FBINARY(maxi, a > b ? a : b)
+    FBINARY(mini, a < b ? a : b)
+    FBINARY(eqal, a == b ? -1 : 0)
+    FBINARY(noeq, a != b ? -1 : 0)
+    FBINARY(less, a < b ? -1 : 0)
+    FBINARY(more, a > b ? -1 : 0)
+    FBINARY(lseq, a <= b ? -1 : 0)
+    FBINARY(mreq, a >= b ? -1 : 0)
+    // Division by zero hands over; -1 also covers the most negative value, which / and % cannot.
+#define FDIVIDE(name, expr)                                                                         \
+    f_##name: { FNEED(2); const int32_t b = stack[sp]; if (b == 0) { goto handover; }               \
+        const int32_t a = stack[sp - 1]; stack[--sp] = (expr); FNEXT(); }                           \
+    f_##name##_k: { FNEED(1); FROOM(); const int32_t b = o->a; if (b == 0) { goto handover; }       \
+        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }                                 \
+    f_##name##_g: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; if (b == 0) { goto handover; }  \
+        const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }                                 \
+    f_##name##_l: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];           \
+        if (b == 0) { goto handover; } const int32_t a = stack[sp]; stack[sp] = (expr); FNEXT(); }
+    FDIVIDE(div, b == -1 ? neg(a) : a / b)
+    FDIVIDE(mod, b == -1 ? 0 : a % b)
+    // A comparison and the IFNO after it (target line - 1 in C).
+#define FCOMPAREIFNO(name, sfx, cond, NEXT)                                                               \
+    f_##name##_if##sfx: { FNEED(2); const int32_t b = stack[sp]; const int32_t a = stack[sp - 1];         \
+        sp -= 2; if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                         \
+    f_##name##_kif##sfx: { FNEED(1); FROOM(); const int32_t b = o->a; const int32_t a = stack[sp--];      \
+        if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                                  \
+    f_##name##_gif##sfx: { FNEED(1); FROOM(); const int32_t b = mem[o->a]; const int32_t a = stack[sp--]; \
+        if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }                                                  \
+    f_##name##_lif##sfx: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];          \
+        const int32_t a = stack[sp--]; if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }
+    FCOMPAREIFNO(eqal, , a == b, FNEXT())
+    FCOMPAREIFNO(eqal, _t, a == b, FLINEEND(0, false))
+    FCOMPAREIFNO(noeq, , a != b, FNEXT())
+    FCOMPAREIFNO(noeq, _t, a != b, FLINEEND(0, false))
+    FCOMPAREIFNO(less, , a < b, FNEXT())
+    FCOMPAREIFNO(less, _t, a < b, FLINEEND(0, false))
+    FCOMPAREIFNO(more, , a > b, FNEXT())
+    FCOMPAREIFNO(more, _t, a > b, FLINEEND(0, false))
+    FCOMPAREIFNO(lseq, , a <= b, FNEXT())
+    FCOMPAREIFNO(lseq, _t, a <= b, FLINEEND(0, false))
+    FCOMPAREIFNO(mreq, , a >= b, FNEXT())
+    FCOMPAREIFNO(mreq, _t, a >= b, FLINEEND(0, false))
+    // A global or local against a constant, then IFNO (target line - 1 in D).
+#define FCOMPARECONST(name, sfx, cond, NEXT)                                                                \
+    f_##name##_gkif##sfx: { if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                         \
+        const int32_t a = mem[o->a]; const int32_t b = o->c;                                                \
+        if (!(cond)) { line = o->d; FBRANCH(); } NEXT; }                                                    \
+    f_##name##_lkif##sfx: { FLOCAL(ad, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; \
+        const int32_t a = mem[ad]; const int32_t b = o->c;                                                  \
+        if (!(cond)) { line = o->d; FBRANCH(); } NEXT; }
+    FCOMPARECONST(eqal, , a == b, FNEXT())
+    FCOMPARECONST(eqal, _t, a == b, FLINEEND(0, false))
+    FCOMPARECONST(noeq, , a != b, FNEXT())
+    FCOMPARECONST(noeq, _t, a != b, FLINEEND(0, false))
+    FCOMPARECONST(less, , a < b, FNEXT())
+    FCOMPARECONST(less, _t, a < b, FLINEEND(0, false))
+    FCOMPARECONST(more, , a > b, FNEXT())
+    FCOMPARECONST(more, _t, a > b, FLINEEND(0, false))
+    FCOMPARECONST(lseq, , a <= b, FNEXT())
+    FCOMPARECONST(lseq, _t, a <= b, FLINEEND(0, false))
+    FCOMPARECONST(mreq, , a >= b, FNEXT())
+    FCOMPARECONST(mreq, _t, a >= b, FLINEEND(0, false))
+#undef FCOMPARECONST
+#undef FBINARY
+#undef FDIVIDE
+#undef FCOMPAREIFNO
+#undef FNEXT
+#undef FNEED
+#undef FROOM
+#undef FADDR
+#undef FLOCAL
+#undef FLINEEND
+#undef FBRANCH
+
 #undef SYNC
 #undef RELOAD
 #undef FAULT

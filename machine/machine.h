@@ -2,6 +2,7 @@
 // The Skelmar Machine: memory, stacks, registers, the PCode store and the interpreter.
 
 #include "canvas.h"
+#include "fastpath.h"
 #include "host.h"
 #include "settings.h"
 
@@ -204,6 +205,10 @@ public:
     int errorLocation = 0;     // line*1000+position of the last run-time error
     std::string errorText;     // "Run3: Division by zero at 12.5", or the overflow message
     uint64_t maxCycles = 0;    // 0: unbounded; otherwise the run stops once this many have run
+    // Every line on the exact interpreter, and decoded lines without fused operations: for
+    // comparing the fast path against the exact one. Neither changes anything a run shows.
+    bool exactOnly = false;
+    bool fuseOperations = true;
 
     // ---- heap strings
     // Creates a string on the heap and returns its address (heap top + 1 before creation); on
@@ -266,6 +271,10 @@ private:
     Host::Wait waitKind(int entry) const; // what a TDET on `entry` waits for
     bool keyQueryRead = false;  // the last INPT read ?key or ?kshift ...
     int32_t keyQueryValue = 0;  // ... and gave this value
+    // Decoded lines of the fast path (fastpath.h), made anew for each execute().
+    fast::OpStore fastOps;
+    std::vector<fast::Op> decoded; // one line's operations as decoding leaves them
+    std::vector<fast::LineState> fastLines;
     std::string traceHead;   // fields 1..4 of the trace line being built
     std::string operandA, operandB; // string operands of the instruction being executed
     LineWatch* lineWatch_ = nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 
 namespace skelmar::machine {
 
@@ -17,9 +18,13 @@ int32_t Machine::newString(std::string_view text)
     const size_t n = text.size() + 1; // the characters and the terminating 0
     const size_t room = static_cast<size_t>(std::max(0, MemoryHigh - heapTop));
     const size_t stored = std::min(n, room);
-    int32_t* cells = memory.data() + (heapTop + 1 - MemoryLow);
-    for (size_t i = 0; i < stored; ++i)
-        cells[i] = i + 1 < n ? static_cast<unsigned char>(text[i]) : 0;
+    int32_t* __restrict cells = memory.data() + (heapTop + 1 - MemoryLow);
+    const char* __restrict from = text.data();
+    const size_t characters = std::min(text.size(), stored);
+    for (size_t i = 0; i < characters; ++i)
+        cells[i] = static_cast<unsigned char>(from[i]);
+    if (stored == n)
+        cells[n - 1] = 0;
     heapTop += static_cast<int32_t>(stored);
     if (stored < n)
         overflowStop("Heap overflow on string creation - probable cause is unterminated recursion");
@@ -36,19 +41,39 @@ void Machine::readStringInto(int32_t a, bool release, std::string& s, size_t lim
         return;
     if (a < MemoryLow)
         throw RunFault{OtherRunError};
-    const int32_t* const first = memory.data() + (a - MemoryLow);
+    static_assert(sizeof(wchar_t) == sizeof(int32_t), "the cells are searched as wide characters");
+    const int32_t* p = memory.data() + (a - MemoryLow);
     const int32_t* const last = memory.data() + MemoryCells;
-    const int32_t* end = first;
-    while (end < last && *end != 0)
-        ++end;
-    s.resize(std::min(static_cast<size_t>(end - first), limit));
-    size_t k = 0;
-    for (const int32_t* p = first; p < end && k < s.size(); ++p) {
-        // Cells outside 1..255 are no characters and are passed over.
-        if (static_cast<uint32_t>(*p) - 1u < 255u)
-            s[k++] = static_cast<char>(*p);
+    // In windows no longer than the characters still wanted: the 0 cell is looked for with the
+    // library's wide-character search, and a window of nothing but characters (the usual case)
+    // is copied in one plain loop.
+    while (s.size() < limit && p < last) {
+        const size_t window = std::min(static_cast<size_t>(last - p), limit - s.size());
+        const auto* zero = reinterpret_cast<const int32_t*>(std::wmemchr(reinterpret_cast<const wchar_t*>(p), 0, window));
+        const size_t n = zero ? static_cast<size_t>(zero - p) : window;
+        const size_t old = s.size();
+        s.resize(old + n);
+        // Restricted: a char store could otherwise change the cells, which keeps the loop scalar.
+        char* __restrict out = s.data() + old;
+        const int32_t* __restrict in = p;
+        uint32_t outside = 0;
+        for (size_t j = 0; j < n; ++j) {
+            const uint32_t c = static_cast<uint32_t>(in[j]);
+            outside |= static_cast<uint32_t>(c - 1u >= 255u);
+            out[j] = static_cast<char>(c);
+        }
+        if (outside) {
+            // Cells outside 1..255 are no characters and are passed over.
+            size_t k = 0;
+            for (size_t j = 0; j < n; ++j)
+                if (static_cast<uint32_t>(p[j]) - 1u < 255u)
+                    out[k++] = static_cast<char>(p[j]);
+            s.resize(old + k);
+        }
+        if (zero)
+            break;
+        p += n;
     }
-    s.resize(k);
     if (release && autoDelete && a > heapFix)
         heapTop = a - 1;
 }
@@ -289,11 +314,15 @@ void Machine::execString(int code)
         int32_t& t = top();
         std::string& s = operandA;
         readStringInto(t, true, s);
-        for (char& c : s) {
-            if (k > 0 && c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 32);
-            else if (k < 0 && c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 32);
+        // One plain loop per direction, which the compiler vectorises.
+        char* const c = s.data();
+        const size_t n = s.size();
+        if (k > 0) {
+            for (size_t i = 0; i < n; ++i)
+                c[i] = static_cast<char>(c[i] >= 'a' && c[i] <= 'z' ? c[i] - 32 : c[i]);
+        } else if (k < 0) {
+            for (size_t i = 0; i < n; ++i)
+                c[i] = static_cast<char>(c[i] >= 'A' && c[i] <= 'Z' ? c[i] + 32 : c[i]);
         }
         t = newString(s);
         break;

@@ -101,23 +101,32 @@ ErrorReport buildErrorReport(const LexemeStore& lexemes, const ErrorRecorder& er
 ErrorDialog locateRuntimePosition(const LexemeStore& lexemes, const SourceText& text, std::string_view dialectName,
                                   int location, std::string_view message)
 {
-    int before = 0;
-    int at = 0;
+    // The lexemes whose code lies nearest below and at-or-above the fault. Where the PCode
+    // follows the text (Pascal, Python) these are the last one below and the first one at or
+    // above it in text order; BASIC compiles the DEFs written after END before the main
+    // program, so a walk in text order would stop in the main program's first line.
+    int before = 0, beforeRef = 0;
+    int at = 0, atRef = 0;
     for (int n = 1; n <= lexemes.count; ++n) {
         const int ref = lexemes[n].pcodeRef();
         if (ref < 1)
             continue;
         if (ref < location) {
-            before = n;
-        } else {
+            if (ref >= beforeRef) {
+                before = n;
+                beforeRef = ref;
+            }
+        } else if (at == 0 || ref < atRef) {
             at = n;
-            break;
+            atRef = ref;
         }
     }
     if (at == 0)
         at = lexemes.count;
-    const int from = lexemes.lineOf(before != 0 ? before : 1);
-    const int to = lexemes.lineOf(at);
+    int from = lexemes.lineOf(before != 0 ? before : 1);
+    int to = lexemes.lineOf(at);
+    if (from > to)
+        std::swap(from, to);
     std::string excerpt;
     for (int l = from; l <= to; ++l) {
         if (l > from)

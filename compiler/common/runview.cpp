@@ -37,9 +37,15 @@ void SourceLines::build(const LexemeStore& lexemes, const SymbolTables& symbols,
     int n = 1;
     int32_t reached = 0;
     int lastReferenced = 0;
+    // The first lexeme reached while each line was emitted.
+    std::vector<int> firstOn(static_cast<size_t>(last) + 1, 0);
     for (int k = 1; k <= lexemes.count; ++k)
-        if (lexemes[k].pcodeRef() >= 1)
+        if (lexemes[k].pcodeRef() >= 1) {
             lastReferenced = k;
+            const int l = lexemes[k].pcodeLine;
+            if (l >= 1 && l <= last && firstOn[static_cast<size_t>(l)] == 0)
+                firstOn[static_cast<size_t>(l)] = k;
+        }
     for (int l = 1; l <= last; ++l) {
         const int32_t p = l * 1000;
         while (n <= lexemes.count) {
@@ -59,6 +65,12 @@ void SourceLines::build(const LexemeStore& lexemes, const SymbolTables& symbols,
         // before or after, so only lines that hold the locator's lexeme begin a source line.
         if (at >= 1 && at <= lexemes.count && lexemes[at].pcodeLine == l)
             source_[static_cast<size_t>(l)] = lexemes.lineOf(at);
+        // A front end may emit code in another order than the source's (BASIC puts the DEFs
+        // written after END before the main program's code): the locator then lands in other
+        // code, and the line's own first lexeme tells where it comes from.
+        else if (at >= 1 && at <= lexemes.count && firstOn[static_cast<size_t>(l)] != 0 &&
+                 subroutineOf(lexemes[at].pcodeLine) != owner_[static_cast<size_t>(l)])
+            source_[static_cast<size_t>(l)] = lexemes.lineOf(firstOn[static_cast<size_t>(l)]);
     }
 }
 

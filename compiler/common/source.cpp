@@ -16,12 +16,15 @@ void Lexeme::blank()
 
 const Lexeme LexemeStore::blankRecord{};
 
-LexemeStore::LexemeStore() : records(MaxLexemes + 1) {}
+LexemeStore::LexemeStore() { records.reserve(MaxLexemes + 1); }
 
 Lexeme& LexemeStore::edit(int n)
 {
-    if (inRange(n))
+    if (inRange(n)) {
+        if (static_cast<size_t>(n) >= records.size())
+            records.resize(static_cast<size_t>(n) + 1); // within the reserved room
         return records[static_cast<size_t>(n)];
+    }
     scratch.blank();
     return scratch;
 }

@@ -50,7 +50,10 @@ public:
     LexemeStore();
     int count = 0;
 
-    const Lexeme& operator[](int n) const { return inRange(n) ? records[static_cast<size_t>(n)] : blankRecord; }
+    const Lexeme& operator[](int n) const
+    {
+        return n >= 0 && static_cast<size_t>(n) < records.size() ? records[static_cast<size_t>(n)] : blankRecord;
+    }
     // A record to change; outside 0..10000 a scratch record, so a stray write harms nothing.
     Lexeme& edit(int n);
     static bool inRange(int n) { return n >= 0 && n <= MaxLexemes; }
@@ -60,7 +63,9 @@ public:
     int lineOf(int n) const { return (*this)[n].line; }
 
 private:
-    std::vector<Lexeme> records; // sized once: MaxLexemes + 1
+    // Room for MaxLexemes + 1 records is reserved at once, so that a reference stays valid, but a
+    // record is made only when it is first edited: a store costs nothing until a program uses it.
+    std::vector<Lexeme> records;
     Lexeme scratch;
     static const Lexeme blankRecord;
 };

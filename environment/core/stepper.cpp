@@ -94,8 +94,11 @@ void Stepper::runStarts()
 {
     running_ = true;
     mapped_ = false;
+    // Stepping over from before the run: the first line to begin is a step's end at any depth,
+    // since the main program may itself be a call (Python's main); the steps after it keep to
+    // that depth.
     if (mode_ == Mode::StepOver)
-        stepDepth_ = 0;
+        stepDepth_ = machine::ReturnStackSize;
     stop_ = Stop{};
     showPause_ = false;
     machine_.setLineWatch(nullptr);

@@ -272,14 +272,29 @@ TEST(BasicRun, RecursionDeepEnoughForALearner)
 
 TEST(BasicRun, RunTimeErrorIsLocatedInTheSource)
 {
-    test::Basic b("a% = 0\nb% = 5 / a%\nEND\n");
-    ASSERT_TRUE(b.ok) << b.message();
-    b.run();
-    ASSERT_EQ(b.host().errors.size(), 1u);
-    const compiler::ErrorDialog d = compiler::locateRuntimePosition(
-        b.lexemes(), b.bench.tables.text, "Skelmar BASIC", b.host().errors[0].first, b.host().errors[0].second);
-    EXPECT_EQ(d.caption, "Skelmar BASIC Run-Time Error (code Run3)");
-    EXPECT_EQ(d.excerpt, "b% = 5 / a%");
+    // In the main program, and in a function written after END, whose code comes first in the
+    // PCode: the excerpt is the faulting line either way.
+    struct Case {
+        const char* source;
+        int line;
+        const char* excerpt;
+    };
+    const Case cases[] = {
+        {"a% = 0\nb% = 5 / a%\nEND\n", 2, "b% = 5 / a%"},
+        {"x% = 5\nr% = FNf(0)\nWRITELN(STR(r%))\nEND\n\nDEF FNf(n%)\nLOCAL k%\nk% = 10 / n%\n= k%\n", 8,
+         "k% = 10 / n%"},
+    };
+    for (const Case& c : cases) {
+        test::Basic b(c.source);
+        ASSERT_TRUE(b.ok) << b.message();
+        b.run();
+        ASSERT_EQ(b.host().errors.size(), 1u) << c.source;
+        const compiler::ErrorDialog d = compiler::locateRuntimePosition(
+            b.lexemes(), b.bench.tables.text, "Skelmar BASIC", b.host().errors[0].first, b.host().errors[0].second);
+        EXPECT_EQ(d.caption, "Skelmar BASIC Run-Time Error (code Run3)");
+        EXPECT_EQ(d.excerpt, c.excerpt) << c.source;
+        EXPECT_EQ(d.line, c.line) << c.source;
+    }
 }
 
 } // namespace

@@ -91,6 +91,49 @@ TEST(Stepping, BreakpointInARecursiveFunctionPausesOncePerActivationWithItsLocal
     EXPECT_EQ(pauses(step.err), (std::vector<int>{15, 7, 8, 11, 7, 8, 11, 7, 8, 9, 12, 12, 12, 16, 17}));
 }
 
+// The same recursion in BASIC (a FN defined after END, whose code comes before the main
+// program's) and in Python (the program runs as a call of main): a breakpoint in the function
+// shows each activation's locals, step enters the calls and step over keeps to the caller.
+TEST(Stepping, BasicAndPythonPauseInTheirFunctions)
+{
+    struct Case {
+        const char* file;
+        const char* breakLine;
+        std::vector<std::string> atBreak;
+        std::vector<int> step, stepOver;
+    };
+    const std::string basic = "TURTX%=500, TURTY%=500, TURTD%=0, TURTT%=2, TURTC%=0, r%=0";
+    const std::string python = "turtx=500, turty=500, turtd=0, turtt=2, turtc=0, result%=0";
+    const Case cases[] = {
+        {"recursion.skb", "9",
+         {"line 9: " + basic + ", result=0, n%=3, here$='in', f%=0", "line 9: " + basic + ", result=0, n%=2, here$='in', f%=0",
+          "line 9: " + basic + ", result=0, n%=1, here$='in', f%=0"},
+         {2, 8, 9, 10, 8, 9, 10, 8, 9, 10, 11, 11, 11, 3, 4},
+         {2, 3, 4}},
+        {"recursion.sky", "5",
+         {"line 5: " + python + ", n=3, here='in'", "line 5: " + python + ", n=2, here='in'",
+          "line 5: " + python + ", n=1, here='in'"},
+         {10, 4, 5, 7, 4, 5, 7, 4, 5, 6, 11},
+         {10, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto at = skelmarc({"run", data(c.file), "--break", c.breakLine});
+        ASSERT_EQ(at.status, 0) << at.err;
+        EXPECT_EQ(at.out, "6\n");
+        EXPECT_EQ(lines(at.err), c.atBreak);
+        const auto step = skelmarc({"run", data(c.file), "--step"});
+        EXPECT_EQ(step.out, "6\n");
+        EXPECT_EQ(pauses(step.err), c.step);
+        EXPECT_EQ(pauses(skelmarc({"run", data(c.file), "--step-over"}).err), c.stepOver);
+    }
+    // The last line of each shows the result in the caller.
+    EXPECT_EQ(lines(skelmarc({"run", data("recursion.skb"), "--break", "3"}).err),
+              (std::vector<std::string>{"line 3: TURTX%=500, TURTY%=500, TURTD%=0, TURTT%=2, TURTC%=0, r%=6"}));
+    EXPECT_EQ(lines(skelmarc({"run", data("recursion.sky"), "--break", "11"}).err),
+              (std::vector<std::string>{"line 11: " + python + ", r=6"}));
+}
+
 TEST(Stepping, ValuesOfArraysBooleansCharactersStringsAndReferences)
 {
     const auto r = skelmarc({"run", data("values.skp"), "--break", "11"});

@@ -1,6 +1,10 @@
 // Watching a run in the window: breakpoints in the gutter that move with their lines, the paused
-// line highlighted, the Watch tab's values and call chain, stepping from idle and from a pause.
+// line highlighted, the variables grid's Value column and the call chain on the Vars/Subs tab,
+// stepping from idle and from a pause.
 
+#include "analysistabs.h"
+#include "gridview.h"
+#include "languages.h"
 #include "mainwindow.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
@@ -11,7 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -48,6 +52,8 @@ const char* const Recursion =
 struct Paused {
     int highlighted;
     std::string n, r, chain;
+    QWidget* currentTab;
+    std::string memory; // the Memory Stack grid's text
 };
 
 struct Watching : ::testing::Test {
@@ -71,19 +77,41 @@ struct Watching : ::testing::Test {
             // A pause counts once the run has reached the line end where it takes effect.
             if (!w.bench().machine.paused || editor->executionLine() == 0)
                 return;
-            pauses.push_back({editor->executionLine(), value("n"), value("r"), w.runWatch()->callChain()->text().toStdString()});
+            pauses.push_back({editor->executionLine(), value("n"), value("r"), chain(), w.areaTabs()->currentWidget(),
+                              gridText(*w.analysis()->stackGrid()->gridModel())});
             atPause(pauses.size() - 1);
         });
         poll.start();
         QTimer::singleShot(20000, &w, [this] { w.requestHalt(); }); // a failing test still ends
     }
+    const environment::GridModel& variables() const { return *w.analysis()->variablesGrid()->gridModel(); }
+    // The Value column of the variable's row, read from the grid's own model.
     std::string value(const char* name) const
     {
-        const QTableWidget* t = w.runWatch()->variables();
-        for (int row = 0; row < t->rowCount(); ++row)
-            if (t->item(row, 0) && t->item(row, 0)->text() == QLatin1String(name))
-                return t->item(row, 2)->text().toStdString();
+        const environment::GridModel& m = variables();
+        const int c = environment::VariablesModel::ValueColumn;
+        if (m.columnCount() <= c || m.heading(c) != QLatin1String("Value"))
+            return "(no values)";
+        for (int row = 0; row < m.rowCount(); ++row)
+            if (m.text(row, 0) == QLatin1String(name))
+                return m.data(m.index(row, c), Qt::DisplayRole).toString().toStdString();
         return "(none)";
+    }
+    static std::string gridText(const environment::GridModel& m)
+    {
+        std::string out;
+        for (int row = 0; row < m.rowCount(); ++row) {
+            for (int c = 0; c < m.columnCount(); ++c)
+                out += m.text(row, c).toStdString() + "|";
+            out += "\n";
+        }
+        return out;
+    }
+    // The call chain label, while it shows.
+    std::string chain() const
+    {
+        const QLabel* l = w.analysis()->callChainLabel();
+        return l->isVisibleTo(l->parentWidget()) ? l->text().toStdString() : "(hidden)";
     }
     void clickGutter(int line)
     {
@@ -134,15 +162,47 @@ TEST_F(Watching, BreakpointInARecursionPausesPerActivationWithTheInnermostValues
     EXPECT_EQ(w.output()->toPlainText(), "6\n");
     EXPECT_EQ(editor->executionLine(), 0); // the highlight goes with the run
     EXPECT_EQ(w.bench().machine.state, machine::Idle);
+
+    // A breakpoint leaves the tab set as the learner has it.
+    for (const Paused& p : pauses)
+        EXPECT_EQ(p.currentTab, w.areaPage(environment::AreaTab::Canvas));
+    // The Memory tab's grids are refreshed at each pause: each activation adds its frame.
+    EXPECT_NE(pauses[0].memory, "");
+    EXPECT_NE(pauses[1].memory, pauses[0].memory);
+    EXPECT_NE(pauses[2].memory, pauses[1].memory);
+    // With the run over the grid is the stored table again, and the chain is gone.
+    const environment::GridModel& m = variables();
+    EXPECT_EQ(m.columnCount(), 8);
+    EXPECT_EQ(m.heading(1), "Context");
+    EXPECT_EQ(m.text(5, 1), "(0) PROGRAM");
+    EXPECT_EQ(chain(), "(hidden)");
+}
+
+TEST_F(Watching, TheValueColumnGoesWhileTheRunGoesOn)
+{
+    editor->setPlainText(Recursion);
+    editor->toggleBreakpoint(8);
+    std::vector<int> columnsOnContinue;
+    atPause = [&](size_t) {
+        w.continueButton();
+        columnsOnContinue.push_back(variables().columnCount());
+        EXPECT_EQ(chain(), "(hidden)");
+    };
+    QTest::mouseClick(w.runButtonWidget(), Qt::LeftButton);
+    ASSERT_EQ(pauses.size(), 3u);
+    EXPECT_EQ(columnsOnContinue, (std::vector<int>{8, 8, 8}));
 }
 
 TEST_F(Watching, StepFromIdleThenStepOverThenHalt)
 {
     editor->setPlainText(Recursion);
-    atPause = [this](size_t k) {
-        if (k == 0)
+    QTabWidget* tabs = w.areaTabs();
+    atPause = [&](size_t k) {
+        if (k == 0) {
+            // Stepping on from a step: the learner's look at the canvas is left alone.
+            tabs->setCurrentWidget(w.areaPage(environment::AreaTab::Canvas));
             w.runWatch()->stepButton()->click(); // from line 15 into fact
-        else if (k == 1)
+        } else if (k == 1)
             w.action("stepOver")->trigger(); // line 7 to line 8
         else if (k == 2)
             w.runWatch()->cursorButton()->click();
@@ -154,6 +214,13 @@ TEST_F(Watching, StepFromIdleThenStepOverThenHalt)
     editor->setTextCursor(c);
     w.action("stepLine")->trigger();
     ASSERT_EQ(pauses.size(), 4u);
+    // The first step brings the Vars/Subs tab forward, shown although the tab set hid it.
+    EXPECT_EQ(pauses[0].currentTab, w.analysis()->varsSubsPage());
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.analysis()->varsSubsPage())));
+    EXPECT_TRUE(w.bench().settings.varsSubsTab);
+    EXPECT_EQ(pauses[1].currentTab, w.areaPage(environment::AreaTab::Canvas));
+    EXPECT_EQ(pauses[0].chain, "Line 15, calls: rec");
+    EXPECT_EQ(pauses[1].chain, "Line 7, calls: rec > fact");
     EXPECT_EQ(pauses[0].highlighted, 15);
     EXPECT_EQ(pauses[0].n, ""); // fact has no open activation yet
     EXPECT_EQ(pauses[1].highlighted, 7);
@@ -175,7 +242,11 @@ TEST_F(Watching, ThePauseButtonShowsWhereTheRunStands)
                          "  while true do\n"
                          "    k := k + 1\n"
                          "end.\n");
-    atPause = [this](size_t) { w.runButton(); }; // HALT
+    std::string k;
+    atPause = [&](size_t) {
+        k = value("k");
+        w.runButton(); // HALT
+    };
     QTimer click;
     click.setInterval(2);
     QObject::connect(&click, &QTimer::timeout, &w, [&] {
@@ -188,10 +259,60 @@ TEST_F(Watching, ThePauseButtonShowsWhereTheRunStands)
     QTest::mouseClick(w.runButtonWidget(), Qt::LeftButton);
     ASSERT_EQ(pauses.size(), 1u);
     EXPECT_TRUE(pauses[0].highlighted == 5 || pauses[0].highlighted == 6) << pauses[0].highlighted;
-    const QTableWidget* t = w.runWatch()->variables();
-    ASSERT_EQ(t->item(5, 0)->text(), "k");
-    EXPECT_GT(t->item(5, 2)->text().toInt(), 0);
+    EXPECT_EQ(variables().text(5, 0), "k");
+    EXPECT_GT(std::stoi(k), 0) << k;
     EXPECT_EQ(w.bench().machine.state, machine::Idle);
+}
+
+// The values of a BASIC and a Python function's innermost activation, at a breakpoint on the
+// line after the local is set; the shared grid shows them on the Memory tab too.
+TEST_F(Watching, BasicAndPythonPauseAtABreakpointWithTheirValues)
+{
+    struct Case {
+        int language;
+        const char* text;
+        int line;
+        const char* local;
+        const char* value;
+        const char* chain;
+    };
+    const Case cases[] = {
+        {environment::Basic,
+         "r%=FNtwice(21)\nWRITELN(STR(r%))\nEND\n\nDEF FNtwice(n%)\n LOCAL t$\n t$=\"it's\"\n =n%*2\n",
+         8, "t$", "'it''s'", "Line 8, calls: PROGRAM > FNtwice"},
+        {environment::Python,
+         "def twice(n):\n  t = 'ok'\n  return n * 2\n\ndef main():\n  r = twice(21)\n  writeln(str(r))\n",
+         3, "t", "'ok'", "Line 3, calls: PROGRAM > main > twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        pauses.clear();
+        w.chooseLanguage(c.language);
+        editor = w.editor(w.bench().currentSlot);
+        editor->setPlainText(c.text);
+        editor->toggleBreakpoint(c.line);
+        std::string local, n, onMemory;
+        atPause = [&](size_t) {
+            local = value(c.local);
+            n = value(c.language == environment::Basic ? "n%" : "n");
+            // The Memory tab takes the shared grid while it shows the Variables Table.
+            w.bench().settings.showMemVars = true;
+            w.areaTabs()->setCurrentWidget(w.analysis()->memoryPage());
+            if (w.analysis()->variablesGrid()->parentWidget() == w.analysis()->memoryPage())
+                onMemory = value(c.local);
+            w.areaTabs()->setCurrentWidget(w.areaPage(environment::AreaTab::Canvas));
+            w.continueButton();
+        };
+        QTest::mouseClick(w.runButtonWidget(), Qt::LeftButton);
+        ASSERT_EQ(pauses.size(), 1u);
+        EXPECT_EQ(pauses[0].highlighted, c.line);
+        EXPECT_EQ(n, "21");
+        EXPECT_EQ(local, c.value);
+        EXPECT_EQ(onMemory, local);
+        EXPECT_EQ(pauses[0].chain, c.chain);
+        EXPECT_EQ(w.output()->toPlainText(), "42\n");
+        editor->toggleBreakpoint(c.line);
+    }
 }
 
 } // namespace

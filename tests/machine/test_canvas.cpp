@@ -123,7 +123,7 @@ TEST(Canvas, StartSizesSetCanvasResolutionHomeAndLabels)
         const auto& c = t.m.canvas;
         EXPECT_EQ(c.cx, s.origin);
         EXPECT_EQ(c.cw, s.size);
-        EXPECT_EQ(c.image.size(), QSize(s.size, s.size));
+        EXPECT_EQ(canvasImage(t.m).size(), QSize(s.size, s.size));
         EXPECT_EQ(QPoint(c.hx, c.hy), QPoint(s.home, s.home));
         EXPECT_EQ(QSize(c.iw, c.ih), QSize(640, 480));
         ASSERT_FALSE(t.host.labels.empty());
@@ -133,6 +133,26 @@ TEST(Canvas, StartSizesSetCanvasResolutionHomeAndLabels)
                                               lo, mid1, s.home, (s.home + s.origin + s.size) / 2, hi};
         EXPECT_EQ(t.host.labels.back(), expected) << s.size;
     }
+}
+
+// RESO of the size the bitmap has wipes it in place; a copy handed out before keeps its picture,
+// and a pixel read after the wipe sees white.
+TEST(Canvas, ResolutionOfTheCurrentSizeWipesTheBitmap)
+{
+    Canvas t;
+    t.run(std::string(Small) + "LDIN 5 FWRD");
+    const QImage before = canvasImage(t.m).copy();
+    t.run(std::string(Small) + "LDIN 5 FWRD LDIN 20 LDIN 20 RESO LDIN 10 LDIN 8 PIXC");
+    ASSERT_EQ(t.error(), "");
+    EXPECT_EQ(t.m.eval[1], 0xFFFFFF);
+    EXPECT_EQ(t.painted().size(), 0u);
+    EXPECT_EQ(canvasImage(t.m).size(), QSize(20, 20));
+    EXPECT_NE((before.pixel(10, 8) & 0xFFFFFF), 0xFFFFFFu);
+    t.run(std::string(Small) + "LDIN 5 FWRD");
+    const QImage shared = canvasImage(t.m);
+    t.run(std::string(Small) + "LDIN 5 FWRD LDIN 20 LDIN 20 RESO");
+    EXPECT_EQ(t.painted().size(), 0u);
+    EXPECT_NE((shared.pixel(10, 8) & 0xFFFFFF), 0xFFFFFFu);
 }
 
 TEST(Canvas, ResetPutsTurtleHomeOnAFreshWhiteBitmap)
@@ -148,7 +168,7 @@ TEST(Canvas, ResetPutsTurtleHomeOnAFreshWhiteBitmap)
     EXPECT_EQ(t.m.angles, 360);
     EXPECT_EQ((std::vector<int32_t>{t.m.peek(301), t.m.peek(302), t.m.peek(303), t.m.peek(304), t.m.peek(305)}),
               (std::vector<int32_t>{500, 500, 0, 2, 0}));
-    EXPECT_EQ(c.image.size(), QSize(1000, 1000));
+    EXPECT_EQ(canvasImage(t.m).size(), QSize(1000, 1000));
     EXPECT_EQ(t.painted().size(), 0u);
     EXPECT_EQ(c.newest, 0);
     for (const QPoint& p : c.points)

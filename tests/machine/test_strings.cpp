@@ -158,3 +158,23 @@ TEST(Text, WritesToOutputAndConsole)
 }
 
 } // namespace
+
+// Cells that are no characters are passed over wherever they lie, also where a limited read
+// (COPY's) has to look past them for the characters it still wants; a string running to the last
+// cell of memory ends there.
+TEST(HeapStrings, CellsOutsideTheCharactersAreSkippedInEveryRead)
+{
+    TestMachine t;
+    t.run("LSTR \"abcdef\" DUPL DUPL DUPL LDIN 1 PLUS LDIN 300 SWAP SPTR LDIN 3 PLUS LDIN -7 SWAP SPTR");
+    ASSERT_TRUE(t.host.errors.empty());
+    const int32_t a = t.stack().front();
+    EXPECT_EQ(t.m.readString(a, false), "acef");
+    EXPECT_EQ(t.m.readString(a, false, 2), "ac");
+    EXPECT_EQ(t.m.readString(a, false, 3), "ace");
+    EXPECT_EQ(t.m.readString(a, false, 0), "");
+    for (int32_t c = skelmar::machine::MemoryHigh - 2; c <= skelmar::machine::MemoryHigh; ++c)
+        t.m.cell(c) = 'x';
+    t.m.heapTop = skelmar::machine::MemoryHigh;
+    EXPECT_EQ(t.m.readString(skelmar::machine::MemoryHigh - 2, false), "xxx");
+    EXPECT_EQ(t.m.readString(skelmar::machine::MemoryHigh - 2, false, 2), "xx");
+}

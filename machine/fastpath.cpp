@@ -1,0 +1,381 @@
+#include "fastpath.h"
+
+#include "PCodeTypes.h"
+#include "machine.h"
+
+#include <climits>
+
+namespace skelmar::machine::fast {
+
+namespace {
+
+struct Raw {
+    Op op;
+    int k = 0;        // the instruction's number within the line, from 1
+    bool run = false; // a fused run, which fuses no further
+};
+
+int binaryKind(int code)
+{
+    using namespace op;
+    switch (code) {
+    case PLUS: return Plus;
+    case SUBT: return Subt;
+    case MULT: return Mult;
+    case AND_: return And;
+    case OR_: return Or;
+    case XOR_: return Xor;
+    case MAXI: return Maxi;
+    case MINI: return Mini;
+    case DIV: return Div;
+    case MOD: return Mod;
+    case EQAL: return Eqal;
+    case NOEQ: return Noeq;
+    case LESS: return Less;
+    case MORE: return More;
+    case LSEQ: return Lseq;
+    case MREQ: return Mreq;
+    default: return -1;
+    }
+}
+
+// One instruction at position p as an operation; `operands` is how many values it reads past its
+// code, `leaves` whether it always ends the line. Returns false for what the exact interpreter
+// must do (including an inline operand that would fault).
+bool decodeOne(const int32_t* v, int p, int code, Op& o, int& operands, bool& leaves)
+{
+    using namespace op;
+    operands = 0;
+    leaves = false;
+    auto cellOperand = [&](int64_t a) {
+        o.a = static_cast<int32_t>(a);
+        return Machine::inMemory(a);
+    };
+    auto target = [&](int32_t t) {
+        o.a = t - 1;
+        return t >= 1;
+    };
+    if (const int b = binaryKind(code); b >= 0) {
+        o.kind = static_cast<uint16_t>(b);
+        return true;
+    }
+    switch (code) {
+    case NUL: o.kind = Nul; return true;
+    case DUPL: o.kind = Dupl; return true;
+    case SWAP: o.kind = Swap; return true;
+    case INCR: o.kind = Incr; return true;
+    case DECR: o.kind = Decr; return true;
+    case NOT_: o.kind = Not; return true;
+    case NEG: o.kind = Neg; return true;
+    case ABS: o.kind = Abs; return true;
+    case LDIN:
+    case LDAG:
+        o.kind = PushK;
+        o.a = v[p + 1];
+        operands = 1;
+        return true;
+    case MXIN:
+        o.kind = PushK;
+        o.a = INT_MAX;
+        return true;
+    case LDVG:
+        o.kind = PushG;
+        operands = 1;
+        return cellOperand(v[p + 1]);
+    case LDVV:
+    case LDAR:
+    case LDVR:
+    case LDAV:
+    case STVV:
+    case STAR:
+    case STVR:
+    case ZERO:
+        o.kind = code == LDVV || code == LDAR ? PushL
+                 : code == LDVR               ? PushR
+                 : code == LDAV               ? PushAV
+                 : code == STVR               ? StoreR
+                 : code == ZERO               ? ZeroL
+                                              : StoreL;
+        o.b = v[p + 2];
+        operands = 2;
+        return cellOperand(int64_t(9) + v[p + 1]);
+    case STVG:
+        o.kind = StoreG;
+        operands = 1;
+        return cellOperand(v[p + 1]);
+    case LPTR: o.kind = Lptr; return true;
+    case SPTR: o.kind = Sptr; return true;
+    case TEST: o.kind = Test; return true;
+    case JUMP:
+    case SUBR:
+        o.kind = code == JUMP ? Jump : Subr;
+        operands = 1;
+        leaves = true;
+        return target(v[p + 1]);
+    case IFNO:
+        o.kind = Ifno;
+        operands = 1;
+        return target(v[p + 1]);
+    case RETN: o.kind = Retn; return true;
+    case PSSR:
+        o.kind = Pssr;
+        o.a = v[p + 1];
+        operands = 1;
+        return true;
+    case PLSR: o.kind = Plsr; return true;
+    case LDMT: o.kind = Ldmt; return true;
+    case STMT: o.kind = Stmt; return true;
+    case LDMB:
+    case STMB:
+    case MEMR:
+        o.kind = code == LDMB ? Ldmb : code == STMB ? Stmb : Memr;
+        operands = 1;
+        return cellOperand(int64_t(9) + v[p + 1]);
+    case MEMC:
+        o.kind = Memc;
+        o.b = v[p + 2];
+        operands = 2;
+        return cellOperand(int64_t(9) + v[p + 1]);
+    case HFIX: o.kind = Hfix; return true;
+    // Work on the stacks, memory and heap only: no window, no line or trace registers. A fault
+    // or a heap overflow (whose message box ends the line) still leaves the fast path.
+    case ROTA: case RAND: case CPTR: case ZPTR: case HCLR:
+    case DIVM: case SQRT: case HYP: case ROOT: case POWR: case LOG: case ALOG: case LN: case EXP:
+    case SIN: case COS: case TAN: case ASIN: case ACOS: case ATAN: case PI:
+    case CTOS: case ITOS: case HEXS: case SVAL: case QTOS: case QVAL: case SCAT: case SLEN: case CASE:
+    case COPY: case DELS: case INSS: case POSS:
+    case SEQL: case SNEQ: case SLES: case SMOR: case SLEQ: case SMEQ: case SMAX: case SMIN:
+        o.kind = Slow;
+        o.a = code;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Adjacent operations the emitter produces together, as one. Every fused operation makes all its
+// checks before it changes anything, so that a failing one hands over its first instruction.
+bool fusePair(const Raw& x, const Raw& y, Op& out)
+{
+    const int xk = x.op.kind, yk = y.op.kind;
+    out = x.op;
+    const bool push = xk == PushK || xk == PushG || xk == PushL;
+    if (push && yk >= Plus && yk <= BinaryLast) {
+        if (xk == PushK && (yk == Div || yk == Mod) && x.op.a == 0)
+            return false;
+        const int base = xk == PushK ? BinaryK : xk == PushG ? BinaryG : BinaryL;
+        out.kind = static_cast<uint16_t>(base + (yk - Plus));
+        return true;
+    }
+    if (yk == Ifno) {
+        auto compareForm = [&](int base) { return xk >= base + (Eqal - Plus) && xk <= base + (Mreq - Plus); };
+        int forms[4] = {Plus, BinaryK, BinaryG, BinaryL};
+        int ifno[4] = {CompareIfno, CompareIfnoK, CompareIfnoG, CompareIfnoL};
+        for (int f = 0; f < 4; ++f) {
+            if (compareForm(forms[f])) {
+                out.kind = static_cast<uint16_t>(ifno[f] + (xk - forms[f] - (Eqal - Plus)));
+                out.c = y.op.a;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (yk == StoreG && (xk == PushK || xk == PushG)) {
+        out.kind = xk == PushK ? MoveKG : MoveGG;
+        out.b = y.op.a;
+        return true;
+    }
+    if (yk == StoreG && xk == PushL) {
+        out.kind = MoveLG;
+        out.c = y.op.a;
+        return true;
+    }
+    if (yk == StoreL && (xk == PushK || xk == PushG)) {
+        out.kind = xk == PushK ? MoveKL : MoveGL;
+        out.b = y.op.a;
+        out.c = y.op.b;
+        return true;
+    }
+    if (xk == PushG && (yk == Incr || yk == Decr)) {
+        out.kind = yk == Incr ? PushGIncr : PushGDecr;
+        return true;
+    }
+    return false;
+}
+
+// Longer runs the emitter produces, matched on the unfused operations at raw[i]; returns how many
+// operations the match covers (0: none).
+int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
+{
+    auto kind = [&](size_t k) -> int { return i + k < raw.size() ? raw[i + k].op.kind : -1; };
+    const Op& x = raw[i].op;
+    out = x;
+    // Array element address.
+    if ((kind(0) == PushG || kind(0) == PushL) && (kind(1) == PushG || kind(1) == PushL) && kind(2) == Swap &&
+        kind(3) == Test && kind(4) == Plus && kind(5) == Incr) {
+        const Op& y = raw[i + 1].op;
+        out.kind = static_cast<uint16_t>(x.kind == PushG ? (y.kind == PushG ? ElemGG : ElemGL)
+                                                         : (y.kind == PushG ? ElemLG : ElemLL));
+        out.c = y.a;
+        out.d = y.b;
+        return 6;
+    }
+    if ((kind(0) == PushK || kind(0) == PushG) && kind(1) == Swap && kind(2) == Sptr) {
+        out.kind = kind(0) == PushK ? StoreIndK : StoreIndG;
+        return 3;
+    }
+    if (kind(0) == Lptr && kind(1) == Ifno) {
+        out.kind = LptrIfno;
+        out.c = raw[i + 1].op.a;
+        return 2;
+    }
+    if (kind(0) == Ldmb && kind(1) == Stmb && kind(2) == Memr && kind(3) == Plsr && kind(4) == Retn) {
+        out.kind = Epilogue;
+        out.b = raw[i + 1].op.a;
+        out.c = raw[i + 2].op.a;
+        return 5;
+    }
+    if (kind(0) == PushG && (kind(1) == PushK || kind(1) == PushG) && kind(2) == Plus && kind(3) == StoreG) {
+        out.kind = kind(1) == PushK ? AddKG : AddGG;
+        out.c = raw[i + 1].op.a;
+        out.b = raw[i + 3].op.a;
+        return 4;
+    }
+    if (kind(0) == PushG && kind(1) == Incr && kind(2) == Jump) {
+        out.kind = PushGIncrJump;
+        out.c = raw[i + 2].op.a;
+        return 3;
+    }
+    if ((kind(0) == PushG || kind(0) == PushL) && kind(1) == PushK && isCompare(kind(2)) && kind(3) == Ifno) {
+        out.kind = static_cast<uint16_t>((kind(0) == PushG ? CompareIfnoGK : CompareIfnoLK) + (kind(2) - Eqal));
+        out.c = raw[i + 1].op.a;
+        out.d = raw[i + 3].op.a;
+        return 4;
+    }
+    if (kind(0) == PushL && kind(1) == StoreL) {
+        out.kind = MoveLL;
+        out.c = raw[i + 1].op.a;
+        out.d = raw[i + 1].op.b;
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+Op* OpStore::allocate(size_t n)
+{
+    if (!blocks_.empty() && used_ + n > BlockSize) {
+        ++block_;
+        used_ = 0;
+    }
+    if (block_ >= blocks_.size())
+        blocks_.push_back(std::make_unique<Op[]>(BlockSize));
+    Op* p = blocks_[block_].get() + used_;
+    used_ += n;
+    return p;
+}
+
+int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
+{
+    const int32_t* v = line.values.data();
+    const int count = line.count;
+    // Kept from one line to the next, so that decoding allocates only while they grow.
+    static thread_local std::vector<Raw> raw, runs, fused;
+    raw.clear();
+    fused.clear();
+    int p = 1;
+    int k = 0;
+    int n = 0;
+    // A line longer than a line can be is left to the exact interpreter.
+    for (bool tooLong = count > MaxLineValues;;) {
+        const int code = count > 0 ? v[p] : 0; // an empty line still executes one NULL
+        ++k;
+        Raw r;
+        r.k = k;
+        r.op.pos = static_cast<uint16_t>(p);
+        int operands = 0;
+        bool leaves = false;
+        if (tooLong || !decodeOne(v, p, code, r.op, operands, leaves)) {
+            r.op = Op{};
+            r.op.kind = Handover;
+            r.op.pos = static_cast<uint16_t>(p);
+            raw.push_back(r);
+            n = k;
+            break;
+        }
+        r.op.exitPos = static_cast<uint16_t>(p + operands);
+        raw.push_back(r);
+        p += operands;
+        if (leaves) {
+            n = k;
+            break;
+        }
+        if (p >= count) {
+            Raw end;
+            end.k = k;
+            end.op.kind = End;
+            end.op.exitPos = static_cast<uint16_t>(p);
+            raw.push_back(end);
+            n = k;
+            break;
+        }
+        ++p;
+    }
+
+    // Fusing: first the emitter's longer runs, then pairs; a pair is replaced by its fused
+    // operation, which may fuse again with the next.
+    if (fuse) {
+        runs.clear();
+        for (size_t i = 0; i < raw.size();) {
+            Op f;
+            const int covered = raw[i].op.kind == End || raw[i].op.kind == Handover ? 0 : fuseRun(raw, i, f);
+            if (covered == 0) {
+                runs.push_back(raw[i++]);
+                continue;
+            }
+            const Raw& last = raw[i + static_cast<size_t>(covered) - 1];
+            Raw r;
+            r.op = f;
+            r.k = raw[i].k;
+            r.op.exitPos = last.op.exitPos;
+            r.op.jcorr = static_cast<uint16_t>(n - last.k);
+            r.run = true;
+            runs.push_back(r);
+            i += static_cast<size_t>(covered);
+        }
+        raw.swap(runs);
+    }
+    for (const Raw& r : raw) {
+        Op f;
+        if (fuse && r.op.kind == Nul)
+            continue; // nothing to do and nothing that can fail; its cycle is in the line's
+        if (r.run) {
+            fused.push_back(r);
+            continue;
+        }
+        if (fuse && !fused.empty() && !fused.back().run && r.op.kind != End && r.op.kind != Handover && fusePair(fused.back(), r, f)) {
+            Raw& last = fused.back();
+            const int first = last.k;
+            last.op = f;
+            last.op.exitPos = r.op.exitPos;
+            last.op.jcorr = static_cast<uint16_t>(n - r.k); // the branch is the later instruction
+            last.k = first;
+            continue;
+        }
+        Raw c = r;
+        c.op.jcorr = static_cast<uint16_t>(n - r.k);
+        fused.push_back(c);
+    }
+    if (fuse && fused.size() >= 2 && fused.back().op.kind == End && endsLine(fused[fused.size() - 2].op.kind)) {
+        fused.pop_back();
+        fused.back().op.kind = static_cast<uint16_t>(fused.back().op.kind + KindCount);
+    }
+    for (Raw& r : fused) {
+        r.op.corr = static_cast<uint16_t>(n - r.k);
+        ops.push_back(r.op);
+    }
+    return n;
+}
+
+} // namespace skelmar::machine::fast

@@ -1,0 +1,175 @@
+#pragma once
+// The interpreter's fast path: PCode lines decoded into runs of operations, used while tracing
+// is off.
+//
+// A line is decoded on its second entry (a line that runs once is not worth it). Each operation
+// is one instruction, or a few adjacent ones fused, with its operands read and its static
+// checks (inline addresses, jump targets) done at decoding. An operation whose run-time checks
+// would fail changes nothing and hands its first instruction to the exact interpreter, which
+// then executes the rest of the line: it produces every fault, message and position as it
+// always does. Instructions the fast path does not know (strings, reals, canvas, input, TRAC,
+// HALT, ...) are handed over the same way.
+//
+// Cycles are added for the whole line when it is entered; an operation knows how many of them
+// belong to instructions after its first (`corr`), and after its branch (`jcorr`), so the count
+// is exact again at a hand-over and after a taken branch.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace skelmar::machine {
+
+struct PCodeLine;
+
+namespace fast {
+
+// Operation kinds. A, B, C are the operation's operands as decoding left them.
+enum Kind : uint16_t {
+    Handover, // hand the instruction at `pos` to the exact interpreter
+    Slow,     // an instruction (code A) of the exact interpreter's that only computes: strings,
+              // reals, RAND, ROTA, CPTR, ZPTR, HCLR; run in place, then on with the line
+    End,      // end of the line; `b` is the position the exact interpreter would be at
+    Nul,
+    Dupl,
+    Swap,
+    Incr,
+    Decr,
+    Not,
+    Neg,
+    Abs,
+    PushK,  // push A (LDIN, LDAG, MXIN)
+    PushG,  // push mem[A] (LDVG), A checked
+    PushL,  // push mem[mem[A] + B] (LDVV, LDAR), A = 9 + s checked
+    PushR,  // push mem[mem[mem[A] + B]] (LDVR)
+    PushAV, // push mem[A] + B (LDAV)
+    StoreG, // STVG
+    StoreL, // STVV, STAR
+    StoreR, // STVR
+    ZeroL,  // ZERO
+    Lptr,
+    Sptr,
+    Test,
+    Jump,  // A: target line - 1
+    Ifno,  // A: target line - 1
+    Subr,  // A: target line - 1
+    Retn,
+    Pssr,
+    Plsr,
+    Ldmt,
+    Stmt,
+    Ldmb,
+    Stmb,
+    Memc,
+    Memr,
+    Hfix,
+    // Binary operations, in this order, each in four forms: on the two top values, and with the
+    // second value pushed by PushK, PushG or PushL just before it.
+    Plus,
+    Subt,
+    Mult,
+    And,
+    Or,
+    Xor,
+    Maxi,
+    Mini,
+    Div,
+    Mod,
+    Eqal,
+    Noeq,
+    Less,
+    More,
+    Lseq,
+    Mreq,
+    BinaryLast = Mreq,
+    // + BinaryCount: with a constant (A); + 2 BinaryCount: with a global (A); + 3 BinaryCount:
+    // with a local (A, B).
+    BinaryK,
+    BinaryG = BinaryK + (BinaryLast - Plus + 1),
+    BinaryL = BinaryG + (BinaryLast - Plus + 1),
+    // Comparison then IFNO (target line - 1 in C), in the four operand forms.
+    CompareIfno = BinaryL + (BinaryLast - Plus + 1),
+    CompareIfnoK = CompareIfno + 6,
+    CompareIfnoG = CompareIfnoK + 6,
+    CompareIfnoL = CompareIfnoG + 6,
+    // A push followed by a store: the value goes straight to the cell.
+    MoveKG = CompareIfnoL + 6, // mem[B] = A
+    MoveGG,                    // mem[B] = mem[A]
+    MoveLG,                    // mem[C] = mem[mem[A] + B]
+    MoveKL,                    // mem[mem[B] + C] = A
+    MoveGL,                    // mem[mem[B] + C] = mem[A]
+    PushGIncr,                 // push mem[A] + 1
+    PushGDecr,                 // push mem[A] - 1
+    MoveLL,                    // mem[mem[C] + D] = mem[mem[A] + B]
+    // Array element address: the array's address and the index pushed (G: from global A or B;
+    // L: from local A,B or C,D), SWAP TEST PLUS INCR.
+    ElemGG,
+    ElemGL,
+    ElemLG,
+    ElemLL,
+    StoreIndK,     // A SWAP SPTR: the value A to the address on top
+    StoreIndG,     // the same with the value of global A
+    LptrIfno,      // LPTR IFNO: C target line - 1
+    Epilogue,      // LDMB A STMB B MEMR C PLSR RETN
+    AddKG,         // mem[B] = mem[A] + C (LDVG LDIN PLUS STVG)
+    AddGG,         // mem[B] = mem[A] + mem[C] (LDVG LDVG PLUS STVG)
+    PushGIncrJump, // LDVG A INCR JUMP: the FOR step; C target line - 1
+    // A global or local compared with a constant, then IFNO: global A or local A,B; the
+    // constant C; target line - 1 in D.
+    CompareIfnoGK,
+    CompareIfnoLK = CompareIfnoGK + 6,
+    KindCount = CompareIfnoLK + 6
+};
+constexpr int BinaryCount = BinaryLast - Plus + 1;
+// An operation that is the last of its line does the line end itself (kind + KindCount) when it
+// is one of these, the ones the emitter puts last; End then goes.
+constexpr bool endsLine(int k)
+{
+    switch (k) {
+    case PushK: case PushG: case PushL: case StoreG: case StoreL: case MoveKG: case MoveGG: case MoveLG:
+    case MoveKL: case MoveGL: case MoveLL: case StoreIndK: case StoreIndG: case AddKG: case AddGG: case Stmb:
+    case Epilogue: case Retn: case Pssr: case Memc: case Ifno: case LptrIfno:
+        return true;
+    default:
+        return (k >= CompareIfno && k < MoveKG) || (k >= CompareIfnoGK && k < CompareIfnoLK + 6);
+    }
+}
+constexpr bool isCompare(int k) { return k >= Eqal && k <= Mreq; }
+
+struct Op {
+    const void* handler = nullptr;
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    uint16_t kind = Handover; // + KindCount: the operation also ends its line
+    uint16_t pos = 0;   // position of the first instruction
+    uint16_t corr = 0;  // instructions of the line after the first one of this operation
+    uint16_t jcorr = 0; // instructions of the line after the branch of this operation
+    uint16_t exitPos = 0; // position after the operation's last instruction and its operands
+};
+
+struct LineState {
+    const Op* first = nullptr;     // the line's first operation; null until decoded
+    const void* handler = nullptr; // first->handler, read without waiting for `first`
+    uint16_t cycles = 0;           // instructions the line runs when nothing hands over or branches
+    bool seen = false;             // entered once
+};
+
+// Decoded operations in blocks that never move, so that a line's state can point at its first
+// operation while later lines are decoded. A line's operations are contiguous.
+class OpStore {
+public:
+    void clear() { block_ = 0, used_ = 0; }
+    // Room for n operations (n <= BlockSize) in one piece.
+    Op* allocate(size_t n);
+    static constexpr size_t BlockSize = 8192;
+
+private:
+    std::vector<std::unique_ptr<Op[]>> blocks_;
+    size_t block_ = 0, used_ = 0;
+};
+
+// Appends the operations of `line` to `ops` and returns the number of instructions they cover.
+// Every run of operations ends in End, a branch that always leaves the line, or Handover.
+int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse = true);
+
+} // namespace fast
+} // namespace skelmar::machine

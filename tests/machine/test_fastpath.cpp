@@ -1,0 +1,206 @@
+// The fast path (decoded lines, fused operations) against the exact interpreter. A line runs on
+// the fast path from its second entry on, so every program here runs its line of interest in a
+// loop: the first pass is exact, the second fast, and the fault comes on the second.
+
+#include "fastpath_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using skelmar::test::DiffBytes;
+using skelmar::test::DiffCase;
+using skelmar::test::makeDiffCase;
+using skelmar::test::runDiffCase;
+
+namespace {
+
+DiffCase plain(const std::string& source)
+{
+    DiffCase c;
+    c.source = source;
+    c.maxCycles = 100000;
+    return c;
+}
+
+} // namespace
+
+// Random programs of the fuzz target's generator, from fixed seeds.
+TEST(FastPath, RandomProgramsRunAsOnTheExactPath)
+{
+    std::mt19937 random(20261222);
+    for (int i = 0; i < 400; ++i) { // the fuzz target goes on from here
+        std::vector<uint8_t> bytes(400);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(random());
+        DiffBytes b(bytes.data(), bytes.size());
+        const DiffCase c = makeDiffCase(b);
+        ASSERT_EQ(runDiffCase(c), "") << "case " << i << "\n" << c.source;
+    }
+}
+
+// Each fused pattern with the check that fails inside it, on the second pass of a loop: cell 20
+// counts the passes (line 1 sets it to 2), line 3 is the pattern, and line 4 loops back while the
+// count lasts. The value that makes the check fail is put in place on the second pass only
+// (line 2: cell 21 is 0 on the first pass, `bad` on the second).
+struct FaultCase {
+    const char* name;
+    const char* setup;   // line 2's end, run before the pattern on each pass
+    const char* pattern; // line 3
+    const char* bad;     // what cell 21 holds on the second pass
+    const char* stop;    // how the run ends (with the stack as the setup leaves it)
+};
+
+class FusedFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FusedFaults, HandOverAtTheFaultingInstruction)
+{
+    const FaultCase& f = GetParam();
+    for (const bool fuse : {true, false}) {
+        for (const char* stack : {"", "LDIN 1 ", "LDIN 1 LDIN 2 "}) {
+            DiffCase c = plain(std::string("LDIN 2 STVG 20 LDIN 16 STVG 9 LDIN 0 STVG 21\n") +
+                               "LDVG 20 LDIN 1 EQAL IFNO 3 LDIN " + f.bad + " STVG 21\n" + "NULL " + stack + f.setup + "\n" +
+                               f.pattern + "\n" + "LDVG 20 DECR DUPL STVG 20 IFNO 6 JUMP 2\nNULL\n");
+            c.fuse = fuse;
+            std::string stop;
+            ASSERT_EQ(runDiffCase(c, &stop), "") << f.name << " fuse " << fuse << " stack '" << stack << "'\n" << c.source;
+            if (*stack == 0) {
+                EXPECT_EQ(stop, f.stop) << f.name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FastPath, FusedFaults,
+    ::testing::Values(
+        // A binary operation with its constant, global or local operand: the stack empty, the
+        // divisor 0, the local's cell outside memory.
+        FaultCase{"PlusK", "LDVG 21 LDIN 0 EQAL IFNO 4 LDIN 1", "LDIN 3 PLUS STVG 22", "1", "Run8: Run-time error at 4.3"},
+        FaultCase{"DivG", "LDIN 7", "LDVG 21 DIV STVG 22", "0", "Run3: Division by zero at 4.3"},
+        FaultCase{"ModG", "LDIN 7", "LDVG 21 MOD STVG 22", "0", "Run3: Division by zero at 4.3"},
+        FaultCase{"DivL", "LDIN 7 LDVG 21 STVG 17", "LDVV 0 1 DIV STVG 22", "0", "Run3: Division by zero at 4.4"},
+        FaultCase{"MultL", "LDIN 5 LDVG 21 STVG 9", "LDVV 0 0 MULT STVG 22", "25001", "Run8: Run-time error at 4.1"},
+        FaultCase{"DivK", "LDIN 7", "LDIN 0 DIV STVG 22", "0", "Run3: Division by zero at 4.3"},
+        FaultCase{"DivMinus", "LDIN -2147483647 DECR", "LDIN -1 DIV LDVG 20 LDIN -1 MOD STVG 23 STVG 22", "0", ""},
+        // Compare + IFNO: the stack short, the branch taken on the second pass.
+        FaultCase{"LessKIfno", "LDVG 21", "LDIN 1 LESS IFNO 4 LDIN 9 STVG 23", "5", "Run8: Run-time error at 4.3"},
+        FaultCase{"MreqGIfno", "LDIN 4", "LDVG 21 MREQ IFNO 4 LDIN 9 STVG 23", "9", "Run8: Run-time error at 4.3"},
+        FaultCase{"EqalLIfno", "LDIN 0 LDVG 21 STVG 9", "LDVV 0 21 EQAL IFNO 4 LDIN 9 STVG 23", "-200", "Run8: Run-time error at 4.1"},
+        FaultCase{"NoeqIfno", "LDVG 21 LDIN 0", "NOEQ IFNO 4 LDIN 9 STVG 23", "1", "Run8: Run-time error at 4.1"},
+        // Moves: the local's base cell moved out of memory on the second pass.
+        FaultCase{"MoveKL", "LDVG 21 STVG 9", "LDIN 5 STVV 0 30", "25000", "Run8: Run-time error at 4.3"},
+        FaultCase{"MoveGL", "LDVG 21 STVG 9", "LDVG 20 STVV 0 30", "-200", "Run8: Run-time error at 4.3"},
+        FaultCase{"MoveLG", "LDVG 21 STVG 9", "LDVV 0 30 STVG 22", "24990", "Run8: Run-time error at 4.1"},
+        FaultCase{"MoveKG", "", "LDIN 5 STVG 22 LDVG 21 LPTR", "-300", "Run8: Run-time error at 4.7"},
+        // Increment of a pushed global, then an indirect store through a bad pointer.
+        FaultCase{"PushGIncr", "LDIN 1", "LDVG 21 INCR SPTR", "30000", "Run8: Run-time error at 4.4"},
+        // Array element: TEST failing on the second pass, then the element store.
+        FaultCase{"Test", "LDIN 3 STVG 30 LDVG 21 LDIN 30", "TEST SWAP LDIN 31 PLUS SPTR", "3", "Run2: Array index out of range at 4.1"},
+        // Frames: MEMC overflowing into the heap, MEMR and PLSR with nothing to pop.
+        FaultCase{"Memc", "LDVG 21 STMT", "MEMC 0 10 MEMR 0", "30000", "Memory Stack overflow into Memory Heap - probable cause is unterminated recursion"},
+        FaultCase{"Plsr", "LDVG 21 IFNO 3 PLSR", "PSSR 4 PLSR PLSR", "1", ""},
+        // Array elements: the index out of range, the array's address out of memory, the element
+        // store through an address out of memory.
+        FaultCase{"ElemGG", "LDIN 3 STVG 30 LDIN 30 STVG 31", "LDVG 31 LDVG 21 SWAP TEST PLUS INCR LDIN -1 SWAP SPTR", "3", "Run2: Array index out of range at 4.6"},
+        FaultCase{"ElemLL", "LDIN 3 STVG 30 LDIN 30 STVG 31", "LDVV 0 15 LDVV 0 5 SWAP TEST PLUS INCR LPTR IFNO 5", "-1", "Run2: Array index out of range at 4.8"},
+        FaultCase{"ElemAddress", "LDIN 3 STVG 30 LDIN 30 LDVG 21 PLUS STVG 31", "LDVG 31 LDIN 0 SWAP TEST PLUS INCR LDVG 20 SWAP SPTR", "30000", "Run8: Run-time error at 4.6"},
+        FaultCase{"StoreInd", "LDVG 21", "LDIN 5 SWAP SPTR", "-200", "Run8: Run-time error at 4.4"},
+        FaultCase{"LptrIfno", "LDVG 21", "LPTR IFNO 5 LDIN 1 STVG 23", "25001", "Run8: Run-time error at 4.1"},
+        // The epilogue with nothing on the memory control stack, then with nothing to return to.
+        FaultCase{"Epilogue", "LDIN 5 STMT LDVG 21 IFNO 4 MEMC 0 2 PSSR 1", "LDMB 0 STMB 1 MEMR 0 PLSR RETN", "1", "Run8: Run-time error at 4.5"},
+        FaultCase{"EpilogueRetn", "LDIN 5 STMT MEMC 0 2 PSSR 1", "LDMB 0 STMB 1 MEMR 0 PLSR RETN", "1", "Run8: Run-time error at 4.8"},
+        // An increment of a global and the FOR step with the stack full.
+        FaultCase{"AddKG", "LDVG 21 IFNO 4 LDIN 9998 LDIN 0 ZPTR LDMT LDIN 9990 ZPTR", "LDVG 22 LDIN 1 PLUS STVG 22", "1", ""},
+        FaultCase{"CompareGK", "", "LDVG 21 LDIN 5 MORE IFNO 5 LDIN 1 STVG 23", "9", ""},
+        // A string instruction run in place: an unassigned string on the second pass.
+        FaultCase{"SlowCopy", "LSTR \"abc\" STVG 23 HFIX", "LDVG 23 LDVG 21 LDIN 0 EQAL AND LDIN 1 LDIN 2 COPY SLEN STVG 22", "1", "Run1: String pointer unassigned at 4.13"},
+        FaultCase{"SlowDivm", "", "LDIN 6 LDVG 21 LDIN 0 EQAL LDIN 4 DIVM STVG 22", "1", "Run8: Run-time error at 4.10"},
+        // Calls: RETN with an empty return stack keeps running the rest of the line.
+        FaultCase{"Retn", "LDVG 21 IFNO 3 RETN", "LDIN 3 LDIN 4 PLUS STVG 24", "1", ""}));
+
+// The fast path's line end keeps the window's rhythm: the same number of event calls and the
+// same line countdown, with screen updating on and off.
+TEST(FastPath, LineEndsCallTheWindowAsOnTheExactPath)
+{
+    for (const bool each : {false, true}) {
+        for (const int stride : {1, 3, 7}) {
+            for (const int noupdate : {1, 50, 3000000}) {
+                DiffCase c = plain("LDIN 300 STVG 20\nLDVG 20 DECR DUPL STVG 20 IFNO 4\nJUMP 2\nNDAT LDIN 200 STVG 20\n"
+                                   "LDVG 20 DECR DUPL STVG 20 IFNO 7\nJUMP 5\nNULL\n");
+                c.eventsEachLine = each;
+                c.stride = stride;
+                c.maxNoupdate = noupdate;
+                c.pauseAt = 5;
+                c.haltAt = each ? 400 : -1;
+                ASSERT_EQ(runDiffCase(c), "") << each << " " << stride << " " << noupdate;
+            }
+        }
+    }
+}
+
+// --max-cycles stops at the same line end, whatever the limit.
+TEST(FastPath, CycleLimitStopsAtTheSameLineEnd)
+{
+    for (uint64_t limit = 1; limit < 200; limit += 7) {
+        DiffCase c = plain("LDIN 100 STVG 20\nLDVG 20 LDIN 1 SUBT STVG 20 LDVG 20 LDIN 0 MORE IFNO 4 JUMP 2\nNULL\n");
+        c.maxCycles = limit;
+        ASSERT_EQ(runDiffCase(c), "") << limit;
+    }
+}
+
+// TRAC switching tracing on in the middle of a fast loop: the trace from there on is the same.
+TEST(FastPath, TracingSwitchedOnInALoop)
+{
+    DiffCase c = plain("LDIN 6 STVG 20\nLDVG 20 LDIN 3 EQAL IFNO 3 LDIN 1 TRAC\nLDVG 20 LDIN 2 MULT STVG 21 LDVG 20 DECR "
+                       "DUPL STVG 20 IFNO 5 JUMP 2\nNULL\n");
+    for (const int display : {0, 1, 2}) {
+        c.traceDisplay = display;
+        ASSERT_EQ(runDiffCase(c), "") << display;
+    }
+}
+
+// The room a fused push needs although its value never reaches the stack: each pattern runs in a
+// loop that leaves one more value on the stack per turn, until the stack is full and the run
+// stops with a run-time error somewhere in the pattern, at the same instruction either way.
+TEST(FastPath, FullStackFaultsInsideFusedOperations)
+{
+    static const char* const patterns[] = {
+        "LDVG 31 LDVG 32 SWAP TEST PLUS INCR LDIN 5 SWAP SPTR",
+        "LDVV 0 31 LDVV 0 32 SWAP TEST PLUS INCR LPTR LDIN 3 SWAP SPTR",
+        "LDVG 32 LDIN 1 PLUS STVG 33",
+        "LDVG 32 LDVG 32 PLUS STVG 33",
+        "LDVG 32 LDIN 5 LESS IFNO 3",
+        "LDVV 0 32 LDIN 5 LESS IFNO 3",
+        "LDIN 4 STVV 0 33 LDVV 0 32 STVV 0 33 LDVG 32 STVG 33 LDIN 2 STVG 34",
+        "LDIN 3 PLUS LDVG 32 MULT LDVV 0 32 SUBT",
+        "LDVG 32 LDIN 1 EQAL IFNO 3 LDVG 32 INCR STVG 33",
+        "DUPL LDIN 0 EQAL IFNO 3 LDVG 32 DECR STVG 33",
+    };
+    for (const char* pattern : patterns) {
+        for (const bool fuse : {true, false}) {
+            DiffCase c = plain(std::string("LDIN 3 STVG 40 LDIN 40 STVG 31 LDIN 1 STVG 32\nLDIN 7 ") + pattern +
+                               "\nJUMP 2\n");
+            c.maxCycles = 400000;
+            c.fuse = fuse;
+            std::string stop;
+            ASSERT_EQ(runDiffCase(c, &stop), "") << pattern << " fuse " << fuse;
+            EXPECT_NE(stop.find("Run8: Run-time error at 2."), std::string::npos) << pattern << ": " << stop;
+        }
+    }
+}
+
+// String instructions run in place on the fast path until the heap overflows: the message, the
+// line end and the heap are the same as on the exact path.
+TEST(FastPath, HeapOverflowInsideAFastLine)
+{
+    for (const bool autoDelete : {false, true}) {
+        DiffCase c = plain("LDIN 1 STVG 20\nLDVG 20 INCR DUPL STVG 20 ITOS LDVG 20 ITOS SCAT STVG 24 LDIN 0 LDIN 0 PLUS STVG 25\nJUMP 2\n");
+        c.stackSize = 20000;
+        c.maxCycles = 200000;
+        c.autoDelete = autoDelete;
+        std::string stop;
+        ASSERT_EQ(runDiffCase(c, &stop), "") << autoDelete;
+        EXPECT_EQ(stop, "Heap overflow on string creation - probable cause is unterminated recursion");
+    }
+}
