@@ -234,7 +234,4 @@ constexpr int valueType(int t)
 // Whether a lexeme could continue an expression (it follows the condition of if or while).
 bool continuesExpression(int kind);
 
-// Message pieces of a call's parameter count: "no parameters", "1 parameter", "3 parameters".
-std::string parameterCountText(int n);
-
 } // namespace skelmar::python

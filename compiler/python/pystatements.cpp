@@ -387,31 +387,6 @@ void Parser::forPass2()
         push(direction);
 }
 
-namespace {
-
-// The store that matches a variable load, and back.
-int storeOf(int load)
-{
-    switch (load) {
-    case op::LDVG: return op::STVG;
-    case op::LDVV: return op::STVV;
-    case op::LDVR: return op::STVR;
-    default: return 0;
-    }
-}
-
-int loadOf(int store)
-{
-    switch (store) {
-    case op::STVG: return op::LDVG;
-    case op::STVV: return op::LDVV;
-    case op::STVR: return op::LDVR;
-    default: return 0;
-    }
-}
-
-} // namespace
-
 bool Parser::rangeValue(const char* code2)
 {
     const int at = pos;
@@ -502,11 +477,11 @@ void Parser::forPass3()
         record("For12for: Turtle attribute cannot be used as \"for\" variable", pos);
         return;
     }
-    if (storeOf(load) == 0 || code.value(lineB, 1) != load) {
+    if (variableStore(load) == 0 || code.value(lineB, 1) != load) {
         record("For13for: \"for\" expression must be a defined integer variable", pos);
         return;
     }
-    code.replace(lineB, 1, storeOf(load));
+    code.replace(lineB, 1, variableStore(load));
     code.put(direction == BForUp ? op::MORE : op::LESS);
     code.forwardJump(op::IFNO);
     push(direction, lineB, lineC);
@@ -514,19 +489,8 @@ void Parser::forPass3()
 
 void Parser::forEnd(const Entry& e)
 {
-    code.newLine();
-    const int load = loadOf(code.value(e.first, 1));
-    if (load == 0) {
+    if (!code.forLoopEnd(e.first, e.second, e.kind == BForUp))
         record("For10rof: Inexplicable error with FOR loop variable", pos);
-        return;
-    }
-    code.put(load);
-    const int operands = load == op::LDVG ? 1 : 2;
-    for (int i = 0; i < operands; ++i)
-        code.append(code.value(e.first, 2 + i));
-    code.put(e.kind == BForUp ? op::INCR : op::DECR);
-    code.put(op::JUMP, e.first);
-    code.completeJump(e.second, code.line() + 1);
 }
 
 // ---- pass, return ---------------------------------------------------------------------------
