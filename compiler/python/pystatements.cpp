@@ -169,6 +169,25 @@ void Parser::skipToColon()
 
 // ---- if, else, while ----------------------------------------------------------------------
 
+bool Parser::conditionEnd(const char* syntax2, const char* syntax3, const char* colon2, const char* colon3,
+                          const char* ownLine2, const char* ownLine3)
+{
+    const bool check = pass == 2;
+    if (continuesExpression(kind(pos))) {
+        record(check ? syntax2 : syntax3, pos);
+        return false;
+    }
+    if (kind(pos) != PColon) {
+        record(check ? colon2 : colon3, pos);
+        return false;
+    }
+    if (kind(pos + 1) != PEol) {
+        record(check ? ownLine2 : ownLine3, pos + 1);
+        return false;
+    }
+    return true;
+}
+
 void Parser::ifStatement()
 {
     if (pass == 1) {
@@ -198,23 +217,12 @@ void Parser::ifStatement()
         record("ChkSynB1addif: Integer (boolean) value required", condition);
         return;
     }
-    if (continuesExpression(kind(pos))) {
-        record(pass == 2 ? "ChkSynB2addif: Expression syntax incorrect" : "ChkSyn1addif: Expression syntax incorrect",
-               pos);
+    if (!conditionEnd("ChkSynB2addif: Expression syntax incorrect", "ChkSyn1addif: Expression syntax incorrect",
+                      "ChkSynB3addif: \"if\" (or \"elif\") expression should be followed immediately by :",
+                      "ChkSyn2addif: \"if\" (or \"elif\") expression should be followed immediately by :",
+                      "ChkSynB4addif: \"if\" (or \"elif\") expression should be on its own line",
+                      "ChkSyn3addif: \"if\" (or \"elif\") expression should be on its own line"))
         return;
-    }
-    if (kind(pos) != PColon) {
-        record(pass == 2 ? "ChkSynB3addif: \"if\" (or \"elif\") expression should be followed immediately by :"
-                         : "ChkSyn2addif: \"if\" (or \"elif\") expression should be followed immediately by :",
-               pos);
-        return;
-    }
-    if (kind(pos + 1) != PEol) {
-        record(pass == 2 ? "ChkSynB4addif: \"if\" (or \"elif\") expression should be on its own line"
-                         : "ChkSyn3addif: \"if\" (or \"elif\") expression should be on its own line",
-               pos + 1);
-        return;
-    }
     int line = 0;
     if (pass == 3)
         line = code.forwardJump(op::IFNO);
@@ -287,23 +295,12 @@ void Parser::whileStatement()
         compileExpression(Integer);
     if (failed())
         return;
-    if (continuesExpression(kind(pos))) {
-        record(pass == 2 ? "ChkSynB5addwhile: Expression syntax incorrect" : "ChkSyn4addwhile: Expression syntax incorrect",
-               pos);
+    if (!conditionEnd("ChkSynB5addwhile: Expression syntax incorrect", "ChkSyn4addwhile: Expression syntax incorrect",
+                      "ChkSynB6addwhile: \"while\" expression should be followed immediately by :",
+                      "ChkSyn5addwhile: \"while\" expression should be followed immediately by :",
+                      "ChkSynB7addwhile: \"while\" expression should be on its own line",
+                      "ChkSyn6addwhile: \"while\" expression should be on its own line"))
         return;
-    }
-    if (kind(pos) != PColon) {
-        record(pass == 2 ? "ChkSynB6addwhile: \"while\" expression should be followed immediately by :"
-                         : "ChkSyn5addwhile: \"while\" expression should be followed immediately by :",
-               pos);
-        return;
-    }
-    if (kind(pos + 1) != PEol) {
-        record(pass == 2 ? "ChkSynB7addwhile: \"while\" expression should be on its own line"
-                         : "ChkSyn6addwhile: \"while\" expression should be on its own line",
-               pos + 1);
-        return;
-    }
     int line = 0;
     if (pass == 3)
         line = code.forwardJump(op::IFNO);
