@@ -2,22 +2,9 @@
 // of cycles.
 
 #include "compile.h"
-#include "compilertables.h"
-#include "fuzz_machine.h"
-
-namespace {
-struct Bench : skelmar::fuzz::FuzzMachine {
-    skelmar::compiler::CompilerTables tables;
-};
-} // namespace
+#include "fuzz_compile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Bench& b = *new Bench;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (skelmar::pascal::compilePascal(text, b.tables, b.settings, b.m.pcode(), true, nullptr)) {
-        b.m.maxCycles = 3000;
-        b.m.run(false);
-    }
-    return 0;
+    return skelmar::fuzz::compileAndRun(data, size, skelmar::pascal::compilePascal);
 }

@@ -1,22 +1,16 @@
 #include "lexer.h"
 
 #include "kinds.h"
+#include "lexscan.h"
 
 #include <cstdint>
 
 namespace skelmar::basic {
 
 using namespace compiler;
+using namespace compiler::lexscan;
 
 namespace {
-
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-constexpr char LineEnd = '\r';
-constexpr const char* TooLarge = "Lex8lexan: Integer too large for system";
 
 class LineLexer {
 public:
@@ -51,15 +45,11 @@ public:
             } else if (ch == '#') {
                 i = hexadecimal(i);
             } else if (ch == '?') {
-                size_t j = i + 1;
-                while (isLetter(at(j)))
-                    ++j;
+                const size_t j = queryEnd(s, i);
                 m.append(std::string_view(s).substr(i, j - i), KQuery);
                 i = j;
             } else if (ch == '\\') {
-                size_t j = i + 1;
-                while (isLetter(at(j)) || isDigit(at(j)) || at(j) == '#')
-                    ++j;
+                const size_t j = keycodeEnd(s, i);
                 m.append(std::string_view(s).substr(i, j - i), KKeycode);
                 i = j;
             } else if (ch == '<') {
@@ -149,7 +139,7 @@ private:
         }
         m.append(run, keywordKind(run));
         if (at(j) == '.' && isDigit(at(j + 1))) {
-            error(j, 1, "Lex7lexan: \".\" followed by a number makes no sense here");
+            error(j, 1, DotNumberMessage);
             return s.size();
         }
         return j;
@@ -157,23 +147,14 @@ private:
 
     size_t decimal(size_t i)
     {
-        size_t j = i;
-        while (isDigit(at(j)))
-            ++j;
+        const auto [j, tooLarge] = scanDecimal(s, i);
         if (isLetter(at(j))) {
-            error(i, j + 1 - i, std::string("Lex3lexan: Decimal number cannot contain \"") + at(j) + "\"");
+            error(i, j + 1 - i, decimalLetterMessage(at(j)));
             return s.size();
         }
-        const std::string_view digits = std::string_view(s).substr(i, j - i);
-        m.append(digits, KDecnum);
-        uint64_t v = 0;
-        for (char c : digits) {
-            v = v * 10 + static_cast<uint64_t>(c - '0');
-            if (v > 2147483647u)
-                break;
-        }
-        if (v > 2147483647u) {
-            m.errors.record(TooLarge, m.store.count);
+        m.append(std::string_view(s).substr(i, j - i), KDecnum);
+        if (tooLarge) {
+            m.errors.record(TooLargeMessage, m.store.count);
             rest(j);
             return s.size();
         }
@@ -182,23 +163,18 @@ private:
 
     size_t hexadecimal(size_t i)
     {
-        size_t j = i + 1;
-        while (isHexDigit(at(j)))
-            ++j;
+        const size_t j = hexEnd(s, i);
         if (isLetter(at(j))) {
-            error(i, j + 1 - i, std::string("Lex4lexan: Hexadecimal number cannot contain \"") + at(j) + "\"");
+            error(i, j + 1 - i, hexLetterMessage(at(j)));
             return s.size();
         }
         if (j == i + 1) {
-            error(i, 1, "Lex5lexan: Hexadecimal number expected");
+            error(i, 1, HexExpectedMessage);
             return s.size();
         }
         m.append(std::string_view(s).substr(i, j - i), KHexnum);
-        size_t first = i + 1;
-        while (first < j && at(first) == '0')
-            ++first;
-        if (j - first > 8) {
-            m.errors.record(TooLarge, m.store.count);
+        if (significantHexDigits(std::string_view(s).substr(i + 1, j - i - 1)) > 8) {
+            m.errors.record(TooLargeMessage, m.store.count);
             rest(j);
             return s.size();
         }
@@ -207,27 +183,14 @@ private:
 
     size_t string(size_t i)
     {
-        std::string t = "\"";
-        size_t j = i + 1;
-        for (;;) {
-            if (at(j) == LineEnd) {
-                // What was read, as written.
-                error(i, j - i, "Lex1lexan: String cannot extend beyond line end");
-                return s.size();
-            }
-            if (at(j) == '"') {
-                if (at(j + 1) == '"') {
-                    t += '"';
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            t += at(j++);
+        const QuotedRun q = scanQuoted(s, i, '"');
+        if (!q.closed) {
+            // What was read, as written.
+            error(i, q.end - i, StringAtLineEndMessage);
+            return s.size();
         }
-        t += '"';
-        m.append(t, KStrVal);
-        return j + 1;
+        m.append(q.lexeme, KStrVal);
+        return q.end;
     }
 };
 
@@ -243,19 +206,7 @@ int keywordKind(std::string_view w)
 
 std::string programName(std::string_view text)
 {
-    std::string_view t = text.size() > 3 ? text.substr(3) : std::string_view{};
-    while (!t.empty() && isBlank(t.front()))
-        t.remove_prefix(1);
-    while (!t.empty() && isBlank(t.back()))
-        t.remove_suffix(1);
-    std::string name;
-    for (char c : t) {
-        if (c == ' ')
-            name += '_';
-        else if (isLetter(c) || c == '-')
-            name += c;
-    }
-    return name;
+    return programNameOf(text.size() > 3 ? text.substr(3) : std::string_view{});
 }
 
 void lexProgram(const SourceText& text, SourceModel& m)

@@ -103,22 +103,6 @@ bool continuesExpression(int k)
     }
 }
 
-int operandsOf(int code)
-{
-    switch (code) {
-    case op::LDVG:
-    case op::STVG:
-        return 1;
-    case op::LDVV:
-    case op::LDVR:
-    case op::STVV:
-    case op::STVR:
-        return 2;
-    default:
-        return -1;
-    }
-}
-
 } // namespace
 
 bool Parser::followedCorrectly(int n) const
@@ -476,23 +460,16 @@ void Parser::forStatement()
     // Line C: the test of the variable against the limit.
     code.newLine();
     const int lineC = code.line();
-    const int load = code.value(lineB, 1);
-    const int operands = operandsOf(load);
-    if (load != op::LDVG && load != op::LDVV && load != op::LDVR) {
+    switch (code.forLoopVariable(lineB)) {
+    case Emitter::ForVariable::NotVariable:
         record("For2for: FOR expression must be a defined integer variable", vl);
         return;
+    case Emitter::ForVariable::TurtleAttribute:
+        record("For4for: Turtle attribute cannot be used as FOR variable", vl);
+        return;
+    case Emitter::ForVariable::Copied:
+        break;
     }
-    if (load == op::LDVG) {
-        const int address = code.value(lineB, 2);
-        if (address > sym.memoryBase && address <= sym.memoryBase + 5) {
-            record("For4for: Turtle attribute cannot be used as FOR variable", vl);
-            return;
-        }
-    }
-    code.put(load);
-    for (int i = 1; i <= operands; ++i)
-        code.append(code.value(lineB, 1 + i));
-    code.replace(lineB, 1, load == op::LDVG ? op::STVG : load == op::LDVV ? op::STVV : op::STVR);
     const bool down = kind(pos) == KStep && text(pos + 1) == "-" && kind(pos + 2) == KDecnum && text(pos + 2) == "1";
     if (down)
         pos += 3;
@@ -527,20 +504,10 @@ void Parser::nextStatement()
     }
     if (!pass1()) {
         const Entry e = top();
-        code.newLine();
-        const int lineD = code.line();
-        const int store = code.value(e.first, 1);
-        const int operands = operandsOf(store);
-        if (store != op::STVG && store != op::STVV && store != op::STVR) {
+        if (!code.forLoopEnd(e.first, e.second, e.kind == SForUp)) {
             record("For10rof: Inexplicable error with FOR loop variable", at);
             return;
         }
-        code.put(store == op::STVG ? op::LDVG : store == op::STVV ? op::LDVV : op::LDVR);
-        for (int i = 1; i <= operands; ++i)
-            code.append(code.value(e.first, 1 + i));
-        code.put(e.kind == SForUp ? op::INCR : op::DECR);
-        code.put(op::JUMP, e.first);
-        code.completeJump(e.second, lineD + 1);
     }
     pop();
 }

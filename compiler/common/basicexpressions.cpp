@@ -30,11 +30,6 @@ std::string cased(std::string_view s, bool upper)
     return r;
 }
 
-std::string typeError(int expected, int found)
-{
-    return std::string("Type error: ") + typeName(expected) + " expected but " + typeName(found) + " found";
-}
-
 std::string operatorError(const std::string& operatorName, int type)
 {
     std::string m = "Type error: \"";
@@ -42,15 +37,6 @@ std::string operatorError(const std::string& operatorName, int type)
     m += "\" operator cannot be applied to ";
     m += typeName(type);
     return m;
-}
-
-std::string parameterCountText(int n)
-{
-    if (n == 0)
-        return "no parameters";
-    if (n == 1)
-        return "1 parameter";
-    return std::to_string(n) + " parameters";
 }
 
 // The value of a decimal or hexadecimal ("#FF") literal as the lexers accepted it: 32 bits,
@@ -220,15 +206,7 @@ int ExpressionCompiler::expression(int expected)
             code.put(op::CTOS);
         } else if (left == Char && right == String) {
             // The left operand's code ends at the noted place: convert it there.
-            const int n = code.count(noteLine);
-            if (noteCount >= n) {
-                code.appendTo(noteLine, op::CTOS);
-            } else {
-                code.appendTo(noteLine, code.value(noteLine, n));
-                for (int i = n; i > noteCount + 1; --i)
-                    code.replace(noteLine, i, code.value(noteLine, i - 1));
-                code.replace(noteLine, noteCount + 1, op::CTOS);
-            }
+            code.insert(noteLine, noteCount + 1, op::CTOS);
             operands = String;
         } else if (!typeAccepted(right, left)) {
             record(dialect.codes.exprA, typeError(left, right), pos - 1);

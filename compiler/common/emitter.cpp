@@ -71,6 +71,19 @@ void Emitter::appendTo(int line, int32_t v)
     l.values[static_cast<size_t>(++l.count)] = v;
 }
 
+void Emitter::insert(int line, int i, int32_t v)
+{
+    const int n = count(line);
+    if (i > n) {
+        appendTo(line, v);
+        return;
+    }
+    appendTo(line, value(line, n));
+    for (int j = n; j > i; --j)
+        replace(line, j, value(line, j - 1));
+    replace(line, i, v);
+}
+
 void Emitter::replace(int line, int i, int32_t v)
 {
     if (line < 0 || line > MaxPCodeLines)
@@ -555,6 +568,64 @@ void Emitter::resolveCalls()
     }
     symbols.subroutine(0).entryLine = 1;
     store.entryLine = 1;
+}
+
+// ---- FOR loops
+
+int variableStore(int load)
+{
+    switch (load) {
+    case LDVG: return STVG;
+    case LDVV: return STVV;
+    case LDVR: return STVR;
+    default: return 0;
+    }
+}
+
+int variableLoad(int store)
+{
+    switch (store) {
+    case STVG: return LDVG;
+    case STVV: return LDVV;
+    case STVR: return LDVR;
+    default: return 0;
+    }
+}
+
+Emitter::ForVariable Emitter::forLoopVariable(int varLine)
+{
+    const int load = value(varLine, 1);
+    const int storeCode = variableStore(load);
+    if (storeCode == 0)
+        return ForVariable::NotVariable;
+    if (load == LDVG) {
+        const int address = value(varLine, 2);
+        if (address > symbols.memoryBase && address <= symbols.memoryBase + 5)
+            return ForVariable::TurtleAttribute;
+    }
+    put(load);
+    const int operands = load == LDVG ? 1 : 2;
+    for (int i = 1; i <= operands; ++i)
+        append(value(varLine, 1 + i));
+    replace(varLine, 1, storeCode);
+    return ForVariable::Copied;
+}
+
+bool Emitter::forLoopEnd(int storeLine, int exitJump, bool up)
+{
+    newLine();
+    const int endLine = line();
+    const int load = variableLoad(value(storeLine, 1));
+    if (load == 0)
+        return false;
+    put(load);
+    const int operands = load == LDVG ? 1 : 2;
+    for (int i = 1; i <= operands; ++i)
+        append(value(storeLine, 1 + i));
+    put(up ? INCR : DECR);
+    put(JUMP, storeLine);
+    completeJump(exitJump, endLine + 1);
+    return true;
 }
 
 } // namespace skelmar::compiler

@@ -49,6 +49,11 @@ struct CompileOptions {
     bool operator==(const CompileOptions&) const = default;
 };
 
+// The store that matches a variable's load (LDVG, LDVV, LDVR), and the load that matches its
+// store; 0 for any other code.
+int variableStore(int load);
+int variableLoad(int store);
+
 class Emitter {
 public:
     Emitter(machine::PCodeStore& store, SymbolTables& symbols, LexemeStore& lexemes, ErrorRecorder& errors,
@@ -71,6 +76,9 @@ public:
     void appendTo(int line, int32_t v);
     // Overwrites value i of a line (placeholders).
     void replace(int line, int i, int32_t v);
+    // Makes v value i of a line, the values from i on moving one along; appended when i is past
+    // the line's last value.
+    void insert(int line, int i, int32_t v);
     void put(int code) { append(code); }
     void put(int code, int32_t a)
     {
@@ -133,6 +141,18 @@ public:
     void loadElement() { put(machine::op::LPTR); }
     void storeElement(int type);
     void arrayLength(int v);
+
+    // ---- FOR loops
+    // The start of the loop's test: the variable's load that begins line `varLine` is copied to
+    // the current line and the one on `varLine` becomes the variable's store. Nothing is emitted
+    // when `varLine` does not begin with a variable's load, or loads a turtle attribute.
+    enum class ForVariable { Copied, NotVariable, TurtleAttribute };
+    ForVariable forLoopVariable(int varLine);
+    // The loop's end on a new line: the variable's load (from the store that begins `storeLine`),
+    // INCR or DECR and a JUMP back to `storeLine`; the jump on line `exitJump` is completed to the
+    // line after. False, with only the new line started, when `storeLine` does not begin with a
+    // variable's store.
+    bool forLoopEnd(int storeLine, int exitJump, bool up);
 
     // ---- after parsing
     void resolveCalls();

@@ -46,6 +46,20 @@ std::string replaceFirst(std::string_view s, std::string_view from, std::string_
 
 } // namespace
 
+std::string typeError(int expected, int found)
+{
+    return std::string("Type error: ") + typeName(expected) + " expected but " + typeName(found) + " found";
+}
+
+std::string parameterCountText(int n)
+{
+    if (n == 0)
+        return "no parameters";
+    if (n == 1)
+        return "1 parameter";
+    return std::to_string(n) + " parameters";
+}
+
 const char* typeName(int type)
 {
     return type >= 0 && type <= 9 ? TypeNames[type] : "";

@@ -35,6 +35,10 @@ enum TypeCode : uint8_t {
     BoolInt = 9,
 };
 const char* typeName(int type); // "Null", ..., "Bool/Int"; "" outside 0..9
+// "Type error: Integer expected but String found", as every dialect words it.
+std::string typeError(int expected, int found);
+// Message pieces of a call's parameter count: "no parameters", "1 parameter", "3 parameters".
+std::string parameterCountText(int n);
 
 enum RefKind : uint8_t {
     Global = 0,

@@ -276,19 +276,6 @@ void Parser::readOpenArray()
 
 // ---- calls ------------------------------------------------------------------------------
 
-namespace {
-
-std::string parameterCountText(int n)
-{
-    if (n == 0)
-        return "no parameters";
-    if (n == 1)
-        return "1 parameter";
-    return std::to_string(n) + " parameters";
-}
-
-} // namespace
-
 void Parser::arguments(int s, bool user)
 {
     const Tsubr& r = sym.subroutine(s);

@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include "kinds.h"
+#include "lexscan.h"
 
 #include <string>
 
@@ -9,12 +10,7 @@ namespace skelmar::pascal {
 namespace {
 
 using compiler::SourceModel;
-
-constexpr char LineEnd = 13;
-
-bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(unsigned char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+using namespace compiler::lexscan;
 
 char lowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -50,7 +46,7 @@ private:
     std::string& text;
     size_t pos = 0;
 
-    unsigned char at(size_t i) const { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; }
+    char at(size_t i) const { return i < text.size() ? text[i] : '\0'; }
 
     void commentChar()
     {
@@ -81,7 +77,7 @@ private:
 
     void step()
     {
-        const unsigned char c = at(pos);
+        const char c = at(pos);
         if (isLetter(c)) {
             word();
             return;
@@ -165,17 +161,17 @@ private:
             }
             break;
         case '?':
-            scanned(KQuery, [](unsigned char ch) { return isLetter(ch); });
+            scanned(KQuery, queryEnd(text, pos));
             return;
         case '\\':
-            scanned(KKeycode, [](unsigned char ch) { return isLetter(ch) || isDigit(ch) || ch == '#'; });
+            scanned(KKeycode, keycodeEnd(text, pos));
             return;
         case '{':
             model.openComment();
             depth = 1;
             break;
         default: {
-            const std::string t(1, static_cast<char>(c));
+            const std::string t(1, c);
             fail(t, "\"" + t + IllegalSuffix, pos + 1);
             return;
         }
@@ -183,12 +179,8 @@ private:
         ++pos;
     }
 
-    template <typename Pred>
-    void scanned(int kind, Pred inName)
+    void scanned(int kind, size_t e)
     {
-        size_t e = pos + 1;
-        while (e < text.size() && inName(at(e)))
-            ++e;
         store(std::string_view(text).substr(pos, e - pos), kind);
         pos = e;
     }
@@ -205,83 +197,56 @@ private:
         store(run, keywordKind(lower));
         pos = e;
         if (at(e) == '.' && isDigit(at(e + 1)))
-            fail(".", "Lex7lexan: \".\" followed by a number makes no sense here", e + 1);
+            fail(".", DotNumberMessage, e + 1);
     }
 
     void decimal()
     {
-        size_t e = pos;
-        int64_t value = 0;
-        while (e < text.size() && isDigit(at(e))) {
-            if (value <= INT32_MAX)
-                value = value * 10 + (at(e) - '0');
-            ++e;
-        }
-        const std::string_view digits = std::string_view(text).substr(pos, e - pos);
+        const auto [e, tooLarge] = scanDecimal(text, pos);
         if (isLetter(at(e))) {
-            const std::string letter(1, text[e]);
-            fail(std::string(digits) + letter, "Lex3lexan: Decimal number cannot contain \"" + letter + "\"", e + 1);
+            fail(std::string_view(text).substr(pos, e + 1 - pos), decimalLetterMessage(text[e]), e + 1);
             return;
         }
-        store(digits, KDecnum);
+        store(std::string_view(text).substr(pos, e - pos), KDecnum);
         pos = e;
-        if (value > INT32_MAX) {
-            model.errors.record("Lex8lexan: Integer too large for system", model.store.count);
+        if (tooLarge) {
+            model.errors.record(TooLargeMessage, model.store.count);
             restOfLine(e);
         }
     }
 
     void hexadecimal()
     {
-        size_t e = pos + 1;
-        while (e < text.size() && isHexDigit(at(e)))
-            ++e;
-        const std::string_view scanned = std::string_view(text).substr(pos, e - pos);
+        const size_t e = hexEnd(text, pos);
         if (isLetter(at(e))) {
-            const std::string letter(1, text[e]);
-            fail(std::string(scanned) + letter, "Lex4lexan: Hexadecimal number cannot contain \"" + letter + "\"",
-                 e + 1);
+            fail(std::string_view(text).substr(pos, e + 1 - pos), hexLetterMessage(text[e]), e + 1);
             return;
         }
         if (e == pos + 1) {
-            fail("#", "Lex5lexan: Hexadecimal number expected", pos + 1);
+            fail("#", HexExpectedMessage, pos + 1);
             return;
         }
-        store(scanned, KHexnum);
+        const size_t digits = e - pos - 1;
+        store(std::string_view(text).substr(pos, e - pos), KHexnum);
         pos = e;
-        if (scanned.size() - 1 > 8) {
-            model.errors.record("Lex8lexan: Integer too large for system", model.store.count);
+        // Leading zeros count here, unlike in BASIC and Python.
+        if (digits > 8) {
+            model.errors.record(TooLargeMessage, model.store.count);
             restOfLine(e);
         }
     }
 
     void quoted()
     {
-        std::string t = "'";
-        size_t e = pos + 1;
-        for (;;) {
-            if (e >= text.size() || at(e) == LineEnd) {
-                // The line end itself was reached: nothing of the line is left unexamined.
-                model.appendError(t, "Lex1lexan: String cannot extend beyond line end");
-                pos = text.size();
-                return;
-            }
-            const char ch = text[e];
-            if (ch == '\'') {
-                if (at(e + 1) == '\'') {
-                    t.push_back('\'');
-                    e += 2;
-                    continue;
-                }
-                t.push_back('\'');
-                ++e;
-                break;
-            }
-            t.push_back(ch);
-            ++e;
+        const QuotedRun q = scanQuoted(text, pos, '\'');
+        if (!q.closed) {
+            // The line end itself was reached: nothing of the line is left unexamined.
+            model.appendError(q.lexeme, StringAtLineEndMessage);
+            pos = text.size();
+            return;
         }
-        store(t, t.size() == 3 ? KCharVal : KStrVal);
-        pos = e;
+        store(q.lexeme, q.lexeme.size() == 3 ? KCharVal : KStrVal);
+        pos = q.end;
     }
 };
 
@@ -293,27 +258,6 @@ int keywordKind(std::string_view lower)
         if (k != KQuery && lower == kindNames[static_cast<size_t>(k)])
             return k;
     return KIdentifier;
-}
-
-int32_t numberValue(std::string_view text)
-{
-    if (text.empty())
-        return 0;
-    uint32_t v = 0;
-    if (text[0] == '#') {
-        for (size_t i = 1; i < text.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            const uint32_t d = isDigit(c) ? c - '0' : (lowerChar(static_cast<char>(c)) - 'a' + 10);
-            v = (v << 4) | (d & 15);
-        }
-        return static_cast<int32_t>(v);
-    }
-    for (char c : text) {
-        if (!isDigit(static_cast<unsigned char>(c)))
-            return 0;
-        v = v * 10 + static_cast<uint32_t>(c - '0');
-    }
-    return static_cast<int32_t>(v);
 }
 
 void lexProgram(const compiler::SourceText& source, SourceModel& model)

@@ -1,6 +1,7 @@
 #pragma once
 // The Pascal lexer: program text to lexemes and comments.
 
+#include "lexscan.h"
 #include "source.h"
 
 #include <string_view>
@@ -15,8 +16,7 @@ void lexProgram(const compiler::SourceText& text, compiler::SourceModel& model);
 // The kind of a word: a keyword's kind, or identifier. `lower` is the word in lower case.
 int keywordKind(std::string_view lower);
 
-// Value of a decnum or hexnum lexeme text ("#FF" is 255, "#FFFFFFFF" is -1); 0 when it is
-// not a number the lexer accepted.
-int32_t numberValue(std::string_view text);
+// Value of a decnum or hexnum lexeme text, the same in every dialect.
+using compiler::lexscan::numberValue;
 
 } // namespace skelmar::pascal

@@ -15,11 +15,6 @@ namespace op = machine::op;
 
 namespace {
 
-std::string typeError(int expected, int found)
-{
-    return std::string("Type error: ") + typeName(expected) + " expected but " + typeName(found) + " found";
-}
-
 int operatorCode(int k)
 {
     switch (k) {
@@ -147,15 +142,7 @@ int Parser::expression(int expected)
             right = String;
         } else if (left == Char && right == String) {
             // The left operand's code ends at the noted place: convert it there.
-            const int n = code.count(noteLine);
-            if (noteCount >= n) {
-                code.appendTo(noteLine, op::CTOS);
-            } else {
-                code.appendTo(noteLine, code.value(noteLine, n));
-                for (int i = n; i > noteCount + 1; --i)
-                    code.replace(noteLine, i, code.value(noteLine, i - 1));
-                code.replace(noteLine, noteCount + 1, op::CTOS);
-            }
+            code.insert(noteLine, noteCount + 1, op::CTOS);
             operands = String;
         } else if (!typeAccepted(right, left)) {
             record("Syn18exprA: " + typeError(left, right), pos - 1);

@@ -11,26 +11,6 @@ namespace skelmar::pascal {
 using namespace compiler;
 namespace op = machine::op;
 
-namespace {
-
-int operandsOfLoad(int code)
-{
-    switch (code) {
-    case op::LDVG:
-    case op::STVG:
-        return 1;
-    case op::LDVV:
-    case op::LDVR:
-    case op::STVV:
-    case op::STVR:
-        return 2;
-    default:
-        return -1;
-    }
-}
-
-} // namespace
-
 bool Parser::push(uint8_t k, int first, int second)
 {
     if (depth >= MaxStructures) {
@@ -376,23 +356,16 @@ void Parser::forStatement()
     // L3: the test of the limit against the variable.
     code.newLine();
     const int l3 = code.line();
-    const int load = code.value(l2, 1);
-    const int operands = load == op::LDVG || load == op::LDVV || load == op::LDVR ? operandsOfLoad(load) : -1;
-    if (operands < 0) {
+    switch (code.forLoopVariable(l2)) {
+    case Emitter::ForVariable::NotVariable:
         record("For2for: FOR expression must be a defined integer variable", vl);
         return;
+    case Emitter::ForVariable::TurtleAttribute:
+        record("For4for: Turtle attribute cannot be used as FOR variable", vl);
+        return;
+    case Emitter::ForVariable::Copied:
+        break;
     }
-    if (load == op::LDVG) {
-        const int address = code.value(l2, 2);
-        if (address > sym.memoryBase && address <= sym.memoryBase + 5) {
-            record("For4for: Turtle attribute cannot be used as FOR variable", vl);
-            return;
-        }
-    }
-    code.put(load);
-    for (int i = 1; i <= operands; ++i)
-        code.append(code.value(l2, 1 + i));
-    code.replace(l2, 1, load == op::LDVG ? op::STVG : load == op::LDVV ? op::STVV : op::STVR);
     if (kind(pos) != KDo) {
         record("For8Pfor: DO expected after FOR range", pos);
         return;
@@ -404,20 +377,8 @@ void Parser::forStatement()
 
 void Parser::forEnd(const Entry& e)
 {
-    code.newLine();
-    const int l4 = code.line();
-    const int store = code.value(e.first, 1);
-    const int operands = store == op::STVG || store == op::STVV || store == op::STVR ? operandsOfLoad(store) : -1;
-    if (operands < 0) {
+    if (!code.forLoopEnd(e.first, e.second, e.kind == SForTo))
         record("For10rof: Inexplicable error with FOR loop variable", pos);
-        return;
-    }
-    code.put(store == op::STVG ? op::LDVG : store == op::STVV ? op::LDVV : op::LDVR);
-    for (int i = 1; i <= operands; ++i)
-        code.append(code.value(e.first, 1 + i));
-    code.put(e.kind == SForTo ? op::INCR : op::DECR);
-    code.put(op::JUMP, e.first);
-    code.completeJump(e.second, l4 + 1);
 }
 
 void Parser::assignmentOrCall()

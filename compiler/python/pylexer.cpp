@@ -1,5 +1,6 @@
 #include "pylexer.h"
 
+#include "lexscan.h"
 #include "pykinds.h"
 
 #include <array>
@@ -10,17 +11,12 @@ namespace skelmar::python {
 namespace {
 
 using compiler::SourceModel;
+using namespace compiler::lexscan;
 
-constexpr char LineEnd = 13;
 // Widths of the open indentation levels; entry 0 is the width 0 of unindented code.
 constexpr int MaxIndents = 1001;
 inline constexpr const char* IndentsFull =
     "LexI3lexan: Too many levels of indentation - at most 1000 are possible";
-
-bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(unsigned char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 
 struct Indents {
     std::array<int, MaxIndents> widths{};
@@ -58,7 +54,7 @@ private:
     int level = 0;           // given to the line's first lexeme
     bool firstStored = false;
 
-    unsigned char at(size_t i) const { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; }
+    char at(size_t i) const { return i < text.size() ? text[i] : '\0'; }
 
     void comment(size_t from)
     {
@@ -126,7 +122,7 @@ private:
 
     void step()
     {
-        const unsigned char c = at(pos);
+        const char c = at(pos);
         if (isLetter(c)) {
             word();
             return;
@@ -150,10 +146,10 @@ private:
             quoted();
             return;
         case '?':
-            scanned(PQuery, [](unsigned char ch) { return isLetter(ch); });
+            scanned(PQuery, queryEnd(text, pos));
             return;
         case '\\':
-            scanned(PKeycode, [](unsigned char ch) { return isLetter(ch) || isDigit(ch) || ch == '#'; });
+            scanned(PKeycode, keycodeEnd(text, pos));
             return;
         case '/':
             if (at(pos + 1) == '/') {
@@ -207,12 +203,8 @@ private:
         ++pos;
     }
 
-    template <typename Pred>
-    void scanned(int kind, Pred inName)
+    void scanned(int kind, size_t e)
     {
-        size_t e = pos + 1;
-        while (e < text.size() && inName(at(e)))
-            ++e;
         store(std::string_view(text).substr(pos, e - pos), kind);
         pos = e;
     }
@@ -226,87 +218,56 @@ private:
         store(run, keywordKind(run));
         pos = e;
         if (at(e) == '.' && isDigit(at(e + 1)))
-            fail(".", "Lex7lexan: \".\" followed by a number makes no sense here", e + 1);
+            fail(".", DotNumberMessage, e + 1);
     }
 
     void decimal()
     {
-        size_t e = pos;
-        int64_t value = 0;
-        while (e < text.size() && isDigit(at(e))) {
-            if (value <= INT32_MAX)
-                value = value * 10 + (at(e) - '0');
-            ++e;
-        }
-        const std::string_view digits = std::string_view(text).substr(pos, e - pos);
+        const auto [e, tooLarge] = scanDecimal(text, pos);
         if (isLetter(at(e))) {
-            const std::string letter(1, text[e]);
-            fail(std::string(digits) + letter, "Lex3lexan: Decimal number cannot contain \"" + letter + "\"", e + 1);
+            fail(std::string_view(text).substr(pos, e + 1 - pos), decimalLetterMessage(text[e]), e + 1);
             return;
         }
-        store(digits, PDecnum);
+        store(std::string_view(text).substr(pos, e - pos), PDecnum);
         pos = e;
-        if (value > INT32_MAX) {
-            model.errors.record("Lex8lexan: Integer too large for system", model.store.count);
+        if (tooLarge) {
+            model.errors.record(TooLargeMessage, model.store.count);
             restOfLine(e);
         }
     }
 
     void hexadecimal()
     {
-        size_t e = pos + 1;
-        while (e < text.size() && isHexDigit(at(e)))
-            ++e;
-        const std::string_view scanned = std::string_view(text).substr(pos, e - pos);
+        const size_t e = hexEnd(text, pos);
         if (isLetter(at(e))) {
-            const std::string letter(1, text[e]);
-            fail(std::string(scanned) + letter, "Lex4lexan: Hexadecimal number cannot contain \"" + letter + "\"",
-                 e + 1);
+            fail(std::string_view(text).substr(pos, e + 1 - pos), hexLetterMessage(text[e]), e + 1);
             return;
         }
         if (e == pos + 1) {
-            fail("#", "Lex5lexan: Hexadecimal number expected", pos + 1);
+            fail("#", HexExpectedMessage, pos + 1);
             return;
         }
-        store(scanned, PHexnum);
+        const std::string_view digits = std::string_view(text).substr(pos + 1, e - pos - 1);
+        store(std::string_view(text).substr(pos, e - pos), PHexnum);
         pos = e;
-        size_t first = 1;
-        while (first + 1 < scanned.size() && scanned[first] == '0')
-            ++first;
-        if (scanned.size() - first > 8) {
-            model.errors.record("Lex8lexan: Integer too large for system", model.store.count);
+        if (significantHexDigits(digits) > 8) {
+            model.errors.record(TooLargeMessage, model.store.count);
             restOfLine(e);
         }
     }
 
     void quoted()
     {
-        std::string t = "'";
-        size_t e = pos + 1;
-        for (;;) {
-            if (e >= text.size() || at(e) == LineEnd) {
-                // The line end itself was reached: nothing of the line is left unexamined.
-                model.appendError(t, "Lex1lexan: String cannot extend beyond line end");
-                markFirst();
-                pos = text.size();
-                return;
-            }
-            const char ch = text[e];
-            if (ch == '\'') {
-                if (at(e + 1) == '\'') {
-                    t.push_back('\'');
-                    e += 2;
-                    continue;
-                }
-                t.push_back('\'');
-                ++e;
-                break;
-            }
-            t.push_back(ch);
-            ++e;
+        const QuotedRun q = scanQuoted(text, pos, '\'');
+        if (!q.closed) {
+            // The line end itself was reached: nothing of the line is left unexamined.
+            model.appendError(q.lexeme, StringAtLineEndMessage);
+            markFirst();
+            pos = text.size();
+            return;
         }
-        store(t, PStrVal);
-        pos = e;
+        store(q.lexeme, PStrVal);
+        pos = q.end;
     }
 };
 
@@ -314,20 +275,7 @@ private:
 // character that is not a letter or "-" left out.
 std::string programName(std::string_view comment)
 {
-    std::string_view t = comment.size() > 1 ? comment.substr(1) : std::string_view{};
-    while (!t.empty() && isBlank(static_cast<unsigned char>(t.front())))
-        t.remove_prefix(1);
-    while (!t.empty() && isBlank(static_cast<unsigned char>(t.back())))
-        t.remove_suffix(1);
-    std::string name;
-    for (char ch : t) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (ch == ' ')
-            name.push_back('_');
-        else if (isLetter(u) || ch == '-')
-            name.push_back(ch);
-    }
-    return name;
+    return programNameOf(comment.size() > 1 ? comment.substr(1) : std::string_view{});
 }
 
 } // namespace
@@ -338,27 +286,6 @@ int keywordKind(std::string_view word)
         if (k != PQuery && word == kindNames[static_cast<size_t>(k)])
             return k;
     return PIdentifier;
-}
-
-int32_t numberValue(std::string_view text)
-{
-    if (text.empty())
-        return 0;
-    uint32_t v = 0;
-    if (text[0] == '#') {
-        for (size_t i = 1; i < text.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            const uint32_t d = isDigit(c) ? c - '0' : ((c | 0x20) - 'a' + 10);
-            v = (v << 4) | (d & 15);
-        }
-        return static_cast<int32_t>(v);
-    }
-    for (char c : text) {
-        if (!isDigit(static_cast<unsigned char>(c)))
-            return 0;
-        v = v * 10 + static_cast<uint32_t>(c - '0');
-    }
-    return static_cast<int32_t>(v);
 }
 
 void lexProgram(const compiler::SourceText& source, SourceModel& model)

@@ -1,6 +1,7 @@
 #pragma once
 // The Python lexer: program text to lexemes, comments and indentation levels.
 
+#include "lexscan.h"
 #include "source.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ void lexProgram(const compiler::SourceText& text, compiler::SourceModel& model);
 // The kind of a word: a keyword's kind (exact, case-sensitive), or identifier.
 int keywordKind(std::string_view word);
 
-// Value of a decnum or hexnum lexeme text ("#FF" is 255, "#FFFFFFFF" is -1).
-int32_t numberValue(std::string_view text);
+// Value of a decnum or hexnum lexeme text, the same in every dialect.
+using compiler::lexscan::numberValue;
 
 } // namespace skelmar::python

@@ -177,6 +177,10 @@ private:
     int topKind() const { return depth > 0 ? blocks[static_cast<size_t>(depth)].kind : -1; }
     // Moves pos to the next ":" or Eol of the line.
     void skipToColon();
+    // After an if's or a while's condition in pass 2 or 3: no more of an expression, then ":"
+    // and the line end. Each message comes twice: pass 2's, then pass 3's.
+    bool conditionEnd(const char* syntax2, const char* syntax3, const char* colon2, const char* colon3,
+                      const char* ownLine2, const char* ownLine3);
     void ifStatement();
     void elseStatement();
     void whileStatement();
@@ -233,8 +237,5 @@ constexpr int valueType(int t)
 
 // Whether a lexeme could continue an expression (it follows the condition of if or while).
 bool continuesExpression(int kind);
-
-// Message pieces of a call's parameter count: "no parameters", "1 parameter", "3 parameters".
-std::string parameterCountText(int n);
 
 } // namespace skelmar::python

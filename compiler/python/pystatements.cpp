@@ -169,6 +169,25 @@ void Parser::skipToColon()
 
 // ---- if, else, while ----------------------------------------------------------------------
 
+bool Parser::conditionEnd(const char* syntax2, const char* syntax3, const char* colon2, const char* colon3,
+                          const char* ownLine2, const char* ownLine3)
+{
+    const bool check = pass == 2;
+    if (continuesExpression(kind(pos))) {
+        record(check ? syntax2 : syntax3, pos);
+        return false;
+    }
+    if (kind(pos) != PColon) {
+        record(check ? colon2 : colon3, pos);
+        return false;
+    }
+    if (kind(pos + 1) != PEol) {
+        record(check ? ownLine2 : ownLine3, pos + 1);
+        return false;
+    }
+    return true;
+}
+
 void Parser::ifStatement()
 {
     if (pass == 1) {
@@ -198,23 +217,12 @@ void Parser::ifStatement()
         record("ChkSynB1addif: Integer (boolean) value required", condition);
         return;
     }
-    if (continuesExpression(kind(pos))) {
-        record(pass == 2 ? "ChkSynB2addif: Expression syntax incorrect" : "ChkSyn1addif: Expression syntax incorrect",
-               pos);
+    if (!conditionEnd("ChkSynB2addif: Expression syntax incorrect", "ChkSyn1addif: Expression syntax incorrect",
+                      "ChkSynB3addif: \"if\" (or \"elif\") expression should be followed immediately by :",
+                      "ChkSyn2addif: \"if\" (or \"elif\") expression should be followed immediately by :",
+                      "ChkSynB4addif: \"if\" (or \"elif\") expression should be on its own line",
+                      "ChkSyn3addif: \"if\" (or \"elif\") expression should be on its own line"))
         return;
-    }
-    if (kind(pos) != PColon) {
-        record(pass == 2 ? "ChkSynB3addif: \"if\" (or \"elif\") expression should be followed immediately by :"
-                         : "ChkSyn2addif: \"if\" (or \"elif\") expression should be followed immediately by :",
-               pos);
-        return;
-    }
-    if (kind(pos + 1) != PEol) {
-        record(pass == 2 ? "ChkSynB4addif: \"if\" (or \"elif\") expression should be on its own line"
-                         : "ChkSyn3addif: \"if\" (or \"elif\") expression should be on its own line",
-               pos + 1);
-        return;
-    }
     int line = 0;
     if (pass == 3)
         line = code.forwardJump(op::IFNO);
@@ -287,23 +295,12 @@ void Parser::whileStatement()
         compileExpression(Integer);
     if (failed())
         return;
-    if (continuesExpression(kind(pos))) {
-        record(pass == 2 ? "ChkSynB5addwhile: Expression syntax incorrect" : "ChkSyn4addwhile: Expression syntax incorrect",
-               pos);
+    if (!conditionEnd("ChkSynB5addwhile: Expression syntax incorrect", "ChkSyn4addwhile: Expression syntax incorrect",
+                      "ChkSynB6addwhile: \"while\" expression should be followed immediately by :",
+                      "ChkSyn5addwhile: \"while\" expression should be followed immediately by :",
+                      "ChkSynB7addwhile: \"while\" expression should be on its own line",
+                      "ChkSyn6addwhile: \"while\" expression should be on its own line"))
         return;
-    }
-    if (kind(pos) != PColon) {
-        record(pass == 2 ? "ChkSynB6addwhile: \"while\" expression should be followed immediately by :"
-                         : "ChkSyn5addwhile: \"while\" expression should be followed immediately by :",
-               pos);
-        return;
-    }
-    if (kind(pos + 1) != PEol) {
-        record(pass == 2 ? "ChkSynB7addwhile: \"while\" expression should be on its own line"
-                         : "ChkSyn6addwhile: \"while\" expression should be on its own line",
-               pos + 1);
-        return;
-    }
     int line = 0;
     if (pass == 3)
         line = code.forwardJump(op::IFNO);
@@ -386,31 +383,6 @@ void Parser::forPass2()
     if (const uint8_t direction = rangeHead(v, lineB))
         push(direction);
 }
-
-namespace {
-
-// The store that matches a variable load, and back.
-int storeOf(int load)
-{
-    switch (load) {
-    case op::LDVG: return op::STVG;
-    case op::LDVV: return op::STVV;
-    case op::LDVR: return op::STVR;
-    default: return 0;
-    }
-}
-
-int loadOf(int store)
-{
-    switch (store) {
-    case op::STVG: return op::LDVG;
-    case op::STVV: return op::LDVV;
-    case op::STVR: return op::LDVR;
-    default: return 0;
-    }
-}
-
-} // namespace
 
 bool Parser::rangeValue(const char* code2)
 {
@@ -502,11 +474,11 @@ void Parser::forPass3()
         record("For12for: Turtle attribute cannot be used as \"for\" variable", pos);
         return;
     }
-    if (storeOf(load) == 0 || code.value(lineB, 1) != load) {
+    if (variableStore(load) == 0 || code.value(lineB, 1) != load) {
         record("For13for: \"for\" expression must be a defined integer variable", pos);
         return;
     }
-    code.replace(lineB, 1, storeOf(load));
+    code.replace(lineB, 1, variableStore(load));
     code.put(direction == BForUp ? op::MORE : op::LESS);
     code.forwardJump(op::IFNO);
     push(direction, lineB, lineC);
@@ -514,19 +486,8 @@ void Parser::forPass3()
 
 void Parser::forEnd(const Entry& e)
 {
-    code.newLine();
-    const int load = loadOf(code.value(e.first, 1));
-    if (load == 0) {
+    if (!code.forLoopEnd(e.first, e.second, e.kind == BForUp))
         record("For10rof: Inexplicable error with FOR loop variable", pos);
-        return;
-    }
-    code.put(load);
-    const int operands = load == op::LDVG ? 1 : 2;
-    for (int i = 0; i < operands; ++i)
-        code.append(code.value(e.first, 2 + i));
-    code.put(e.kind == BForUp ? op::INCR : op::DECR);
-    code.put(op::JUMP, e.first);
-    code.completeJump(e.second, code.line() + 1);
 }
 
 // ---- pass, return ---------------------------------------------------------------------------

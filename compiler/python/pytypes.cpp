@@ -10,11 +10,6 @@ using namespace compiler;
 
 namespace {
 
-std::string typeError(int expected, int found)
-{
-    return std::string("Type error: ") + typeName(expected) + " expected but " + typeName(found) + " found";
-}
-
 std::string lowerCase(std::string s)
 {
     for (char& ch : s)
@@ -39,15 +34,6 @@ bool accepted(int found, int expected)
 }
 
 } // namespace
-
-std::string parameterCountText(int n)
-{
-    if (n == 0)
-        return "no parameters";
-    if (n == 1)
-        return "1 parameter";
-    return std::to_string(n) + " parameters";
-}
 
 // ---- names ------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // memory and turtle options, which change every call, frame and turtle access.
 
 #include "basic_fixture.h"
+#include "program_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@ using namespace skelmar;
 
 namespace {
 
-struct Program {
-    const char* name;
-    const char* source;
-    const char* output;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
-
-const Program Sources[] = {
+const test::Program Sources[] = {
     {"Loops", R"(REM loops
 total% = 0
 FOR i% = 1 TO 10
@@ -191,7 +184,7 @@ machine::Settings optionSet(bool alternative)
     return s;
 }
 
-class Programs : public testing::TestWithParam<std::tuple<Program, bool>> {};
+class Programs : public testing::TestWithParam<test::ProgramRun> {};
 
 TEST_P(Programs, RunAndWrite)
 {
@@ -201,18 +194,11 @@ TEST_P(Programs, RunAndWrite)
     ASSERT_TRUE(b.ok) << b.message() << " at lexeme " << b.errorLexeme() << " \"" << b.errorText() << "\" line "
                       << b.errorLine();
     b.m().maxCycles = 2000000;
-    const std::string out = b.run();
-    for (const auto& e : b.host().errors)
-        ADD_FAILURE() << e.second << " at " << e.first;
-    EXPECT_TRUE(b.host().messages.empty()) << b.host().messages.front();
-    EXPECT_EQ(out, program.output);
+    test::expectRunWrites(b, program.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Basic, Programs, testing::Combine(testing::ValuesIn(Sources), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<Program, bool>>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_OtherOptions" : "_Defaults");
-                         });
+                         test::programRunName);
 
 class Drawing : public testing::TestWithParam<bool> {};
 

@@ -495,5 +495,29 @@ TEST_F(EmitterTest, StringLiteralAndForwardJump)
     EXPECT_EQ(f.line(jumpLine), "LSTR 72 105 0 IFNO 7");
 }
 
+TEST_F(EmitterTest, InsertMovesTheLaterValuesAlongOrAppends)
+{
+    f.code().newLine();
+    f.code().put(LDIN, 7);
+    f.code().put(PLUS);
+    f.code().insert(1, 3, CTOS);
+    EXPECT_EQ(f.line(1), "LDIN 7 CTOS PLUS");
+    f.code().insert(1, 5, HALT);
+    EXPECT_EQ(f.line(1), "LDIN 7 CTOS PLUS HALT");
+}
+
+TEST_F(EmitterTest, ForLoopEndLoadsStepsAndJumpsBackOrRefusesANonStore)
+{
+    f.code().newLine();
+    f.code().put(STVV, 1, 2);
+    f.code().newLine();
+    const int exit = f.code().forwardJump(IFNO);
+    EXPECT_TRUE(f.code().forLoopEnd(1, exit, false));
+    EXPECT_EQ(f.line(3), "LDVV 1 2 DECR JUMP 1");
+    EXPECT_EQ(f.line(exit), "IFNO 4");
+    EXPECT_FALSE(f.code().forLoopEnd(exit, exit, true));
+    EXPECT_EQ(f.line(4), "");
+}
+
 } // namespace
 } // namespace skelmar::compiler::test

@@ -2,6 +2,7 @@
 // memory options, which change every call, frame and turtle access.
 
 #include "pascal_fixture.h"
+#include "program_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@ using namespace skelmar;
 
 namespace {
 
-struct Program {
-    const char* name;
-    const char* source;
-    const char* output;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
-
-const Program Sources[] = {
+const test::Program Sources[] = {
     {"NestedAndRecursive", R"(program rec;
 var total: integer;
 function fib(n: integer): integer;
@@ -237,7 +230,7 @@ end.
      "16711680 16777215\n16711680\n255 16711680\n"},
 };
 
-class Programs : public testing::TestWithParam<std::tuple<Program, bool>> {};
+class Programs : public testing::TestWithParam<test::ProgramRun> {};
 
 TEST_P(Programs, RunAndWrite)
 {
@@ -253,18 +246,11 @@ TEST_P(Programs, RunAndWrite)
     }
     test::Pascal p(program.source, &settings);
     ASSERT_TRUE(p.ok) << p.message() << " at lexeme " << p.errorLexeme() << " \"" << p.errorText() << "\"";
-    const std::string out = p.run();
-    for (const auto& e : p.host().errors)
-        ADD_FAILURE() << e.second << " at " << e.first;
-    EXPECT_TRUE(p.host().messages.empty()) << p.host().messages.front();
-    EXPECT_EQ(out, program.output);
+    test::expectRunWrites(p, program.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pascal, Programs, testing::Combine(testing::ValuesIn(Sources), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<Program, bool>>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_OtherOptions" : "_Defaults");
-                         });
+                         test::programRunName);
 
 // Random programs over a small grammar whose loops and indices always stay in range.
 struct Generator {

@@ -2,6 +2,7 @@
 // memory options, which change every call, frame and turtle access.
 
 #include "python_fixture.h"
+#include "program_cases.h"
 
 #include "canvas.h"
 
@@ -11,15 +12,7 @@ using namespace skelmar;
 
 namespace {
 
-struct Program {
-    const char* name;
-    const char* source;
-    const char* output;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
-
-const Program Sources[] = {
+const test::Program Sources[] = {
     {"RecursionAndTwoParameters", R"(# recursion
 def fib(n):
   if n < 2:
@@ -143,7 +136,7 @@ def main():
 
 };
 
-class Programs : public testing::TestWithParam<std::tuple<Program, bool>> {};
+class Programs : public testing::TestWithParam<test::ProgramRun> {};
 
 TEST_P(Programs, RunAndWrite)
 {
@@ -159,18 +152,11 @@ TEST_P(Programs, RunAndWrite)
     }
     test::Python p(program.source, &settings);
     ASSERT_TRUE(p.ok) << p.message() << " at lexeme " << p.errorLexeme() << " \"" << p.errorText() << "\"";
-    const std::string out = p.run();
-    for (const auto& e : p.host().errors)
-        ADD_FAILURE() << e.second << " at " << e.first;
-    EXPECT_TRUE(p.host().messages.empty()) << p.host().messages.front();
-    EXPECT_EQ(out, program.output);
+    test::expectRunWrites(p, program.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Python, Programs, testing::Combine(testing::ValuesIn(Sources), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<Program, bool>>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_OtherOptions" : "_Defaults");
-                         });
+                         test::programRunName);
 
 TEST(PythonRun, ParametersTypedFromCallsBelowTheirFunction)
 {
