@@ -252,6 +252,11 @@ int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
         out.d = raw[i + 3].op.a;
         return 4;
     }
+    if (kind(0) == PushL && kind(1) == PushK && (kind(2) == Plus || kind(2) == Subt)) {
+        out.kind = kind(2) == Plus ? PushLPlusK : PushLSubtK;
+        out.c = raw[i + 1].op.a;
+        return 3;
+    }
     if (kind(0) == PushL && kind(1) == StoreL) {
         out.kind = MoveLL;
         out.c = raw[i + 1].op.a;
@@ -376,6 +381,28 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
         ops.push_back(r.op);
     }
     return n;
+}
+
+void fusePrologue(const PCodeLine* lines, std::vector<Op>& ops)
+{
+    if (ops.size() != 1 || ops[0].kind != KindCount + Pssr)
+        return;
+    const int memc = decodeLine(lines[1], ops);
+    const int stvv = decodeLine(lines[2], ops);
+    if (memc == 1 && stvv == 1 && ops.size() == 3 && ops[1].kind == KindCount + Memc && ops[2].kind == KindCount + StoreL) {
+        Op p;
+        p.kind = KindCount + Prologue;
+        p.b = ops[1].a;
+        p.c = ops[1].b;
+        p.d = ops[2].a;
+        p.a = ops[2].b;
+        p.exitPos = ops[2].exitPos; // where the exact line end of the third line would stand
+        ops[1] = ops[0];
+        ops[0] = p;
+        ops.resize(2);
+        return;
+    }
+    ops.resize(1);
 }
 
 } // namespace skelmar::machine::fast

@@ -118,7 +118,14 @@ enum Kind : uint16_t {
     // constant C; target line - 1 in D.
     CompareIfnoGK,
     CompareIfnoLK = CompareIfnoGK + 6,
-    KindCount = CompareIfnoLK + 6
+    // The call prologue over three lines of one instruction each, PSSR / MEMC / STVV, as one
+    // operation of the first line (always with its line end); the line's PSSR follows it and
+    // runs instead whenever a check or a line end between the three would need attention.
+    // B, C: MEMC's base cell and size; D, A: STVV's base cell and offset.
+    Prologue = CompareIfnoLK + 6,
+    PushLPlusK,  // push mem[mem[A] + B] + C (LDVV LDIN PLUS: a call's argument)
+    PushLSubtK,  // push mem[mem[A] + B] - C (LDVV LDIN SUBT)
+    KindCount = PushLSubtK + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 // An operation that is the last of its line does the line end itself (kind + KindCount) when it
@@ -170,6 +177,10 @@ private:
 // Appends the operations of `line` to `ops` and returns the number of instructions they cover.
 // Every run of operations ends in End, a branch that always leaves the line, or Handover.
 int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse = true);
+
+// When `ops` holds just the PSSR of lines[0] and lines[1], lines[2] are MEMC and STVV alone,
+// puts Prologue before the PSSR. lines[1] and lines[2] must exist.
+void fusePrologue(const PCodeLine* lines, std::vector<Op>& ops);
 
 } // namespace fast
 } // namespace skelmar::machine

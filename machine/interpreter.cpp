@@ -463,6 +463,9 @@ void Machine::execute()
         ftable[KindCount + Retn] = &&f_retn_t;
         ftable[KindCount + Pssr] = &&f_pssr_t;
         ftable[KindCount + Memc] = &&f_memc_t;
+        ftable[KindCount + Prologue] = &&f_prologue_t;
+        ftable[PushLPlusK] = &&f_pushlplusk;
+        ftable[PushLSubtK] = &&f_pushlsubtk;
         // A kind left without a handler hands its instruction over, which is always exact.
         for (int k = 0; k < KindCount; ++k) {
             if (!ftable[k])
@@ -861,6 +864,8 @@ fastLine:
             }
             decoded.clear();
             ls.cycles = static_cast<uint16_t>(fast::decodeLine(lines[line], decoded, fuseOperations));
+            if (fuseOperations && line + 2 <= lastLine)
+                fast::fusePrologue(lines + line, decoded);
             fast::Op* const first = fastOps.allocate(decoded.size());
             for (size_t i = 0; i < decoded.size(); ++i) {
                 first[i] = decoded[i];
@@ -989,6 +994,9 @@ f_movekl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FLINEEND(0, false);
 f_movegl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FNEXT(); }
 f_movegl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FLINEEND(0, false); }
 f_lptr: { FNEED(1); const int32_t a = stack[sp]; FADDR(a); stack[sp] = mem[a]; FNEXT(); }
+    // The push of the constant needs room too, although its value never reaches the stack.
+f_pushlplusk: { FLOCAL(a, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; stack[++sp] = add(mem[a], o->c); FNEXT(); }
+f_pushlsubtk: { FLOCAL(a, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; stack[++sp] = sub(mem[a], o->c); FNEXT(); }
 f_movell: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FNEXT(); }
 f_movell_t: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FLINEEND(0, false); }
     // An array element's address: array address x, index i; TEST's check, then x + i + 1.
@@ -1120,6 +1128,35 @@ f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
 f_memc: F_MEMC(FNEXT())
 f_memc_t: F_MEMC(FLINEEND(0, false))
 #undef F_MEMC
+// PSSR, MEMC and STVV on three lines: every check of the three and of the two line ends between
+// them first; if any would need attention, the first line runs as it is (its PSSR follows).
+f_prologue_t: {
+    const fast::Op* const pssr = o + 1;
+    if (lc <= 2 || cyc + 1 >= limit || line + 1 >= lastLine || registerHeight >= RegisterStackSize ||
+        memoryControlHeight >= MemoryControlSize || sp < 1) [[unlikely]] {
+        o = pssr;
+        goto* o->handler;
+    }
+    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
+    const int32_t newTop = add(t, o->c);
+    const int high = newTop > memoryHigh ? newTop : memoryHigh;
+    const int64_t target = int64_t(o->d == o->b ? t : mem[o->d]) + o->a;
+    if ((preventCollision && high > heapBase) || !inMemory(target)) [[unlikely]] {
+        o = pssr;
+        goto* o->handler;
+    }
+    registers[static_cast<size_t>(++registerHeight)] = pssr->a;
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->b];
+    mem[o->b] = t;
+    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
+    memoryHigh = high;
+    mem[target] = stack[sp--];
+    lc -= 2;
+    cyc += 2;
+    line += 2;
+    fline = line;
+    FLINEEND(0, false);
+}
 f_memr:
     if (memoryControlHeight <= 0) [[unlikely]]
         goto handover;

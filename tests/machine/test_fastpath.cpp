@@ -204,3 +204,58 @@ TEST(FastPath, HeapOverflowInsideAFastLine)
         EXPECT_EQ(stop, "Heap overflow on string creation - probable cause is unterminated recursion");
     }
 }
+
+// The call prologue over three lines (PSSR / MEMC / STVV) runs as one operation, and LDVV LDIN
+// PLUS/SUBT as one push. A recursion that never ends (or ends with a call missing its argument)
+// meets each limit inside the prologue: the register stack, the memory control stack, the heap,
+// the cell STVV stores to, the empty stack; each variant also under cycle limits and window line
+// countdowns that fall between the prologue's lines.
+TEST(FastPath, CallPrologueFaultsAndLineEnds)
+{
+    struct Variant {
+        const char* name;
+        const char* first; // line 1
+        const char* body;  // line 5, before the recursive call
+        const char* call;  // line 5's call
+    };
+    static const Variant variants[] = {
+        {"Plain", "LDIN 7", "", "LDVV 1 2 LDIN 1 PLUS SUBR 2"},
+        {"Registers", "LDIN 7", "PSSR 5 ", "LDVV 1 2 LDIN 1 SUBT SUBR 2"},
+        {"MemoryControl", "LDIN 7", "MEMC 3 1 ", "LDVV 1 2 LDIN -3 PLUS SUBR 2"},
+        {"MemoryTop", "LDIN 7", "LDMT LDIN 40 PLUS STMT ", "LDVV 1 2 LDIN 1 PLUS SUBR 2"},
+        {"MemoryTopFar", "LDIN 7", "LDMT LDIN 400 PLUS STMT ", "LDVV 1 2 LDIN 1 PLUS SUBR 2"},
+        {"NoArgument", "LDIN 0", "LDVV 1 2 LDIN 5 LESS IFNO 6 ", "LDVV 1 2 INCR SUBR 2\nSUBR 2"},
+        {"ArgumentFullStack", "LDIN 0", "LDVV 1 2 LDVV 1 2 ", "LDVV 1 2 LDIN 2147483647 PLUS SUBR 2"},
+    };
+    for (const Variant& v : variants) {
+        const std::string source = std::string(v.first) + "\nPSSR 1\nMEMC 1 2\nSTVV 1 2\n" + v.body + v.call + "\n";
+        for (const bool fuse : {true, false}) {
+            for (const bool prevent : {true, false}) {
+                for (const int stackSize : {80, 20000}) {
+                    DiffCase c = plain(source);
+                    c.maxCycles = 0;
+                    c.fuse = fuse;
+                    c.preventCollision = prevent;
+                    c.stackSize = stackSize;
+                    std::string stop;
+                    ASSERT_EQ(runDiffCase(c, &stop), "") << v.name << " fuse " << fuse << " prevent " << prevent << " " << stackSize;
+                    EXPECT_NE(stop, "") << v.name;
+                }
+            }
+            for (uint64_t limit = 1; limit < 120; limit += 5) {
+                DiffCase c = plain(source);
+                c.maxCycles = limit;
+                c.fuse = fuse;
+                ASSERT_EQ(runDiffCase(c), "") << v.name << " limit " << limit;
+            }
+            for (const int stride : {1, 2, 3, 4}) {
+                DiffCase c = plain(source);
+                c.fuse = fuse;
+                c.eventsEachLine = true;
+                c.stride = stride;
+                c.maxNoupdate = 7;
+                ASSERT_EQ(runDiffCase(c), "") << v.name << " stride " << stride;
+            }
+        }
+    }
+}
