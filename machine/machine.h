@@ -262,6 +262,18 @@ private:
     // (a return or HALT may already have changed the current line number).
     void slowInstruction(const PCodeLine& record, int code);
     void execString(int code);      // 48..60, 72..79 (strings.cpp)
+    // The string at a as its run of cells, up to its 0 or `limit` cells, when every one of them
+    // holds a character; nullptr when some cell must be passed over (the caller then reads it the
+    // long way). Faults as a read; above the heap top the run is empty.
+    const int32_t* plainCells(int32_t a, size_t limit, size_t& count);
+    // The release of a read as temporary, after plainCells.
+    void releaseRead(int32_t a)
+    {
+        if (autoDelete && a > heapFix && a <= heapTop)
+            heapTop = a - 1;
+    }
+    // A new string of `count` character cells, which may overlap the cells it is stored in.
+    int32_t newStringFromCells(const int32_t* from, size_t count);
     void execReal(int code);        // 32..47
     void traceBefore(const PCodeLine& record, int code);
     void traceAfter();

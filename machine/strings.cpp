@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 namespace skelmar::machine {
@@ -76,6 +77,47 @@ void Machine::readStringInto(int32_t a, bool release, std::string& s, size_t lim
     }
     if (release && autoDelete && a > heapFix)
         heapTop = a - 1;
+}
+
+int32_t Machine::newStringFromCells(const int32_t* from, size_t count)
+{
+    const int32_t address = heapTop + 1;
+    const size_t n = count + 1;
+    const size_t room = static_cast<size_t>(std::max(0, MemoryHigh - heapTop));
+    const size_t stored = std::min(n, room);
+    int32_t* cells = memory.data() + (heapTop + 1 - MemoryLow);
+    const size_t characters = std::min(count, stored);
+    // A released operand's cells are commonly the ones being written over.
+    std::memmove(cells, from, characters * sizeof(int32_t));
+    if (stored == n)
+        cells[n - 1] = 0;
+    heapTop += static_cast<int32_t>(stored);
+    if (stored < n)
+        overflowStop("Heap overflow on string creation - probable cause is unterminated recursion");
+    heapHigh = std::max(heapHigh, heapTop);
+    return address;
+}
+
+const int32_t* Machine::plainCells(int32_t a, size_t limit, size_t& count)
+{
+    if (a == 0)
+        throw RunFault{StringUnassigned};
+    count = 0;
+    if (a > heapTop)
+        return memory.data();
+    if (a < MemoryLow)
+        throw RunFault{OtherRunError};
+    const int32_t* p = memory.data() + (a - MemoryLow);
+    const size_t window = std::min(static_cast<size_t>(memory.data() + MemoryCells - p), limit);
+    const auto* zero = reinterpret_cast<const int32_t*>(std::wmemchr(reinterpret_cast<const wchar_t*>(p), 0, window));
+    const size_t n = zero ? static_cast<size_t>(zero - p) : window;
+    uint32_t outside = 0;
+    for (size_t j = 0; j < n; ++j)
+        outside |= static_cast<uint32_t>(static_cast<uint32_t>(p[j]) - 1u >= 255u);
+    if (outside)
+        return nullptr;
+    count = n;
+    return p;
 }
 
 int32_t Machine::stringLength(int32_t a)
@@ -312,6 +354,23 @@ void Machine::execString(int code)
     case CASE: {
         const int32_t k = pop();
         int32_t& t = top();
+        size_t length;
+        if (const int32_t* from = plainCells(t, std::string::npos, length)) {
+            releaseRead(t);
+            const int32_t before = heapTop;
+            t = newStringFromCells(from, length);
+            // Only the characters stored before an overflow are changed.
+            int32_t* const c = memory.data() + (t - MemoryLow);
+            const size_t stored = std::min(length, static_cast<size_t>(heapTop - before));
+            if (k > 0) {
+                for (size_t i = 0; i < stored; ++i)
+                    c[i] = c[i] >= 'a' && c[i] <= 'z' ? c[i] - 32 : c[i];
+            } else if (k < 0) {
+                for (size_t i = 0; i < stored; ++i)
+                    c[i] = c[i] >= 'A' && c[i] <= 'Z' ? c[i] + 32 : c[i];
+            }
+            break;
+        }
         std::string& s = operandA;
         readStringInto(t, true, s);
         // One plain loop per direction, which the compiler vectorises.
@@ -333,7 +392,15 @@ void Machine::execString(int code)
         int32_t& t = top();
         const int64_t from = std::max<int64_t>(i, 1) - 1;
         // Only the characters up to the end of the copy are needed.
-        readStringInto(t, true, operandA, n > 0 ? static_cast<size_t>(from + n) : 0);
+        const size_t limit = n > 0 ? static_cast<size_t>(from + n) : 0;
+        size_t count;
+        if (const int32_t* cells = plainCells(t, limit, count)) {
+            releaseRead(t);
+            const size_t start = std::min(count, static_cast<size_t>(from));
+            t = newStringFromCells(cells + start, count - start);
+            break;
+        }
+        readStringInto(t, true, operandA, limit);
         std::string_view r;
         if (n > 0 && from < static_cast<int64_t>(operandA.size()))
             r = std::string_view(operandA).substr(static_cast<size_t>(from), static_cast<size_t>(n));
@@ -367,6 +434,25 @@ void Machine::execString(int code)
     case POSS: {
         const int32_t sAddr = pop();
         int32_t& t = top();
+        size_t nn, hn;
+        const int32_t* nd = plainCells(t, std::string::npos, nn);
+        const int32_t* hay = nd ? plainCells(sAddr, std::string::npos, hn) : nullptr;
+        if (hay) {
+            releaseRead(sAddr);
+            int32_t found = 0;
+            if (nn > 0 && nn <= hn) {
+                const int32_t first = nd[0];
+                const size_t restBytes = (nn - 1) * sizeof(int32_t);
+                for (size_t p = 0, last = hn - nn; p <= last; ++p) {
+                    if (hay[p] == first && std::memcmp(hay + p + 1, nd + 1, restBytes) == 0) {
+                        found = static_cast<int32_t>(p + 1);
+                        break;
+                    }
+                }
+            }
+            t = found;
+            break;
+        }
         const std::string& needle = operandA;
         const std::string& s = operandB;
         readStringInto(t, false, operandA);

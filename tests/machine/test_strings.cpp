@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 using skelmar::test::TestMachine;
 
 namespace {
@@ -46,6 +49,15 @@ INSTANTIATE_TEST_SUITE_P(Instructions, StringResult, ::testing::Values(
     StringCase{"LSTR \"hello\" LDIN 2 LDIN 3 COPY", "ell"},
     StringCase{"LSTR \"hello\" LDIN -4 LDIN 2 COPY", "he"},
     StringCase{"LSTR \"hello\" LDIN 9 LDIN 2 COPY", ""},
+    StringCase{"LSTR \"hello\" LDIN 4 LDIN 99 COPY", "lo"},
+    StringCase{"LSTR \"hello\" LDIN 6 LDIN 1 COPY", ""},
+    StringCase{"LSTR \"hello\" LDIN 1 LDIN 0 COPY", ""},
+    StringCase{"LSTR \"hello\" LDIN 1 LDIN -3 COPY", ""},
+    StringCase{"LSTR \"hello\" LDIN 2147483647 LDIN 2147483647 COPY", ""},
+    StringCase{"LSTR \"\" LDIN 1 LDIN 5 COPY", ""},
+    StringCase{"LSTR \"\" LDIN 1 CASE", ""},
+    StringCase{"LSTR \"@[`{az AZ\" LDIN 1 CASE", "@[`{AZ AZ"},
+    StringCase{"LSTR \"@[`{az AZ\" LDIN -1 CASE", "@[`{az az"},
     StringCase{"LSTR \"hello\" LDIN 2 LDIN 2 DELS", "hlo"},
     StringCase{"LSTR \"hello\" LDIN 0 LDIN 2 DELS", "hello"},
     StringCase{"LSTR \"XY\" LSTR \"hello\" LDIN 3 INSS", "heXYllo"},
@@ -84,7 +96,15 @@ INSTANTIATE_TEST_SUITE_P(Conversions, StringValue, ::testing::Values(
     ValueCase{"LSTR \"b\" LSTR \"abc\" SMOR", -1},
     ValueCase{"LSTR \"ab\" LSTR \"ab\" SNEQ", 0},
     ValueCase{"LSTR \"ab\" LSTR \"ab\" SLEQ", -1},
-    ValueCase{"LSTR \"a\" LSTR \"b\" SMEQ", 0}));
+    ValueCase{"LSTR \"a\" LSTR \"b\" SMEQ", 0},
+    // The search: a false start just before the match, the match at the very end, a needle as
+    // long as and longer than the string searched, an empty string searched.
+    ValueCase{"LSTR \"aab\" LSTR \"xaaab\" POSS", 3},
+    ValueCase{"LSTR \"hello\" LSTR \"hello\" POSS", 1},
+    ValueCase{"LSTR \"helloo\" LSTR \"hello\" POSS", 0},
+    ValueCase{"LSTR \"a\" LSTR \"\" POSS", 0},
+    ValueCase{"LSTR \"\" LSTR \"\" POSS", 0},
+    ValueCase{"LSTR \"z\" LSTR \"abc\" POSS", 0}));
 
 TEST(Heap, ConcatenationReusesReleasedOperand)
 {
@@ -178,3 +198,103 @@ TEST(HeapStrings, CellsOutsideTheCharactersAreSkippedInEveryRead)
     EXPECT_EQ(t.m.readString(skelmar::machine::MemoryHigh - 2, false), "xxx");
     EXPECT_EQ(t.m.readString(skelmar::machine::MemoryHigh - 2, false, 2), "xx");
 }
+
+namespace {
+
+struct CellsCase {
+    const char* name;
+    const char* tail;     // the instructions applied to the string "abcde" at 800 (heap top 802)
+    bool autoDelete;
+    int32_t address;      // of the result
+    const char* expected; // "" when the result is a number
+    int32_t heapTop;
+};
+
+class OnTheCells : public ::testing::TestWithParam<CellsCase> {};
+
+// COPY, CASE and POSS work on the cells in place: a released operand is written over by its own
+// result, a string running on above the heap top is copied before the cells it is copied into are
+// stored, and a cell that is no character sends the instruction the long way with the same result.
+TEST_P(OnTheCells, MatchTheCharacterReads)
+{
+    const CellsCase& c = GetParam();
+    TestMachine t;
+    t.settings.autoDelStrings = c.autoDelete;
+    // "ab" at 800..802, then its 0 and the cells above the heap top overwritten: "abcde" 0.
+    t.run(std::string("LSTR \"ab\" LDIN 99 LDIN 802 SPTR LDIN 100 LDIN 803 SPTR LDIN 101 LDIN 804 SPTR "
+                      "LDIN 0 LDIN 805 SPTR ")
+          + c.tail);
+    ASSERT_TRUE(t.host.errors.empty()) << c.name << ": " << t.host.errors[0].second;
+    ASSERT_FALSE(t.stack().empty()) << c.name;
+    if (*c.expected) {
+        EXPECT_EQ(t.stack().back(), c.address) << c.name;
+        EXPECT_EQ(t.m.readString(t.stack().back(), false), c.expected) << c.name;
+    } else {
+        EXPECT_EQ(t.stack().back(), c.address) << c.name;
+    }
+    EXPECT_EQ(t.m.heapTop, c.heapTop) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strings, OnTheCells, ::testing::Values(
+    CellsCase{"CopyReleased", "LDIN 800 LDIN 2 LDIN 3 COPY", true, 800, "bcd", 803},
+    CellsCase{"CopyAboveTop", "LDIN 800 LDIN 1 LDIN 9 COPY", false, 803, "abcde", 808},
+    CellsCase{"CaseAboveTop", "LDIN 800 LDIN 1 CASE", false, 803, "ABCDE", 808},
+    CellsCase{"CaseReleased", "LDIN 800 LDIN 1 CASE", true, 800, "ABCDE", 805},
+    CellsCase{"PosReleases", "LDIN 801 LDIN 800 POSS", true, 2, "", 799},
+    CellsCase{"PosFixed", "HFIX LDIN 801 LDIN 800 POSS", true, 2, "", 802},
+    CellsCase{"CopyOdd", "LDIN 300 LDIN 802 SPTR LDIN 800 LDIN 2 LDIN 3 COPY", true, 800, "bde", 803},
+    CellsCase{"CaseOdd", "LDIN -5 LDIN 801 SPTR LDIN 800 LDIN 1 CASE", true, 800, "ACDE", 804},
+    CellsCase{"PosOddNeedle", "LDIN 300 LDIN 801 SPTR LDIN 801 LDIN 800 POSS", false, 2, "", 802},
+    CellsCase{"PosOddString", "LDIN 300 LDIN 800 SPTR LDIN 801 LDIN 800 POSS", false, 1, "", 802},
+    CellsCase{"CopyAboveHeapTop", "LDIN 900 LDIN 1 LDIN 3 COPY", true, 803, "", 803},
+    CellsCase{"PosAboveHeapTop", "LDIN 900 LDIN 800 POSS", true, 0, "", 799}));
+
+// The result that meets the end of the heap: stored up to its last cell without its 0 when it does
+// not fit, and the overflow shown once.
+TEST(HeapStrings, CopyAndCaseStopAtTheEndOfTheHeap)
+{
+    struct Case {
+        const char* tail;
+        int room; // cells left above "hello" when the result is made
+        const char* stored;
+    };
+    for (const Case c : {Case{"LDIN 1 LDIN 5 COPY", 6, "hello"}, Case{"LDIN 1 LDIN 5 COPY", 5, "hello"},
+                         Case{"LDIN 2 LDIN 9 COPY", 3, "ell"}, Case{"LDIN 1 CASE", 3, "HEL"},
+                         Case{"LDIN 1 CASE", 0, ""}}) {
+        TestMachine t;
+        t.settings.stackSize = 20000;
+        t.settings.autoDelStrings = false;
+        // The buffer leaves "hello" (6 cells) followed by `room` cells.
+        const int m = 25000 - c.room - 6 - 20003;
+        t.run("LDIN " + std::to_string(m) + " BUFR LSTR \"hello\" " + c.tail);
+        const int32_t address = 25000 - c.room + 1;
+        ASSERT_TRUE(t.host.errors.empty()) << c.tail;
+        const bool fits = c.room >= 6;
+        EXPECT_EQ(t.host.messages.size(), fits ? 0u : 1u) << c.tail << c.room;
+        if (!fits) {
+            EXPECT_EQ(t.host.messages[0], "Heap overflow on string creation - probable cause is unterminated recursion");
+            EXPECT_EQ(t.m.heapTop, 25000);
+        }
+        ASSERT_GE(t.stack().size(), 2u);
+        EXPECT_EQ(t.stack()[1], address) << c.tail << c.room;
+        std::string cells;
+        for (int32_t a = address; a <= 25000 && a < address + static_cast<int>(std::strlen(c.stored)); ++a)
+            cells.push_back(static_cast<char>(t.m.peek(a)));
+        EXPECT_EQ(cells, c.stored) << c.tail << c.room;
+        if (fits)
+            EXPECT_EQ(t.m.peek(address + 5), 0);
+    }
+}
+
+TEST(HeapStrings, UnassignedOperandsFaultWithRun1)
+{
+    for (const char* source : {"LDIN 0 LDIN 1 LDIN 2 COPY", "LDIN 0 LDIN 1 CASE", "LDIN 0 LSTR \"a\" POSS",
+                               "LSTR \"a\" LDIN 0 POSS"}) {
+        TestMachine t;
+        t.run(source);
+        ASSERT_EQ(t.host.errors.size(), 1u) << source;
+        EXPECT_EQ(t.host.errors[0].second.substr(0, 31), "Run1: String pointer unassigned") << source;
+    }
+}
+
+} // namespace
