@@ -111,10 +111,12 @@ const int32_t* Machine::plainCells(int32_t a, size_t limit, size_t& count)
     const size_t window = std::min(static_cast<size_t>(memory.data() + MemoryCells - p), limit);
     const auto* zero = reinterpret_cast<const int32_t*>(std::wmemchr(reinterpret_cast<const wchar_t*>(p), 0, window));
     const size_t n = zero ? static_cast<size_t>(zero - p) : window;
-    uint32_t outside = 0;
+    // No cell before the 0 holds 0, so a character is a cell with no bit above the lowest eight;
+    // one plain OR over the run, which the compiler vectorises.
+    uint32_t bits = 0;
     for (size_t j = 0; j < n; ++j)
-        outside |= static_cast<uint32_t>(static_cast<uint32_t>(p[j]) - 1u >= 255u);
-    if (outside)
+        bits |= static_cast<uint32_t>(p[j]);
+    if (bits > 255u)
         return nullptr;
     count = n;
     return p;
@@ -441,11 +443,17 @@ void Machine::execString(int code)
             releaseRead(sAddr);
             int32_t found = 0;
             if (nn > 0 && nn <= hn) {
-                const int32_t first = nd[0];
+                // The library's wide-character search finds each candidate for the first character.
+                const auto first = static_cast<wchar_t>(nd[0]);
                 const size_t restBytes = (nn - 1) * sizeof(int32_t);
-                for (size_t p = 0, last = hn - nn; p <= last; ++p) {
-                    if (hay[p] == first && std::memcmp(hay + p + 1, nd + 1, restBytes) == 0) {
-                        found = static_cast<int32_t>(p + 1);
+                const auto* const start = reinterpret_cast<const wchar_t*>(hay);
+                const wchar_t* const end = start + (hn - nn + 1);
+                for (const wchar_t* p = start; p < end; ++p) {
+                    p = std::wmemchr(p, first, static_cast<size_t>(end - p));
+                    if (!p)
+                        break;
+                    if (std::memcmp(p + 1, nd + 1, restBytes) == 0) {
+                        found = static_cast<int32_t>(p - start + 1);
                         break;
                     }
                 }
