@@ -479,6 +479,28 @@ void Machine::execString(int code)
     case SMIN: {
         const int32_t s2 = pop();
         int32_t& t = top();
+        size_t an, bn;
+        const int32_t* ac = plainCells(t, std::string::npos, an);
+        const int32_t* bc = ac ? plainCells(s2, std::string::npos, bn) : nullptr;
+        if (bc) {
+            releaseRead(s2);
+            // Characters are 1..255 in either form, so the cells order as the characters do.
+            const size_t common = std::min(an, bn);
+            const auto mismatch = std::mismatch(ac, ac + common, bc);
+            const int c = mismatch.first != ac + common ? (*mismatch.first < *mismatch.second ? -1 : 1)
+                                                        : (an == bn ? 0 : (an < bn ? -1 : 1));
+            switch (code) {
+            case SEQL: t = c == 0 ? -1 : 0; break;
+            case SNEQ: t = c != 0 ? -1 : 0; break;
+            case SLES: t = c < 0 ? -1 : 0; break;
+            case SMOR: t = c > 0 ? -1 : 0; break;
+            case SLEQ: t = c <= 0 ? -1 : 0; break;
+            case SMEQ: t = c >= 0 ? -1 : 0; break;
+            case SMAX: t = c > 0 ? newStringFromCells(ac, an) : newStringFromCells(bc, bn); break;
+            default: t = c > 0 ? newStringFromCells(bc, bn) : newStringFromCells(ac, an); break;
+            }
+            break;
+        }
         const std::string& a = operandA;
         const std::string& b = operandB;
         readStringInto(t, false, operandA);

@@ -212,7 +212,7 @@ struct CellsCase {
 
 class OnTheCells : public ::testing::TestWithParam<CellsCase> {};
 
-// COPY, CASE and POSS work on the cells in place: a released operand is written over by its own
+// COPY, CASE, POSS and the comparisons work on the cells in place: a released operand is written over by its own
 // result, a string running on above the heap top is copied before the cells it is copied into are
 // stored, and a cell that is no character sends the instruction the long way with the same result.
 TEST_P(OnTheCells, MatchTheCharacterReads)
@@ -247,6 +247,13 @@ INSTANTIATE_TEST_SUITE_P(Strings, OnTheCells, ::testing::Values(
     CellsCase{"PosOddNeedle", "LDIN 300 LDIN 801 SPTR LDIN 801 LDIN 800 POSS", false, 2, "", 802},
     CellsCase{"PosOddString", "LDIN 300 LDIN 800 SPTR LDIN 801 LDIN 800 POSS", false, 1, "", 802},
     CellsCase{"CopyAboveHeapTop", "LDIN 900 LDIN 1 LDIN 3 COPY", true, 803, "", 803},
+    CellsCase{"LessPrefix", "LDIN 801 LDIN 800 SLES", true, 0, "", 799},
+    CellsCase{"MoreFirstCell", "LDIN 801 LDIN 800 SMOR", true, -1, "", 799},
+    CellsCase{"EqualEmpty", "LDIN 900 LDIN 901 SEQL", true, -1, "", 802},
+    CellsCase{"LessOdd", "LDIN 300 LDIN 801 SPTR LDIN 802 LDIN 800 SLES", false, 0, "", 802},
+    CellsCase{"MaxReleasedOver", "LDIN 801 LDIN 800 SMAX", true, 800, "bcde", 804},
+    CellsCase{"MinAboveTop", "LDIN 801 LDIN 800 SMIN", false, 803, "abcde", 808},
+    CellsCase{"MinEmpty", "LDIN 800 LDIN 900 SMIN", true, 803, "", 803},
     CellsCase{"PosAboveHeapTop", "LDIN 900 LDIN 800 POSS", true, 0, "", 799}));
 
 // The result that meets the end of the heap: stored up to its last cell without its 0 when it does
