@@ -1,6 +1,7 @@
 #include "headless_host.h"
 
-#include <QGuiApplication>
+#include "raster.h"
+
 
 #include <chrono>
 #include <iostream>
@@ -115,15 +116,7 @@ void HeadlessHost::idle(Wait kind, int64_t remainingMs)
 
 void HeadlessHost::prepareFonts()
 {
-    // No window is ever shown: the offscreen platform is enough for the font database.
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "skelmarc";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    machine::rasterLibrary().startFonts();
 }
 
 void HeadlessHost::messageBox(const std::string& text)

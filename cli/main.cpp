@@ -16,7 +16,8 @@
 #include "version.h"
 #include "workbench.h"
 
-#include <QImage>
+
+#include <QString>
 
 #include <algorithm>
 #include <cstdio>

@@ -16,6 +16,8 @@ endif()
 if(TARGET skelmarc)
   install(TARGETS skelmarc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The canvas library is private to the programs (their run path names this folder).
+install(TARGETS skelmar_canvas LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/skelmar)
 
 # The man pages carry the version.
 foreach(page skelmar skelmarc)
@@ -42,6 +44,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The canvas library is the package's own: shlibdeps finds it in the build folder.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/machine)
 # What shlibdeps cannot find because nothing links it: the fonts the canvas names, and the
 # toolkit's platform plugins, which it loads when the window opens.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins")

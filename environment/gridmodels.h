@@ -11,7 +11,7 @@
 #include "memorydisplay.h"
 
 #include "NativeTypes.h"
-#include "colours.h"
+#include "qtcolours.h"
 
 #include <QAbstractTableModel>
 #include <QFont>

@@ -3,7 +3,7 @@
 #include "analysistabs.h"
 
 #include "canvasview.h"
-#include "colours.h"
+#include "qtcolours.h"
 #include "mainwindow.h"
 
 #include <QApplication>

@@ -1,15 +1,9 @@
 // Turtle and canvas graphics: the virtual-to-pixel mapping, the turtle's movement, the drawing
 // instructions and the canvas reset at run start.
 
-#include "canvas_fill.h"
 #include "colours.h"
 #include "machine.h"
 #include "PCodeTypes.h"
-
-#include <QCoreApplication>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +14,6 @@ namespace skelmar::machine {
 namespace {
 
 constexpr long double TwoPi = 2 * std::numbers::pi_v<long double>;
-constexpr QRgb White = 0xFFFFFFFFu;
 
 // Turtle block attributes.
 enum Attribute : int { TurtleX = 1, TurtleY = 2, TurtleD = 3, TurtleW = 4, TurtleC = 5 };
@@ -72,11 +65,6 @@ int32_t rounded(long double r)
 
 inline int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
-bool haveFonts()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 // Whether all attributes of the turtle block lie in memory: the canvas reset must not fault on
 // a turtle address that a previous run left behind.
 bool turtleInMemory(Machine& m)
@@ -85,97 +73,20 @@ bool turtleInMemory(Machine& m)
     return Machine::inMemory(t + TurtleX) && Machine::inMemory(t + TurtleC);
 }
 
-// ---- painting helpers
-
-// A fresh bitmap of w x h pixels, white; null when it cannot be allocated.
-QImage whiteImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    if (!image.isNull())
-        image.fill(White);
-    return image;
-}
-
-// The bitmap, made white at its resolution on first use: a run that never draws never pays for
-// filling it.
-QImage& pixels(CanvasState& c)
-{
-    if (c.image.isNull())
-        c.image = whiteImage(c.rw, c.rh);
-    return c.image;
-}
-
-QPainter& painter(CanvasState& c)
-{
-    // Someone copied the image past canvasImage(): let that copy keep its picture.
-    if (c.painter.isActive() && !c.image.isDetached())
-        c.finishPainting();
-    if (!c.painter.isActive()) {
-        c.painter.begin(&pixels(c));
-        c.painter.setRenderHint(QPainter::Antialiasing, false);
-        c.painter.setRenderHint(QPainter::TextAntialiasing, false);
-        c.penSet = c.brushSet = c.fontSet = false;
-    }
-    return c.painter;
-}
-
-// The pen every shape uses: solid, round ends like the classic canvas pens, so that a wide line
-// ends in a half disc and a one-pixel line paints both end pixels.
-void usePen(CanvasState& c, QRgb colour, int32_t width)
-{
-    const int w = width < 1 ? 1 : width;
-    if (c.penSet && c.penColour == colour && c.penWidth == w)
-        return;
-    c.painter.setPen(QPen(QBrush(QColor::fromRgb(colour)), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    c.penSet = true;
-    c.penColour = colour;
-    c.penWidth = w;
-}
-
-void useBrush(CanvasState& c, bool solid, QRgb colour = 0)
-{
-    if (c.brushSet && c.brushSolid == solid && (!solid || c.brushColour == colour))
-        return;
-    if (solid)
-        c.painter.setBrush(QColor::fromRgb(colour));
-    else
-        c.painter.setBrush(Qt::NoBrush);
-    c.brushSet = true;
-    c.brushSolid = solid;
-    c.brushColour = colour;
-}
-
-// The pixels for direct writing. A copy handed out earlier shares them: that copy must keep its
-// picture, so the image detaches, and a painter still bound to the old buffer is ended first.
-uint32_t* pixelsForWriting(CanvasState& c)
-{
-    if (!pixels(c).isDetached())
-        c.finishPainting();
-    return reinterpret_cast<uint32_t*>(c.image.bits());
-}
+// ---- the bitmap
 
 bool inside(const CanvasState& c, QPoint p)
 {
     return p.x() >= 0 && p.y() >= 0 && p.x() < c.rw && p.y() < c.rh;
 }
 
-void replaceImage(Machine& m, QImage image)
-{
-    m.canvas.finishPainting();
-    m.canvas.image = std::move(image);
-    m.host.canvasChanged(true);
-}
-
-// A white bitmap of w x h pixels, the resolution registers set to it: wiped in place when the
-// image has that size and nobody shares it, otherwise left to be made at its first use.
+// A white bitmap of w x h pixels, the resolution registers set to it. Without a raster yet
+// there is nothing to wipe: the first use makes it white.
 void blankBitmap(Machine& m, int w, int h)
 {
     CanvasState& c = m.canvas;
-    c.finishPainting();
-    if (!c.image.isNull() && c.image.width() == w && c.image.height() == h && c.image.isDetached())
-        c.image.fill(White);
-    else
-        c.image = QImage();
+    if (c.raster)
+        c.raster->reset(w, h);
     c.rw = w;
     c.rh = h;
     m.host.canvasChanged(true);
@@ -225,11 +136,7 @@ void drawTo(Machine& m, int32_t x, int32_t y)
         CanvasState& c = m.canvas;
         const QPoint from = c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY));
         const QPoint to = c.toPixel(x, y);
-        QPainter& p = painter(c);
-        usePen(c, toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW));
-        // There and back, so that both end pixels are painted whichever way the line runs.
-        p.drawLine(from, to);
-        p.drawLine(to, from);
+        c.bitmap().line(from, to, toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW));
         m.host.canvasChanged(false);
     }
     moveTo(m, x, y);
@@ -283,45 +190,6 @@ void lastPoints(CanvasState& c, int n)
         c.shape.push_back(c.points[static_cast<size_t>((c.newest - k + RememberedPointCount) % RememberedPointCount)]);
 }
 
-// An ellipse far larger than the bitmap, drawn row by row over the bitmap only: the toolkit's
-// cost grows with the ellipse's size, this one with the bitmap's height.
-void hugeEllipse(CanvasState& c, const QRectF& box, bool filled, int32_t width, QRgb colour)
-{
-    const long double cx = (static_cast<long double>(box.left()) + box.right()) / 2;
-    const long double cy = (static_cast<long double>(box.top()) + box.bottom()) / 2;
-    const long double half = filled ? 0 : std::max<int32_t>(width, 1) / 2.0L;
-    const long double ao = box.width() / 2.0L + half, bo = box.height() / 2.0L + half;
-    const long double ai = box.width() / 2.0L - half, bi = box.height() / 2.0L - half;
-    auto halfWidth = [](long double a, long double b, long double dy) -> long double {
-        if (a <= 0 || b <= 0 || std::fabs(dy) >= b)
-            return -1;
-        const long double q = dy / b;
-        return a * std::sqrt(1 - q * q);
-    };
-    QPainter& p = painter(c);
-    const QColor fill(colour);
-    auto span = [&](long double from, long double to, int y) {
-        // The pixels whose coordinates lie within [from, to].
-        const long double l = std::max<long double>(std::ceil(from), 0);
-        const long double r = std::min<long double>(std::floor(to), c.rw - 1);
-        if (l <= r)
-            p.fillRect(QRect(static_cast<int>(l), y, static_cast<int>(r - l) + 1, 1), fill);
-    };
-    for (int y = 0; y < c.rh; ++y) {
-        const long double dy = y - cy;
-        const long double xo = halfWidth(ao, bo, dy);
-        if (xo < 0)
-            continue;
-        const long double xi = filled ? -1 : halfWidth(ai, bi, dy);
-        if (xi < 0) {
-            span(cx - xo, cx + xo, y);
-        } else {
-            span(cx - xo, cx - xi, y);
-            span(cx + xi, cx + xo, y);
-        }
-    }
-}
-
 void ellipse(Machine& m, int32_t rx, int32_t ry, bool filled)
 {
     CanvasState& c = m.canvas;
@@ -329,18 +197,7 @@ void ellipse(Machine& m, int32_t rx, int32_t ry, bool filled)
     const int32_t y = m.turtle(TurtleY);
     const QPoint a = c.toPixel(sub(x, rx), sub(y, ry));
     const QPoint b = c.toPixel(add(x, rx), add(y, ry));
-    const QRgb colour = toQRgb(m.turtle(TurtleC));
-    QPainter& p = painter(c);
-    usePen(c, colour, filled ? 1 : m.turtle(TurtleW));
-    const QRectF box = QRectF(QPointF(a), QPointF(b)).normalized();
-    const double limit = 4.0 * std::max(c.rw, c.rh) + 4096;
-    if (box.width() > limit || box.height() > limit) {
-        hugeEllipse(c, box, filled, m.turtle(TurtleW), colour);
-        m.host.canvasChanged(false);
-        return;
-    }
-    useBrush(c, filled, colour);
-    p.drawEllipse(box);
+    c.bitmap().ellipse(a, b, filled, m.turtle(TurtleW), toQRgb(m.turtle(TurtleC)));
     m.host.canvasChanged(false);
 }
 
@@ -349,44 +206,32 @@ void box(Machine& m, int32_t bw, int32_t bh, int32_t k, bool border)
     CanvasState& c = m.canvas;
     const int32_t x = m.turtle(TurtleX);
     const int32_t y = m.turtle(TurtleY);
-    const QRgb fill = toQRgb(k);
+    const uint32_t fill = toQRgb(k);
     c.shape.assign({c.toPixel(x, y), c.toPixel(add(x, bw), y), c.toPixel(add(x, bw), add(y, bh)),
                     c.toPixel(x, add(y, bh)), c.toPixel(x, y)});
-    QPainter& p = painter(c);
+    CanvasRaster& r = c.bitmap();
     if (border)
-        usePen(c, toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW));
+        r.polygon(c.shape.data(), static_cast<int>(c.shape.size()), toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW), fill);
     else
-        usePen(c, fill, 1);
-    useBrush(c, true, fill);
-    p.drawPolygon(c.shape.data(), static_cast<int>(c.shape.size()));
+        r.polygon(c.shape.data(), static_cast<int>(c.shape.size()), fill, 1, fill);
     m.host.canvasChanged(false);
 }
 
 void print(Machine& m, const std::string& text, int32_t code, int32_t size)
 {
     CanvasState& c = m.canvas;
-    if (!haveFonts())
+    CanvasRaster& r = c.bitmap();
+    if (!r.haveFonts())
         m.host.prepareFonts();
-    if (!haveFonts()) // no font database without a GUI application: nothing to draw with
+    if (!r.haveFonts()) // no font database without a GUI application: nothing to draw with
         return;
     if (code >= 0 && code <= 255)
         c.fontCode = code;
     // Points on a 96 dpi canvas, as the classic screen measures them.
     const int64_t points = std::clamp<int64_t>(size, 1, 100000);
     const int pixels = static_cast<int>(divideRounded(points * 96, 72));
-    QPainter& p = painter(c);
-    if (!c.fontSet || c.font.pixelSize() != pixels || c.fontMadeFrom != c.fontCode) {
-        c.font = toQFont(*fontFromCode(c.fontCode));
-        c.font.setPixelSize(pixels);
-        c.font.setStyleStrategy(QFont::NoAntialias);
-        p.setFont(c.font);
-        c.fontAscent = p.fontMetrics().ascent();
-        c.fontSet = true;
-        c.fontMadeFrom = c.fontCode;
-    }
-    usePen(c, toQRgb(m.turtle(TurtleC)), 1);
-    const QPoint at = c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY));
-    p.drawText(QPoint(at.x(), at.y() + c.fontAscent), QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    r.text(c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY)), text, *fontFromCode(c.fontCode), c.fontCode, pixels,
+           toQRgb(m.turtle(TurtleC)));
     m.host.canvasChanged(false);
 }
 
@@ -405,16 +250,24 @@ QPoint CanvasState::toPixel(int32_t x, int32_t y) const
     return {scaled(sub(x, cx), rw, cw), scaled(sub(y, cy), rh, ch)};
 }
 
+CanvasRaster& CanvasState::bitmap()
+{
+    if (!raster) {
+        raster.reset(rasterLibrary().makeRaster());
+        raster->reset(rw, rh);
+    }
+    return *raster;
+}
+
 void CanvasState::finishPainting()
 {
-    if (painter.isActive())
-        painter.end();
+    if (raster)
+        raster->finishPainting();
 }
 
 const QImage& canvasImage(Machine& machine)
 {
-    machine.canvas.finishPainting();
-    return pixels(machine.canvas);
+    return machine.canvas.bitmap().image();
 }
 
 void Machine::resetCanvas(bool blank)
@@ -431,7 +284,8 @@ void Machine::resetCanvas(bool blank)
     (void)blank;
     blankBitmap(*this, size, size);
     c.fontCode = 0;
-    c.fontSet = false;
+    if (c.raster)
+        c.raster->forgetFont();
 
     sendCoordinateLabels(*this);
     host.processEvents();
@@ -490,28 +344,24 @@ void Machine::execCanvas(int code)
         checkResolution(w, h);
         // The size the bitmap has already (the start-up code asks for it) needs no new one;
         // any other is allocated here, so that a size that cannot be had fails at this RESO.
-        QImage image;
-        if (w != c.rw || h != c.rh) {
-            image = whiteImage(w, h);
-            if (image.isNull())
-                throw RunFault{OutOfMemory};
-        }
+        const bool same = w == c.rw && h == c.rh;
+        if (!same && !c.bitmap().resize(w, h))
+            throw RunFault{OutOfMemory};
         for (QPoint& p : c.points)
             p = QPoint(scaled(w, p.x(), c.rw), scaled(h, p.y(), c.rh));
-        if (image.isNull()) {
+        if (same) {
             blankBitmap(*this, w, h);
             break;
         }
         c.rw = w;
         c.rh = h;
-        replaceImage(*this, std::move(image));
+        host.canvasChanged(true);
         break;
     }
     case PIXC: {
         const int32_t y = pop();
         const QPoint p = c.toPixel(top(), y);
-        top() = inside(c, p) ? fromQRgb(reinterpret_cast<const QRgb*>(pixels(c).constScanLine(p.y()))[p.x()])
-                             : OutsideCanvasColour;
+        top() = inside(c, p) ? fromQRgb(c.bitmap().pixel(p.x(), p.y())) : OutsideCanvasColour;
         break;
     }
     case PIXS: {
@@ -519,8 +369,7 @@ void Machine::execCanvas(int code)
         const int32_t y = pop();
         const QPoint p = c.toPixel(pop(), y);
         if (inside(c, p)) {
-            uint32_t* bits = pixelsForWriting(c);
-            bits[p.y() * (c.image.bytesPerLine() / 4) + p.x()] = toQRgb(k) | 0xFF000000u;
+            c.bitmap().setPixel(p.x(), p.y(), toQRgb(k));
             host.canvasChanged(false);
         }
         break;
@@ -605,18 +454,13 @@ void Machine::execCanvas(int code)
         if (n < 2 || n > RememberedPointCount)
             break;
         lastPoints(c, n);
-        const QRgb colour = toQRgb(turtle(TurtleC));
-        QPainter& p = painter(c);
+        const uint32_t colour = toQRgb(turtle(TurtleC));
         if (code == POLY) {
             // Back to the second newest point, so that the newest end is painted too.
             c.shape.push_back(c.points[static_cast<size_t>((c.newest + RememberedPointCount - 1) % RememberedPointCount)]);
-            usePen(c, colour, turtle(TurtleW));
-            useBrush(c, false);
-            p.drawPolyline(c.shape.data(), static_cast<int>(c.shape.size()));
+            c.bitmap().polyline(c.shape.data(), static_cast<int>(c.shape.size()), colour, turtle(TurtleW));
         } else {
-            usePen(c, colour, 1);
-            useBrush(c, true, colour);
-            p.drawPolygon(c.shape.data(), static_cast<int>(c.shape.size()));
+            c.bitmap().polygon(c.shape.data(), static_cast<int>(c.shape.size()), colour, 1, colour);
         }
         host.canvasChanged(false);
         break;
@@ -641,10 +485,7 @@ void Machine::execCanvas(int code)
         break;
     }
     case BLNK: {
-        const QRgb k = toQRgb(pop()) | 0xFF000000u;
-        if (!pixels(c).isDetached())
-            c.finishPainting();
-        c.image.fill(k);
+        c.bitmap().fill(toQRgb(pop()));
         host.canvasChanged(false);
         break;
     }
@@ -655,9 +496,8 @@ void Machine::execCanvas(int code)
         const QPoint p = c.toPixel(pop(), y);
         if (!inside(c, p))
             break;
-        pixelsForWriting(c);
-        if (floodFill(c.image, c.seeds, p.x(), p.y(), toQRgb(k),
-                      code == FILL ? FillMode::Border : FillMode::Surface, toQRgb(e)))
+        if (c.bitmap().floodFill(p.x(), p.y(), toQRgb(k), code == FILL ? FillMode::Border : FillMode::Surface,
+                                 toQRgb(e)))
             host.canvasChanged(false);
         break;
     }

@@ -1,19 +1,17 @@
 #pragma once
 // Canvas registers and the bitmap the turtle draws on.
 //
-// The bitmap is drawn with one QPainter that stays active from one drawing instruction to the
-// next, because beginning a painter costs more than most lines do. While it is active the
-// image must not be copied or handed to a widget: a shallow copy would keep changing under the
-// painter. Everything outside the machine therefore reads the picture through canvasImage(),
-// which ends the painter first; the next drawing instruction begins it again. Hosts call it when
-// they repaint, not from canvasChanged(), so that a drawing loop keeps its painter.
+// The bitmap itself is a CanvasRaster (raster.h), made at the first instruction that needs it.
+// Everything outside the machine reads the picture through canvasImage(), which ends the
+// raster's painter first; the next drawing instruction begins it again. Hosts call it when they
+// repaint, not from canvasChanged(), so that a drawing loop keeps its painter.
 
-#include <QFont>
-#include <QImage>
-#include <QPainter>
+#include "raster.h"
+
 #include <QPoint>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace skelmar::machine {
@@ -32,7 +30,6 @@ constexpr int64_t MaxResolutionPixels = 25'000'000;
 constexpr int32_t OutsideCanvasColour = 0xFFFFFF;
 
 struct CanvasState {
-    QImage image;                       // RGB32, rw x rh; null until first used, then made white
     int cx = 0, cy = 0, cw = 1000, ch = 1000; // virtual origin and size
     int rw = 1000, rh = 1000;           // resolution (pixels)
     int hx = 500, hy = 500;             // home point
@@ -44,21 +41,8 @@ struct CanvasState {
     // quotient rounded half to even.
     QPoint toPixel(int32_t x, int32_t y) const;
 
-    // ---- drawing state (see the note at the top)
-    QPainter painter;          // declared after image: it must end before the image goes
-    bool penSet = false;       // the painter holds penColour/penWidth
-    QRgb penColour = 0;
-    int penWidth = 1;
-    bool brushSet = false;     // the painter holds the brush below
-    bool brushSolid = false;
-    QRgb brushColour = 0;
-
-    // PRNT's font: the last valid font code, and what the painter currently holds.
+    // PRNT's font: the last valid font code.
     int fontCode = 0;
-    bool fontSet = false;      // the painter holds `font`, made from fontMadeFrom
-    int fontMadeFrom = -1;
-    QFont font;
-    int fontAscent = 0;
 
     // sin and cos of recent directions: extended-precision sines cost far more than the rest
     // of a FWRD, and turtle programs turn through few distinct directions.
@@ -69,10 +53,13 @@ struct CanvasState {
     };
     std::array<Direction, 1024> directions{};
 
-    std::vector<QPoint> shape;                 // polygon corners, reused
-    std::vector<std::pair<int, int>> seeds;    // flood fill's pending spans, reused
+    std::vector<QPoint> shape; // polygon corners, reused
 
-    // Ends the painter (if active) so that the image is complete and may be copied.
+    // The bitmap at rw x rh, made (with the canvas library loaded) at its first use.
+    CanvasRaster& bitmap();
+    std::unique_ptr<CanvasRaster> raster;
+
+    // Ends the painter (if any) so that the image is complete and may be copied.
     void finishPainting();
 };
 

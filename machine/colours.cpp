@@ -106,20 +106,15 @@ int32_t toolkitColour(int32_t colourValue)
     return swapRedBlue(colourValue);
 }
 
-QRgb toQRgb(int32_t colourValue)
+uint32_t toQRgb(int32_t colourValue)
 {
-    const int32_t t = toolkitColour(colourValue);
-    return qRgb(t & 0xFF, (t >> 8) & 0xFF, (t >> 16) & 0xFF);
+    const uint32_t t = static_cast<uint32_t>(toolkitColour(colourValue));
+    return 0xFF000000u | (t & 0xFF) << 16 | (t & 0xFF00) | (t >> 16 & 0xFF);
 }
 
-QColor toQColor(int32_t colourValue)
+int32_t fromQRgb(uint32_t pixel)
 {
-    return QColor(toQRgb(colourValue));
-}
-
-int32_t fromQRgb(QRgb pixel)
-{
-    const int32_t t = qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
+    const int32_t t = static_cast<int32_t>((pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16);
     return swapRedBlue(t);
 }
 
@@ -150,16 +145,6 @@ std::optional<FontStyle> fontFromCode(int32_t code)
     s.underline = code & FontUnderline;
     s.strikeout = code & FontStrikeout;
     return s;
-}
-
-QFont toQFont(const FontStyle& style)
-{
-    QFont f{QString::fromLatin1(style.family)};
-    f.setBold(style.bold);
-    f.setItalic(style.italic);
-    f.setUnderline(style.underline);
-    f.setStrikeOut(style.strikeout);
-    return f;
 }
 
 const char* cursorName(int code)

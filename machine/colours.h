@@ -7,9 +7,6 @@
 // 0xFF0000 is red and 0x0000FF blue). Drawing goes through the toolkit form 0xBBGGRR, reached by
 // the machine's own red/blue swap; that arithmetic also decides what a negative value draws.
 
-#include <QColor>
-#include <QFont>
-#include <QRgb>
 #include <Qt>
 
 #include <array>
@@ -45,12 +42,11 @@ int32_t swapRedBlue(int32_t v);
 // A colour value in toolkit form (0xBBGGRR): 1..50 the entry's toolkit colour, else the swap.
 int32_t toolkitColour(int32_t colourValue);
 
-// A colour value as Qt sees it (opaque).
-QRgb toQRgb(int32_t colourValue);
-QColor toQColor(int32_t colourValue);
+// A colour value as Qt sees it: an opaque QRgb, 0xAARRGGBB (toQColor in qtcolours.h).
+uint32_t toQRgb(int32_t colourValue);
 
 // A pixel read back from the canvas as an RGB value 0xRRGGBB (alpha ignored).
-int32_t fromQRgb(QRgb pixel);
+int32_t fromQRgb(uint32_t pixel);
 
 // The RGB instruction: for 0 <= c <= 50 the RGB value of entry c (0 for c = 0); otherwise c.
 int32_t rgbOfColourCode(int32_t c);
@@ -79,9 +75,6 @@ struct FontStyle {
 // The font a print font code selects: family code + 16 bold + 32 italic + 64 underline +
 // 128 strikeout. Codes outside 0..255 select nothing (a print keeps its previous font).
 std::optional<FontStyle> fontFromCode(int32_t code);
-
-// A QFont of that family and style (the point size is the caller's).
-QFont toQFont(const FontStyle& style);
 
 // ---- Cursors ----------------------------------------------------------------------------
 

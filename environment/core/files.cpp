@@ -2,11 +2,11 @@
 
 #include "exportfile.h"
 #include "languages.h"
+#include "raster.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -163,7 +163,7 @@ bool writePicture(const QImage& image, const std::string& path, std::string& err
         error = failure(path, file);
         return false;
     }
-    if (image.isNull() || !image.save(&file, png ? "PNG" : "BMP")) {
+    if (!machine::rasterLibrary().encodePicture(image, &file, png)) {
         file.cancelWriting();
         error = path + ": " + (file.error() != QFileDevice::NoError ? file.errorString().toStdString()
                                                                      : std::string("the picture could not be encoded"));

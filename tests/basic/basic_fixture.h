@@ -8,6 +8,7 @@
 
 #include "canvas.h"
 
+#include <QImage>
 #include <string>
 #include <vector>
 

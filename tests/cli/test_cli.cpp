@@ -196,6 +196,30 @@ TEST_F(Cli, PascalSourcesCompileAndRun)
     EXPECT_EQ(skelmarc({"run", skc}).out, "1\n4\n9\n");
 }
 
+// A program that never touches the canvas must start without Qt Gui and the libraries it pulls
+// in: loading them costs more than a short program's whole run. The dynamic loader says what
+// it loads when LD_DEBUG asks it to.
+TEST_F(Cli, TheGraphicsLibrariesLoadOnlyWhenAProgramDraws)
+{
+    auto loads = [](const QString& program) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_DEBUG", "files");
+        p.setProcessEnvironment(env);
+        p.start(SKELMARC, {"run", program});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0);
+        const QByteArray log = p.readAllStandardError();
+        return std::pair{log.contains("libskelmar_canvas.so"), log.contains("libQt6Gui.so")};
+    };
+    const QString text = file("t.skp", crlf("program t;\nbegin\n  writeln('no drawing')\nend.\n"));
+    EXPECT_EQ(loads(text), std::pair(false, false));
+    for (const char* statement : {"forward(10)", "writeln(str(pixcol(5, 5)))", "print('A', 0, 12)"}) {
+        const QString draws = file("d.skp", crlf(std::string("program d;\nbegin\n  ") + statement + "\nend.\n"));
+        EXPECT_EQ(loads(draws), std::pair(true, true)) << statement;
+    }
+}
+
 TEST_F(Cli, BasicSourcesCompileRunTableAndExport)
 {
     const QString p = file("sq.skb", crlf("REM squares\nFOR i% = 1 TO 3\n  WRITELN(STR(FNsq(i%)))\nNEXT\n"

@@ -10,6 +10,7 @@
 #include "pcode_asm.h"
 #include "workbench.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -4,6 +4,7 @@
 // menu.
 
 #include "analysistabs.h"
+#include "qtcolours.h"
 #include "gridview.h"
 #include "languages.h"
 #include "mainwindow.h"

@@ -1,6 +1,7 @@
 #include "canvas.h"
 #include "pcode_asm.h"
 
+#include <QImage>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -469,7 +470,7 @@ TEST(Canvas, ResolutionRescalesRememberedPointsAndRecreatesTheBitmap)
     EXPECT_EQ(c.points[2], QPoint(150, 26)); // 150.5 and 25.5 to even
     EXPECT_EQ(c.points[3], QPoint(150, 16));
     EXPECT_EQ(c.points[0], QPoint(125, 125));
-    EXPECT_EQ(c.image.size(), QSize(250, 250));
+    EXPECT_EQ(canvasImage(t.m).size(), QSize(250, 250));
     EXPECT_TRUE(t.painted().empty());
     EXPECT_EQ(t.host.recreated, 2); // the reset and RESO
     EXPECT_EQ(t.m.canvas.toPixel(301, 51), QPoint(150, 26));
@@ -488,7 +489,7 @@ TEST_P(ResolutionLimits, StopTheRunAndKeepTheBitmap)
     t.run(std::string(Small) + "LDIN " + std::to_string(GetParam().w) + " LDIN " + std::to_string(GetParam().h) +
           " RESO");
     EXPECT_EQ(t.error(), GetParam().error);
-    EXPECT_EQ(t.m.canvas.image.size(), QSize(20, 20));
+    EXPECT_EQ(canvasImage(t.m).size(), QSize(20, 20));
     EXPECT_EQ(QSize(t.m.canvas.rw, t.m.canvas.rh), QSize(20, 20));
 }
 

@@ -1,4 +1,4 @@
-#include "colours.h"
+#include "qtcolours.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace skelmar;

@@ -1,16 +1,13 @@
 #pragma once
 // Flood fill on the canvas bitmap's pixels (Qt has none).
 
+#include "raster.h"
+
 #include <QImage>
 #include <utility>
 #include <vector>
 
 namespace skelmar::machine {
-
-enum class FillMode {
-    Surface, // the connected area having the start pixel's colour
-    Border,  // everything connected to the start pixel up to pixels of the border colour
-};
 
 // Fills the 4-connected area around (x, y) of an RGB32 image with `fill`. `seeds` is scratch
 // space kept by the caller so that repeated fills do not allocate. Returns false when nothing

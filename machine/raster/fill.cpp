@@ -6,7 +6,7 @@
 // from one that had the fill colour before, and would revisit it forever. The alpha is restored
 // over the rows and columns the fill touched.
 
-#include "canvas_fill.h"
+#include "fill.h"
 
 #include <algorithm>
 #include <cstdint>
