@@ -1,18 +1,19 @@
 // Finding libskelmar_canvas.so (see raster.h). A program that links it has it loaded already,
 // and dlopen hands back that copy; the command-line tool does not link it and finds it through
-// its run path: the build folder, or lib/skelmar beside the installed bin folder. As a last
-// resort the folder of the executable and its ../lib/skelmar are tried, so that a moved build
-// still draws. The current folder is never searched.
+// its run path: the build folder, or lib/skelmar beside the installed bin folder. The run path is
+// searched here as well, folder by folder, because a sanitizer's dlopen wrapper makes the
+// loader search the wrapper's run path instead of the program's. The current folder is never
+// searched.
 
 #include "raster.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
+#include <link.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace skelmar::machine {
 
@@ -20,15 +21,23 @@ namespace {
 
 constexpr const char* LibraryName = "libskelmar_canvas.so";
 
-std::string executableFolder()
+// The folders the loader would search for a library the program itself needs, $ORIGIN expanded.
+std::vector<std::string> searchFolders()
 {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return {};
-    std::string s(path, static_cast<size_t>(n));
-    const size_t slash = s.rfind('/');
-    return slash == std::string::npos ? std::string() : s.substr(0, slash);
+    std::vector<std::string> folders;
+    void* self = dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size;
+    if (!self || dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return folders;
+    std::vector<char> buffer(size.dls_size);
+    auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+    *info = size;
+    if (dlinfo(self, RTLD_DI_SERINFOSIZE, info) != 0 || dlinfo(self, RTLD_DI_SERINFO, info) != 0)
+        return folders;
+    for (unsigned i = 0; i < info->dls_cnt; ++i)
+        if (info->dls_serpath[i].dls_name[0] == '/')
+            folders.emplace_back(info->dls_serpath[i].dls_name);
+    return folders;
 }
 
 const RasterLibrary* load()
@@ -36,11 +45,8 @@ const RasterLibrary* load()
     void* handle = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
     std::string error = handle ? "" : dlerror();
     if (!handle) {
-        const std::string folder = executableFolder();
-        for (const char* sub : {"/", "/../lib/skelmar/"}) {
-            if (folder.empty())
-                break;
-            handle = dlopen((folder + sub + LibraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
+        for (const std::string& folder : searchFolders()) {
+            handle = dlopen((folder + "/" + LibraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
             if (handle)
                 break;
         }
