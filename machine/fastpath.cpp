@@ -241,10 +241,16 @@ int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
         out.b = raw[i + 3].op.a;
         return 4;
     }
-    if (kind(0) == PushG && kind(1) == Incr && kind(2) == Jump) {
-        out.kind = PushGIncrJump;
+    if ((kind(0) == PushG || kind(0) == PushL) && kind(1) == Incr && kind(2) == Jump) {
+        out.kind = kind(0) == PushG ? PushGIncrJump : PushLIncrJump;
         out.c = raw[i + 2].op.a;
         return 3;
+    }
+    // Only before the line's end: elsewhere the constant is better fused with what uses it.
+    if ((kind(0) == StoreG || kind(0) == StoreL) && kind(1) == PushK && kind(2) == End) {
+        out.kind = kind(0) == StoreG ? StoreGPushK : StoreLPushK;
+        (kind(0) == StoreG ? out.b : out.c) = raw[i + 1].op.a;
+        return 2;
     }
     if ((kind(0) == PushG || kind(0) == PushL) && kind(1) == PushK && isCompare(kind(2)) && kind(3) == Ifno) {
         out.kind = static_cast<uint16_t>((kind(0) == PushG ? CompareIfnoGK : CompareIfnoLK) + (kind(2) - Eqal));

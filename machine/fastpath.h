@@ -125,7 +125,12 @@ enum Kind : uint16_t {
     Prologue = CompareIfnoLK + 6,
     PushLPlusK,  // push mem[mem[A] + B] + C (LDVV LDIN PLUS: a call's argument)
     PushLSubtK,  // push mem[mem[A] + B] - C (LDVV LDIN SUBT)
-    KindCount = PushLSubtK + 1
+    PushLIncrJump, // LDVV A B INCR JUMP: the FOR step of a local; C target line - 1
+    // A store, then the push of a constant that ends the line (the FOR head: the loop variable
+    // stored, its limit pushed): global A or local A,B; the constant B or C.
+    StoreGPushK,
+    StoreLPushK,
+    KindCount = StoreLPushK + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 // An operation that is the last of its line does the line end itself (kind + KindCount) when it
@@ -135,7 +140,7 @@ constexpr bool endsLine(int k)
     switch (k) {
     case PushK: case PushG: case PushL: case StoreG: case StoreL: case MoveKG: case MoveGG: case MoveLG:
     case MoveKL: case MoveGL: case MoveLL: case StoreIndK: case StoreIndG: case AddKG: case AddGG: case Stmb:
-    case Epilogue: case Retn: case Pssr: case Memc: case Ifno: case LptrIfno:
+    case Epilogue: case Retn: case Pssr: case Memc: case Ifno: case LptrIfno: case StoreGPushK: case StoreLPushK:
         return true;
     default:
         return (k >= CompareIfno && k < MoveKG) || (k >= CompareIfnoGK && k < CompareIfnoLK + 6);

@@ -418,6 +418,11 @@ void Machine::execute()
         ftable[AddKG] = &&f_addkg;
         ftable[AddGG] = &&f_addgg;
         ftable[PushGIncrJump] = &&f_pushgincrjump;
+        ftable[PushLIncrJump] = &&f_pushlincrjump;
+        ftable[StoreGPushK] = &&f_storegpushk;
+        ftable[StoreLPushK] = &&f_storelpushk;
+        ftable[KindCount + StoreGPushK] = &&f_storegpushk_t;
+        ftable[KindCount + StoreLPushK] = &&f_storelpushk_t;
         void* const compareConst[2][6] = {
             {&&f_eqal_gkif, &&f_noeq_gkif, &&f_less_gkif, &&f_more_gkif, &&f_lseq_gkif, &&f_mreq_gkif},
             {&&f_eqal_lkif, &&f_noeq_lkif, &&f_less_lkif, &&f_more_lkif, &&f_lseq_lkif, &&f_mreq_lkif},
@@ -1045,6 +1050,12 @@ f_addkg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = a
 f_addgg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FNEXT();
 f_addgg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FLINEEND(0, false);
 f_pushgincrjump: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; line = o->c; FBRANCH();
+f_pushlincrjump: { FLOCAL(a, o->a, o->b); FROOM(); stack[sp + 1] = add(mem[a], 1); ++sp; line = o->c; FBRANCH(); }
+    // The pop leaves room for the push.
+f_storegpushk: FNEED(1); mem[o->a] = stack[sp]; stack[sp] = o->b; FNEXT();
+f_storegpushk_t: FNEED(1); mem[o->a] = stack[sp]; stack[sp] = o->b; FLINEEND(0, false);
+f_storelpushk: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp]; stack[sp] = o->c; FNEXT(); }
+f_storelpushk_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp]; stack[sp] = o->c; FLINEEND(0, false); }
 f_sptr: { FNEED(2); const int32_t a = stack[sp]; FADDR(a); mem[a] = stack[sp - 1]; sp -= 2; FNEXT(); }
 f_test: {
     FNEED(2);

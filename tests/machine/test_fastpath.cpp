@@ -113,6 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         // An increment of a global and the FOR step with the stack full.
         FaultCase{"AddKG", "LDVG 21 IFNO 4 LDIN 9998 LDIN 0 ZPTR LDMT LDIN 9990 ZPTR", "LDVG 22 LDIN 1 PLUS STVG 22", "1", ""},
         FaultCase{"CompareGK", "", "LDVG 21 LDIN 5 MORE IFNO 5 LDIN 1 STVG 23", "9", ""},
+        // The FOR step of a local: its base cell moved out of memory; the FOR head's store and
+        // push with nothing to store, of a global and of a local whose cell is out of memory.
+        FaultCase{"PushLIncrJump", "LDVG 21 STVG 9", "LDVV 0 30 INCR JUMP 5", "24990", "Run8: Run-time error at 4.1"},
+        FaultCase{"StoreGPushK", "LDIN 7 LDVG 21 IFNO 4 STVG 23 STVG 23", "STVG 22 LDIN 3", "1", "Run8: Run-time error at 4.1"},
+        FaultCase{"StoreLPushK", "LDIN 1 LDVG 21 STVG 9", "STVV 0 30 LDIN 3", "24990", "Run8: Run-time error at 4.1"},
         // A string instruction run in place: an unassigned string on the second pass.
         FaultCase{"SlowCopy", "LSTR \"abc\" STVG 23 HFIX", "LDVG 23 LDVG 21 LDIN 0 EQAL AND LDIN 1 LDIN 2 COPY SLEN STVG 22", "1", "Run1: String pointer unassigned at 4.13"},
         FaultCase{"SlowDivm", "", "LDIN 6 LDVG 21 LDIN 0 EQAL LDIN 4 DIVM STVG 22", "1", "Run8: Run-time error at 4.10"},
@@ -176,6 +181,8 @@ TEST(FastPath, FullStackFaultsInsideFusedOperations)
         "LDIN 3 PLUS LDVG 32 MULT LDVV 0 32 SUBT",
         "LDVG 32 LDIN 1 EQAL IFNO 3 LDVG 32 INCR STVG 33",
         "DUPL LDIN 0 EQAL IFNO 3 LDVG 32 DECR STVG 33",
+        "LDVV 0 32 INCR JUMP 3",
+        "STVV 0 33 LDIN 5",
     };
     for (const char* pattern : patterns) {
         for (const bool fuse : {true, false}) {

@@ -156,7 +156,7 @@ inline DiffCase makeDiffCase(DiffBytes& b)
             } else if (op < 240) {
                 // The emitter's longer runs: array element address and store, the subroutine
                 // epilogue, an increment, the FOR step, a variable against a constant, a call's
-                // argument, the call prologue.
+                // argument, the call prologue, the FOR head ending its line.
                 const uint8_t w = b.next();
                 auto var = [&]() {
                     std::ostringstream t;
@@ -166,15 +166,22 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                         t << "LDVV " << b.next() % 4 << ' ' << small();
                     return t.str();
                 };
-                switch (w % 9) {
+                switch (w % 11) {
                 case 0: s << var() << ' ' << var() << " SWAP TEST PLUS INCR "; break;
                 case 1: s << (w & 8 ? "LDIN " : "LDVG ") << small() << " SWAP SPTR "; break;
                 case 2: s << "LDMB " << w % 5 << " STMB " << b.next() % 5 << " MEMR " << b.next() % 5 << " PLSR RETN "; break;
                 case 3: s << "LDVG " << cellAddress() << (w & 8 ? " LDIN " : " LDVG ") << small() << " PLUS STVG " << cellAddress() << ' '; break;
-                case 4: s << "LDVG " << cellAddress() << " INCR JUMP " << target() << ' '; break;
+                case 4: s << var() << " INCR JUMP " << target() << ' '; break;
                 case 5: s << var() << " LDIN " << small() << ' ' << binary[10 + b.next() % 6] << " IFNO " << target() << ' '; break;
                 case 6: s << "LPTR IFNO " << target() << ' '; break;
                 case 7: s << "LDVV " << b.next() % 4 << ' ' << small() << " LDIN " << small() << (w & 8 ? " PLUS " : " SUBT "); break;
+                case 8:
+                    if (w & 8)
+                        s << "STVG " << cellAddress();
+                    else
+                        s << "STVV " << b.next() % 4 << ' ' << small();
+                    s << " LDIN " << small() << '\n';
+                    break;
                 default:
                     // A call prologue, its three instructions on lines of their own.
                     s << "\nPSSR " << small() << "\nMEMC " << b.next() % 4 << ' ' << small() << "\nSTVV " << b.next() % 4 << ' '
