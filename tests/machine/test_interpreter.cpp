@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using skelmar::test::TestMachine;
 using skelmar::machine::Machine;
 
@@ -293,6 +296,31 @@ TEST(RunControl, UpdatingOffProcessesEventsEveryMaxNoupdate)
     t.run("NDAT LDIN 250000 STVG 300; LDVG 300 DECR STVG 300; LDVG 300 IFNO 5 JUMP 2; UDAT");
     EXPECT_GE(t.host.events, 3);
     EXPECT_LE(t.host.events, 6);
+}
+
+// A host that asks for events by time: another thread raises its ticks while a compute loop
+// runs on the fast path, and the halt it then requests is seen long before the display-update
+// threshold would have called.
+TEST(RunControl, TicksRaisedByAnotherThreadReachARunningLoop)
+{
+    TestMachine t;
+    skelmar::machine::Host::EventTicks ticks;
+    t.host.eventTicks = &ticks;
+    t.settings.maxNoupdate = 1073741823;
+    t.m.maxCycles = 300000000; // ends the run should the raise never be seen
+    t.host.onEvents = [&] {
+        if (ticks.raised())
+            t.m.state = skelmar::machine::HaltRequested;
+        ticks.lower();
+    };
+    std::thread raiser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ticks.raise();
+    });
+    t.run("LDIN 0 STVG 300; LDVG 300 INCR STVG 300 JUMP 2");
+    raiser.join();
+    EXPECT_EQ(t.m.stopReason, Machine::Stop::Halted);
+    EXPECT_LT(t.m.cycles, 300000000u);
 }
 
 TEST(RunControl, CycleLimitStopsTheRun)
