@@ -323,6 +323,31 @@ TEST(RunControl, TicksRaisedByAnotherThreadReachARunningLoop)
     EXPECT_LT(t.m.cycles, 300000000u);
 }
 
+// With updating off the first call comes MaxNoupdate cycles after the last line end that had
+// updating on, also for a host with event ticks, which is not called at every line end: NDAT
+// starts the threshold for it. 150 turns of 6 instructions with updating on, NDAT, 150 more.
+TEST(RunControl, NoupdateCountsMaxNoupdateFromTheLastUpdatingLine)
+{
+    for (const bool ticked : {false, true}) {
+        TestMachine t;
+        skelmar::machine::Host::EventTicks ticks; // never raised
+        if (ticked)
+            t.host.eventTicks = &ticks;
+        t.settings.maxNoupdate = 1000;
+        std::vector<uint64_t> afterNoupdate;
+        t.host.onEvents = [&] {
+            if (!t.m.updating)
+                afterNoupdate.push_back(t.m.cycles);
+        };
+        t.run("LDIN 150 STVG 300; LDVG 300 DECR STVG 300; LDVG 300 IFNO 4 JUMP 2; NDAT LDIN 150 STVG 300; "
+              "LDVG 300 DECR STVG 300; LDVG 300 IFNO 7 JUMP 5; NULL");
+        EXPECT_TRUE(t.host.errors.empty());
+        EXPECT_FALSE(t.m.updating);
+        EXPECT_GT(t.m.cycles, 1700u);
+        EXPECT_EQ(afterNoupdate, std::vector<uint64_t>{}) << ticked;
+    }
+}
+
 TEST(RunControl, CycleLimitStopsTheRun)
 {
     TestMachine t;
