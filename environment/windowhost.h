@@ -8,10 +8,11 @@
 // message or ends. The learner sees the same pictures; a compute-bound program runs at nearly
 // the speed of the command-line tool.
 //
-// During a run a ticker thread raises the machine's events flag every TickMs, and the machine
-// calls processEvents at the first line end after that: between ticks the run pays nothing but
-// a look at the flag, and after a slow line (a big fill, a long text) the window is asked at
-// once, so it is never kept waiting much longer than a flush interval plus that line.
+// During a run a ticker thread raises the event ticks every TickMs, which zeroes the cycle count
+// the machine's fast path stops at, and the machine calls processEvents at the first line end
+// after that: between ticks the run pays nothing, and after a slow line (a big fill, a long
+// text) the window is asked at once, so it is never kept waiting much longer than a flush
+// interval plus that line.
 
 #include "host.h"
 
