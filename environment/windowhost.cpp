@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <system_error>
 
 namespace skelmar::environment {
 
@@ -35,10 +36,73 @@ WindowHost::WindowHost(MainWindow& window) : window_(window)
     // During a run the labels are read from the turtle block whenever the window is brought up
     // to date, which spares the interpreter a call at every line end.
     showsStatus = false;
+    ticks_.raise();
+    eventTicks = &ticks_;
 }
 
-// Read at the end of every PCode line, so it must cost next to nothing: the coarse clock is
-// read from memory without a system call, and its few milliseconds of resolution are plenty.
+WindowHost::~WindowHost()
+{
+    {
+        std::lock_guard lock(tickMutex_);
+        tickQuit_ = true;
+    }
+    tickWake_.notify_one();
+    if (ticker_.joinable())
+        ticker_.join();
+}
+
+// The thread is made at the first run and sleeps on the condition between runs, so an idle
+// window wakes nobody. Should it fail to start, the flag stays raised: slower, never deaf.
+void WindowHost::startTicks()
+{
+    if (ticking_)
+        return;
+    {
+        std::lock_guard lock(tickMutex_);
+        tickOn_ = true;
+    }
+    if (ticker_.joinable()) {
+        tickWake_.notify_one();
+    } else {
+        try {
+            ticker_ = std::thread([this] { tickLoop(); });
+        } catch (const std::system_error&) {
+            std::lock_guard lock(tickMutex_);
+            tickOn_ = false;
+            return;
+        }
+    }
+    ticking_ = true;
+}
+
+void WindowHost::stopTicks()
+{
+    if (!ticking_)
+        return;
+    ticking_ = false;
+    ticks_.raise();
+    {
+        std::lock_guard lock(tickMutex_);
+        tickOn_ = false;
+    }
+    tickWake_.notify_one();
+}
+
+void WindowHost::tickLoop()
+{
+    std::unique_lock lock(tickMutex_);
+    for (;;) {
+        tickWake_.wait(lock, [this] { return tickOn_ || tickQuit_; });
+        if (tickQuit_)
+            return;
+        while (!tickWake_.wait_for(lock, std::chrono::milliseconds(TickMs), [this] { return !tickOn_ || tickQuit_; }))
+            ticks_.raise();
+    }
+}
+
+// Read at every events call, and text output makes one per line, so it must cost next to
+// nothing: the coarse clock is read from memory without a system call, and its few
+// milliseconds of resolution are plenty.
 int64_t WindowHost::coarseMs()
 {
 #ifdef CLOCK_MONOTONIC_COARSE
@@ -57,21 +121,13 @@ int64_t WindowHost::nowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Called at line ends while updating is on: even the coarse clock costs as much as a short line,
-// so the machine is asked (lineCountdown) to call only every `stride_` line ends. The stride
-// doubles while calls come faster than the clock ticks, and falls back to 1 as soon as one stride
-// took longer than a flush interval (slow lines: big fills, long texts), so the window is never
-// kept waiting long.
+// Called at the line end after a tick (and wherever the machine shows text or waits): lowering
+// the flag first means a tick that comes during the flush asks again at the next line end.
 void WindowHost::processEvents()
 {
+    if (ticking_)
+        ticks_.lower();
     const int64_t now = coarseMs();
-    const int64_t elapsed = now - lastCheck_;
-    lastCheck_ = now;
-    if (elapsed == 0)
-        stride_ = std::min(stride_ * 2, MaxStride);
-    else if (elapsed >= FlushIntervalMs)
-        stride_ = 1;
-    lineCountdown = stride_;
     if (now - lastFlush_ >= FlushIntervalMs)
         flush(now - lastRepaint_ >= RepaintIntervalMs);
 }
@@ -277,6 +333,10 @@ void WindowHost::busyCursor(bool on)
 
 void WindowHost::machineStateChanged(int state)
 {
+    if (state == machine::Running)
+        startTicks();
+    else if (state != machine::HaltRequested)
+        stopTicks();
     window_.showMachineState(state);
     flush();
 }

@@ -7,14 +7,23 @@
 // FlushInterval of wall time, and at once whenever the run waits, pauses, changes state, shows a
 // message or ends. The learner sees the same pictures; a compute-bound program runs at nearly
 // the speed of the command-line tool.
+//
+// During a run a ticker thread raises the event ticks every TickMs, which zeroes the cycle count
+// the machine's fast path stops at, and the machine calls processEvents at the first line end
+// after that: between ticks the run pays nothing, and after a slow line (a big fill, a long
+// text) the window is asked at once, so it is never kept waiting much longer than a flush
+// interval plus that line.
 
 #include "host.h"
 
 #include <QString>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class QLabel;
 class QPlainTextEdit;
@@ -29,8 +38,14 @@ public:
     // Scaling the canvas into its image costs more than anything else the window does; while a
     // program is busy drawing, 50 pictures a second are smooth.
     static constexpr int64_t RepaintIntervalMs = 20;
+    // How often the machine is asked to call processEvents while it runs; processEvents itself
+    // still flushes only every FlushInterval.
+    static constexpr int TickMs = 2;
 
     explicit WindowHost(MainWindow& window);
+    ~WindowHost() override;
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
 
     // Brings every pane and label (and, unless told otherwise, the canvas) up to date and
     // processes pending messages.
@@ -92,9 +107,20 @@ private:
     int busy_ = 0;
     int64_t lastFlush_ = 0;
     int64_t lastRepaint_ = 0;
-    static constexpr int MaxStride = 32;
-    int stride_ = 1;
-    int64_t lastCheck_ = 0;
+
+    void startTicks();
+    void stopTicks();
+    void tickLoop();
+    // Raised by the ticker, lowered by processEvents; raised for good while no ticker runs, so
+    // that without one the machine calls at every line end.
+    EventTicks ticks_;
+    bool ticking_ = false; // the window's own view: the ticker runs for this run
+    // Shared with the ticker thread, under tickMutex_.
+    std::mutex tickMutex_;
+    std::condition_variable tickWake_;
+    bool tickOn_ = false;
+    bool tickQuit_ = false;
+    std::thread ticker_;
 };
 
 } // namespace skelmar::environment

@@ -3,6 +3,7 @@
 // environment implements it with widgets, the command-line tool headless, tests record calls.
 // Text crosses it as 8-bit code-page bytes (one char per machine character code).
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -18,9 +19,31 @@ public:
     // to do there clears it; it is then called every MaxNoupdate cycles and in every wait.
     bool eventsEachLine = true;
     // With events at line ends, the machine counts line ends down from this number and calls
-    // processEvents when it reaches 0, so a host that coalesces in time can say how many line
-    // ends it may skip without the cost of a call for each (1: every line end).
+    // processEvents when it reaches 0 (1: every line end). Counting is done on the exact path, so
+    // the fast one hands every line end over to it; a host that wants speed uses eventTicks.
     int lineCountdown = 1;
+    // A host that coalesces in time instead points this at ticks it raises, from any thread (a
+    // timer's), whenever it wants processEvents again, and lowers in processEvents. With events at
+    // line ends the machine then calls at the first line end after a raise instead of counting
+    // lineCountdown: a compute-bound run pays nothing between raises, and a slow line is followed
+    // by a call at its end.
+    struct EventTicks {
+        // Both seq_cst: the machine publishes stopAt and then looks at `due`, so a raise is
+        // never lost between the two (see Machine::execute).
+        void raise()
+        {
+            due.store(true);
+            stopAt.store(0);
+        }
+        void lower() { due.store(false, std::memory_order_relaxed); }
+        bool raised() const { return due.load(std::memory_order_relaxed); }
+
+        std::atomic<bool> due{false};
+        // The machine's: the cycle count at which its fast path next leaves a line end for the
+        // exact one; a raise zeroes it.
+        std::atomic<uint64_t> stopAt{0};
+    };
+    EventTicks* eventTicks = nullptr;
     // Called once per turn of a waiting instruction's loop (WAIT, TDET, RDLN). `kind` says what the
     // program waits for; `remainingMs` is what is left of a timed wait, or -1 when unbounded. A
     // real window sleeps a little here; a virtual clock advances instead. Key is a key press

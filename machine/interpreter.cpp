@@ -14,8 +14,8 @@
 #include "PCodeTypes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -250,7 +250,13 @@ void Machine::slowInstruction(const PCodeLine& rec, int code)
     case PNUP: penDown = false; break;
     case PNDN: penDown = true; break;
     case UDAT: updating = true; break;
-    case NDAT: updating = false; break;
+    case NDAT:
+        // A host that asks for events by time was not called at every line end, so the threshold
+        // is set here, as the last line end would have set it (a line watch has every call).
+        if (updating && host.eventsEachLine && host.eventTicks && !lineWatch_)
+            nextUpdate = cycles + updateInterval();
+        updating = false;
+        break;
     case TRAC: tracing = pop() != 0; break;
     case MEMW: watch = pop(); break;
     case DUMP:
@@ -509,13 +515,13 @@ void Machine::execute()
     int fline = 0; // the line whose operations run; RETN may already have changed `line`
     // A store claiming more lines than there can be ends each fast line at the exact line end.
     const int lastLine = std::min(store.last, MaxPCodeLines);
-    // The fast line end is one compare of the cycle count against `limit`, which is 0 whenever
-    // the exact line end has something to do at every line (tracing, pause, halt, first output)
-    // and otherwise the next display update or the cycle limit. The window's line countdown is
-    // counted in `lc` and handed back whenever the exact interpreter takes over.
-    uint64_t limit = 0;
-    int lc = INT_MAX;
-    bool countLines = false;
+    // The fast line end is one compare of the cycle count against `*stopAt`, which is 0 whenever
+    // the exact line end has something to do at every line (tracing, pause, halt, first output,
+    // a host that counts line ends) and otherwise the next display update or the cycle limit.
+    // A host with event ticks shares it, and a raise from its timer zeroes it, so it is read
+    // afresh at every line end.
+    std::atomic<uint64_t> ownStop{0};
+    std::atomic<uint64_t>* stopAt = &ownStop;
 
 #define SYNC() (evalHeight = sp, position = pos, cycles = cyc)
 #define RELOAD() (sp = evalHeight, pos = position, cyc = cycles)
@@ -550,11 +556,27 @@ void Machine::execute()
 nextLine:
     ++line;
     if (useFast && !trace) {
-        limit = tracing || paused || firstOutput == 1 || state == HaltRequested || halt ? 0 : nextUpdate;
+        Host::EventTicks* const ticks = host.eventTicks;
+        const bool events = updating && host.eventsEachLine;
+        uint64_t limit = tracing || paused || firstOutput == 1 || state == HaltRequested || halt ||
+                (events && (!ticks || ticks->raised()))
+            ? 0
+            : nextUpdate;
         if (maxCycles != 0 && maxCycles < limit)
             limit = maxCycles;
-        countLines = updating && host.eventsEachLine;
-        lc = countLines ? host.lineCountdown : INT_MAX;
+        if (!ticks) {
+            ownStop.store(limit, std::memory_order_relaxed);
+            stopAt = &ownStop;
+        } else {
+            // A raise that the look at `due` misses comes after the store in the single order
+            // of seq_cst operations, so its zero is the one that stays.
+            if (ticks->stopAt.load(std::memory_order_relaxed) != limit) {
+                ticks->stopAt.store(limit);
+                if (limit != 0 && events && ticks->due.load())
+                    ticks->stopAt.store(0, std::memory_order_relaxed);
+            }
+            stopAt = &ticks->stopAt;
+        }
         goto fastLine;
     }
 exactLine:
@@ -837,8 +859,9 @@ advance:
 
 lineEnd:
     // The registers in locals are written back only when someone may look at them.
-    if ((updating && host.eventsEachLine && --host.lineCountdown <= 0) || cyc >= nextUpdate || firstOutput == 1 ||
-        paused) [[unlikely]] {
+    if ((updating && host.eventsEachLine &&
+         (host.eventTicks ? host.eventTicks->raised() : --host.lineCountdown <= 0)) ||
+        cyc >= nextUpdate || firstOutput == 1 || paused) [[unlikely]] {
         SYNC();
         endOfLine();
     }
@@ -863,8 +886,6 @@ fastLine:
         if (!ls.first) [[unlikely]] {
             if (!ls.seen) {
                 ls.seen = true;
-                if (countLines)
-                    host.lineCountdown = lc;
                 goto exactLine;
             }
             decoded.clear();
@@ -892,7 +913,7 @@ fastLine:
 #define FLINEEND(jc, branched)                                                                      \
     do {                                                                                            \
         cyc -= (jc);                                                                                \
-        if (--lc <= 0 || cyc >= limit || line >= lastLine) [[unlikely]] {                           \
+        if (cyc >= stopAt->load(std::memory_order_relaxed) || line >= lastLine) [[unlikely]] {      \
             pos = o->exitPos;                                                                       \
             jumped = (branched);                                                                    \
             goto fastExit;                                                                          \
@@ -920,8 +941,6 @@ handover:
     // Nothing of this operation has happened: its first instruction runs on the exact path.
     cyc -= o->corr;
     pos = o->pos;
-    if (countLines)
-        host.lineCountdown = lc;
     rec = lines + fline;
     v = rec->values.data();
     count = rec->count;
@@ -945,8 +964,6 @@ f_slow:
     RELOAD();
     if (err || halt) [[unlikely]] {
         // A fault, or a heap overflow that ends the line: the exact path takes over from here.
-        if (countLines)
-            host.lineCountdown = lc;
         v = rec->values.data();
         count = rec->count;
         jumped = false;
@@ -959,9 +976,6 @@ f_slow:
     FNEXT();
 
 fastExit:
-    // The exact line end counts this line end down itself.
-    if (countLines)
-        host.lineCountdown = lc + 1;
     goto lineEnd;
 
 f_nul: FNEXT();
@@ -1143,7 +1157,7 @@ f_memc_t: F_MEMC(FLINEEND(0, false))
 // them first; if any would need attention, the first line runs as it is (its PSSR follows).
 f_prologue_t: {
     const fast::Op* const pssr = o + 1;
-    if (lc <= 2 || cyc + 1 >= limit || line + 1 >= lastLine || registerHeight >= RegisterStackSize ||
+    if (cyc + 1 >= stopAt->load(std::memory_order_relaxed) || line + 1 >= lastLine || registerHeight >= RegisterStackSize ||
         memoryControlHeight >= MemoryControlSize || sp < 1) [[unlikely]] {
         o = pssr;
         goto* o->handler;
@@ -1162,7 +1176,6 @@ f_prologue_t: {
     memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
     memoryHigh = high;
     mem[target] = stack[sp--];
-    lc -= 2;
     cyc += 2;
     line += 2;
     fline = line;
@@ -1295,7 +1308,9 @@ void Machine::endOfLine()
         nextUpdate = heldUpdate_;
     // The status labels can only change on screen when window messages are processed, so they
     // are handed over just before that (and once more when the run ends).
-    if ((updating && host.eventsEachLine && host.lineCountdown <= 0) || cycles >= nextUpdate) {
+    if ((updating && host.eventsEachLine &&
+         (host.eventTicks ? host.eventTicks->raised() : host.lineCountdown <= 0)) ||
+        cycles >= nextUpdate) {
         showStatus();
         host.processEvents();
         nextUpdate = cycles + updateInterval();

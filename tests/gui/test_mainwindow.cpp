@@ -156,6 +156,28 @@ TEST_F(Window, HaltButtonStopsALoopWithUpdatingOff)
     EXPECT_FALSE(m().updating);
 }
 
+// With updating on and the display-update threshold out of reach, only the window's own calls
+// at line ends bring the HALT press to a compute loop; the run stops at the line end where the
+// press was seen.
+TEST_F(Window, HaltButtonStopsAComputeLoopLongBeforeTheUpdateThreshold)
+{
+    fakeFrontEnd();
+    pcode = "LDIN 0 STVG 300; LDVG 300 INCR STVG 300 JUMP 2";
+    bench().settings.maxNoupdate = 1073741823;
+    setText(1, "loop");
+    uint64_t atPress = 0;
+    during(40, [&] {
+        atPress = m().cycles;
+        click(w.runButtonWidget());
+    });
+    safetyHalt();
+    click(w.runButtonWidget());
+    EXPECT_EQ(m().stopReason, machine::Machine::Stop::Halted);
+    EXPECT_GT(atPress, 0u);
+    EXPECT_EQ(m().cycles, atPress);
+    EXPECT_LT(m().cycles, 1073741823u);
+}
+
 TEST_F(Window, HaltWithCtrlHEndsAWaitAndFinishesOnlyItsLine)
 {
     fakeFrontEnd();

@@ -125,20 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Retn", "LDVG 21 IFNO 3 RETN", "LDIN 3 LDIN 4 PLUS STVG 24", "1", ""}));
 
 // The fast path's line end keeps the window's rhythm: the same number of event calls and the
-// same line countdown, with screen updating on and off.
+// same line countdown, or the same calls for a raised events flag, with screen updating on and
+// off.
 TEST(FastPath, LineEndsCallTheWindowAsOnTheExactPath)
 {
     for (const bool each : {false, true}) {
-        for (const int stride : {1, 3, 7}) {
-            for (const int noupdate : {1, 50, 3000000}) {
-                DiffCase c = plain("LDIN 300 STVG 20\nLDVG 20 DECR DUPL STVG 20 IFNO 4\nJUMP 2\nNDAT LDIN 200 STVG 20\n"
-                                   "LDVG 20 DECR DUPL STVG 20 IFNO 7\nJUMP 5\nNULL\n");
-                c.eventsEachLine = each;
-                c.stride = stride;
-                c.maxNoupdate = noupdate;
-                c.pauseAt = 5;
-                c.haltAt = each ? 400 : -1;
-                ASSERT_EQ(runDiffCase(c), "") << each << " " << stride << " " << noupdate;
+        for (const bool timed : {false, true}) {
+            for (const int stride : {1, 3, 7}) {
+                for (const int noupdate : {1, 50, 3000000}) {
+                    DiffCase c = plain("LDIN 300 STVG 20\nLDVG 20 DECR DUPL STVG 20 IFNO 4\nJUMP 2\nNDAT LDIN 200 STVG 20\n"
+                                       "LDVG 20 DECR DUPL STVG 20 IFNO 7\nJUMP 5\nNULL\n");
+                    c.eventsEachLine = each;
+                    c.timed = timed;
+                    c.stride = stride;
+                    c.maxNoupdate = noupdate;
+                    c.pauseAt = 5;
+                    c.haltAt = each ? 400 : -1;
+                    ASSERT_EQ(runDiffCase(c), "") << each << " " << timed << " " << stride << " " << noupdate;
+                }
             }
         }
     }
@@ -255,13 +259,16 @@ TEST(FastPath, CallPrologueFaultsAndLineEnds)
                 c.fuse = fuse;
                 ASSERT_EQ(runDiffCase(c), "") << v.name << " limit " << limit;
             }
-            for (const int stride : {1, 2, 3, 4}) {
-                DiffCase c = plain(source);
-                c.fuse = fuse;
-                c.eventsEachLine = true;
-                c.stride = stride;
-                c.maxNoupdate = 7;
-                ASSERT_EQ(runDiffCase(c), "") << v.name << " stride " << stride;
+            for (const bool timed : {false, true}) {
+                for (const int stride : {1, 2, 3, 4}) {
+                    DiffCase c = plain(source);
+                    c.fuse = fuse;
+                    c.eventsEachLine = true;
+                    c.timed = timed;
+                    c.stride = stride;
+                    c.maxNoupdate = 7;
+                    ASSERT_EQ(runDiffCase(c), "") << v.name << " timed " << timed << " stride " << stride;
+                }
             }
         }
     }

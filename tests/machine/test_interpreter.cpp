@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using skelmar::test::TestMachine;
 using skelmar::machine::Machine;
 
@@ -293,6 +296,56 @@ TEST(RunControl, UpdatingOffProcessesEventsEveryMaxNoupdate)
     t.run("NDAT LDIN 250000 STVG 300; LDVG 300 DECR STVG 300; LDVG 300 IFNO 5 JUMP 2; UDAT");
     EXPECT_GE(t.host.events, 3);
     EXPECT_LE(t.host.events, 6);
+}
+
+// A host that asks for events by time: another thread raises its ticks while a compute loop
+// runs on the fast path, and the halt it then requests is seen long before the display-update
+// threshold would have called.
+TEST(RunControl, TicksRaisedByAnotherThreadReachARunningLoop)
+{
+    TestMachine t;
+    skelmar::machine::Host::EventTicks ticks;
+    t.host.eventTicks = &ticks;
+    t.settings.maxNoupdate = 1073741823;
+    t.m.maxCycles = 300000000; // ends the run should the raise never be seen
+    t.host.onEvents = [&] {
+        if (ticks.raised())
+            t.m.state = skelmar::machine::HaltRequested;
+        ticks.lower();
+    };
+    std::thread raiser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ticks.raise();
+    });
+    t.run("LDIN 0 STVG 300; LDVG 300 INCR STVG 300 JUMP 2");
+    raiser.join();
+    EXPECT_EQ(t.m.stopReason, Machine::Stop::Halted);
+    EXPECT_LT(t.m.cycles, 300000000u);
+}
+
+// With updating off the first call comes MaxNoupdate cycles after the last line end that had
+// updating on, also for a host with event ticks, which is not called at every line end: NDAT
+// starts the threshold for it. 150 turns of 6 instructions with updating on, NDAT, 150 more.
+TEST(RunControl, NoupdateCountsMaxNoupdateFromTheLastUpdatingLine)
+{
+    for (const bool ticked : {false, true}) {
+        TestMachine t;
+        skelmar::machine::Host::EventTicks ticks; // never raised
+        if (ticked)
+            t.host.eventTicks = &ticks;
+        t.settings.maxNoupdate = 1000;
+        std::vector<uint64_t> afterNoupdate;
+        t.host.onEvents = [&] {
+            if (!t.m.updating)
+                afterNoupdate.push_back(t.m.cycles);
+        };
+        t.run("LDIN 150 STVG 300; LDVG 300 DECR STVG 300; LDVG 300 IFNO 4 JUMP 2; NDAT LDIN 150 STVG 300; "
+              "LDVG 300 DECR STVG 300; LDVG 300 IFNO 7 JUMP 5; NULL");
+        EXPECT_TRUE(t.host.errors.empty());
+        EXPECT_FALSE(t.m.updating);
+        EXPECT_GT(t.m.cycles, 1700u);
+        EXPECT_EQ(afterNoupdate, std::vector<uint64_t>{}) << ticked;
+    }
 }
 
 TEST(RunControl, CycleLimitStopsTheRun)

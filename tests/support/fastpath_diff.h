@@ -14,16 +14,23 @@
 namespace skelmar::test {
 
 // A host that acts like the window: it asks for events every few line ends, and may request a
-// halt or a pause at a given call. Any wait ends the run, as in the fuzz targets.
+// halt or a pause at a given call. Any wait ends the run, as in the fuzz targets. Timed, it asks
+// through event ticks instead, raised for `stride - 1` calls in a row and then lowered: the
+// calls that follow come from the display-update threshold and text output.
 struct DiffHost : RecordingHost {
     machine::Machine* machine = nullptr;
     int stride = 1;
     int haltAt = -1, pauseAt = -1;
     int idles = 0;
+    EventTicks ticks;
     void processEvents() override
     {
         RecordingHost::processEvents();
         lineCountdown = stride;
+        if (events % stride != 0)
+            ticks.raise();
+        else
+            ticks.lower();
         if (events == haltAt)
             machine->state = machine::HaltRequested;
         if (events == pauseAt)
@@ -70,7 +77,7 @@ struct DiffCase {
     std::string source; // assembler text, one PCode line per text line
     uint64_t maxCycles = 0;
     int maxNoupdate = 3000000;
-    bool checkArrays = true, preventCollision = true, trace = false, eventsEachLine = false;
+    bool checkArrays = true, preventCollision = true, trace = false, eventsEachLine = false, timed = false;
     int stackSize = 800, traceDisplay = 0, stride = 1, haltAt = -1, pauseAt = -1;
     bool fuse = true;
     bool autoDelete = true;
@@ -93,7 +100,9 @@ inline DiffCase makeDiffCase(DiffBytes& b)
     c.traceDisplay = b.next() % 3;
     c.maxCycles = 1 + uint64_t(b.next()) * 40;
     c.maxNoupdate = 1 + b.next() % 64 * (b.next() % 4 == 0 ? 100 : 3);
-    c.stride = 1 + b.next() % 5;
+    const uint8_t stride = b.next();
+    c.stride = 1 + stride % 5;
+    c.timed = stride >= 160;
     const uint8_t h = b.next();
     c.haltAt = h < 64 ? h : -1;
     const uint8_t p = b.next();
@@ -214,6 +223,7 @@ inline std::string runDiffCase(const DiffCase& c, std::string* stop = nullptr)
         r->host.eventsEachLine = c.eventsEachLine;
         r->host.showsStatus = false;
         r->host.stride = c.stride;
+        r->host.eventTicks = c.timed ? &r->host.ticks : nullptr;
         r->host.haltAt = c.haltAt;
         r->host.pauseAt = c.pauseAt;
         r->m.maxCycles = c.maxCycles;
