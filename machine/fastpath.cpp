@@ -411,4 +411,20 @@ void fusePrologue(const PCodeLine* lines, std::vector<Op>& ops)
     ops.resize(1);
 }
 
+void fuseReturn(const PCodeLine* lines, std::vector<Op>& ops)
+{
+    if (ops.size() != 1 || ops[0].kind != KindCount + MoveLL)
+        return;
+    const int epilogue = decodeLine(lines[1], ops);
+    if (epilogue == 5 && ops.size() == 2 && ops[1].kind == KindCount + Epilogue) {
+        Op p;
+        p.kind = KindCount + MoveEpilogue;
+        p.a = epilogue;
+        p.exitPos = ops[1].exitPos; // where the exact line end of the second line would stand
+        ops.insert(ops.begin(), p);
+        return;
+    }
+    ops.resize(1);
+}
+
 } // namespace skelmar::machine::fast

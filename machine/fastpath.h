@@ -130,7 +130,13 @@ enum Kind : uint16_t {
     // stored, its limit pushed): global A or local A,B; the constant B or C.
     StoreGPushK,
     StoreLPushK,
-    KindCount = StoreLPushK + 1
+    // A function's result moved to its return cell on a line of its own (LDVV STVV), then the
+    // epilogue line, as one operation of the first line (always with its line end): the
+    // MoveLL of the line follows it and runs instead whenever a check or the line end between
+    // the two would need attention, and the epilogue's own operation follows that as data.
+    // A: the epilogue line's instruction count.
+    MoveEpilogue,
+    KindCount = MoveEpilogue + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 // An operation that is the last of its line does the line end itself (kind + KindCount) when it
@@ -186,6 +192,11 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse = true);
 // When `ops` holds just the PSSR of lines[0] and lines[1], lines[2] are MEMC and STVV alone,
 // puts Prologue before the PSSR. lines[1] and lines[2] must exist.
 void fusePrologue(const PCodeLine* lines, std::vector<Op>& ops);
+
+// When `ops` holds just the MoveLL of lines[0] (ending the line) and lines[1] is an epilogue
+// alone, puts MoveEpilogue before the MoveLL and the epilogue's operation after it. lines[1]
+// must exist.
+void fuseReturn(const PCodeLine* lines, std::vector<Op>& ops);
 
 } // namespace fast
 } // namespace skelmar::machine

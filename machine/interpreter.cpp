@@ -475,6 +475,7 @@ void Machine::execute()
         ftable[KindCount + Pssr] = &&f_pssr_t;
         ftable[KindCount + Memc] = &&f_memc_t;
         ftable[KindCount + Prologue] = &&f_prologue_t;
+        ftable[KindCount + MoveEpilogue] = &&f_moveepilogue_t;
         ftable[PushLPlusK] = &&f_pushlplusk;
         ftable[PushLSubtK] = &&f_pushlsubtk;
         // A kind left without a handler hands its instruction over, which is always exact.
@@ -892,6 +893,8 @@ fastLine:
             ls.cycles = static_cast<uint16_t>(fast::decodeLine(lines[line], decoded, fuseOperations));
             if (fuseOperations && line + 2 <= lastLine)
                 fast::fusePrologue(lines + line, decoded);
+            if (fuseOperations && line + 1 <= lastLine)
+                fast::fuseReturn(lines + line, decoded);
             fast::Op* const first = fastOps.allocate(decoded.size());
             for (size_t i = 0; i < decoded.size(); ++i) {
                 first[i] = decoded[i];
@@ -1179,6 +1182,30 @@ f_prologue_t: {
     cyc += 2;
     line += 2;
     fline = line;
+    FLINEEND(0, false);
+}
+// The result move and the epilogue of the next line: every check of both and of the line end
+// between them first; if any would need attention, the first line runs as it is (its MoveLL
+// follows).
+f_moveepilogue_t: {
+    const fast::Op* const move = o + 1;
+    const fast::Op* const epilogue = o + 2;
+    const int64_t from = int64_t(mem[move->a]) + move->b;
+    const int64_t to = int64_t(mem[move->c]) + move->d;
+    if (cyc >= stopAt->load(std::memory_order_relaxed) || line >= lastLine || !inMemory(from) || !inMemory(to) ||
+        sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 ||
+        returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]] {
+        o = move;
+        goto* o->handler;
+    }
+    mem[to] = mem[from];
+    stack[sp + 1] = mem[epilogue->a];
+    mem[epilogue->b] = stack[sp + 1];
+    --memoryControlHeight;
+    std::swap(mem[epilogue->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);
+    --registerHeight;
+    line = returns[static_cast<size_t>(returnHeight--)];
+    cyc += static_cast<uint64_t>(o->a);
     FLINEEND(0, false);
 }
 f_memr:

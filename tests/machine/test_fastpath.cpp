@@ -221,6 +221,57 @@ TEST(FastPath, HeapOverflowInsideAFastLine)
 // meets each limit inside the prologue: the register stack, the memory control stack, the heap,
 // the cell STVV stores to, the empty stack; each variant also under cycle limits and window line
 // countdowns that fall between the prologue's lines.
+// A function whose result is moved on a line of its own before the epilogue line (the two run
+// as one operation when nothing between them could be observed): recursion to depth 5 and back,
+// and each check of the move, the epilogue and the line end between them failing somewhere.
+TEST(FastPath, ResultMoveAndEpilogueFaultsAndLineEnds)
+{
+    struct Variant {
+        const char* name;
+        const char* first; // lines 1 and 2: the call and what follows it
+        const char* body;  // line 6, before the depth test
+        const char* move;  // line 8
+    };
+    static const Variant variants[] = {
+        {"Plain", "LDIN 0 SUBR 3\nHALT", "", "LDVV 1 2 STVV 1 3"},
+        {"FromOut", "LDIN 24999 STVG 309 LDIN 0 SUBR 3\nHALT", "", "LDVV 300 2 STVV 1 3"},
+        {"ToOut", "LDIN 24999 STVG 309 LDIN 0 SUBR 3\nHALT", "", "LDVV 1 2 STVV 300 2"},
+        {"NoMemoryControl", "LDIN 0 SUBR 3\nHALT", "MEMR 3 ", "LDVV 1 2 STVV 1 3"},
+        {"NoRegister", "LDIN 0 SUBR 3\nHALT", "PLSR ", "LDVV 1 2 STVV 1 3"},
+        {"NoReturn", "LDIN 0\nNULL", "", "LDVV 1 2 STVV 1 3"},
+    };
+    for (const Variant& v : variants) {
+        const std::string source = std::string(v.first) + "\nPSSR 1\nMEMC 1 3\nSTVV 1 2\n" + v.body +
+                                   "LDVV 1 2 LDIN 5 LESS IFNO 8\nLDVV 1 2 INCR SUBR 3\n" + v.move +
+                                   "\nLDMB 1 STMB 2 MEMR 1 PLSR RETN\n";
+        for (const bool fuse : {true, false}) {
+            DiffCase c = plain(source);
+            c.maxCycles = 0;
+            c.fuse = fuse;
+            std::string stop;
+            ASSERT_EQ(runDiffCase(c, &stop), "") << v.name << " fuse " << fuse;
+            EXPECT_EQ(stop == "", std::string(v.name) == "Plain") << v.name << ": " << stop;
+            for (uint64_t limit = 1; limit < 160; limit += 3) {
+                DiffCase l = plain(source);
+                l.maxCycles = limit;
+                l.fuse = fuse;
+                ASSERT_EQ(runDiffCase(l), "") << v.name << " limit " << limit;
+            }
+            for (const bool timed : {false, true}) {
+                for (const int stride : {1, 2, 3, 4}) {
+                    DiffCase e = plain(source);
+                    e.fuse = fuse;
+                    e.eventsEachLine = true;
+                    e.timed = timed;
+                    e.stride = stride;
+                    e.maxNoupdate = 7;
+                    ASSERT_EQ(runDiffCase(e), "") << v.name << " timed " << timed << " stride " << stride;
+                }
+            }
+        }
+    }
+}
+
 TEST(FastPath, CallPrologueFaultsAndLineEnds)
 {
     struct Variant {

@@ -175,7 +175,7 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                         t << "LDVV " << b.next() % 4 << ' ' << small();
                     return t.str();
                 };
-                switch (w % 11) {
+                switch (w % 12) {
                 case 0: s << var() << ' ' << var() << " SWAP TEST PLUS INCR "; break;
                 case 1: s << (w & 8 ? "LDIN " : "LDVG ") << small() << " SWAP SPTR "; break;
                 case 2: s << "LDMB " << w % 5 << " STMB " << b.next() % 5 << " MEMR " << b.next() % 5 << " PLSR RETN "; break;
@@ -190,6 +190,11 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                     else
                         s << "STVV " << b.next() % 4 << ' ' << small();
                     s << " LDIN " << small() << '\n';
+                    break;
+                case 9:
+                    // A function's result moved on a line of its own, then the epilogue line.
+                    s << "\nLDVV " << b.next() % 4 << ' ' << small() << " STVV " << b.next() % 4 << ' ' << small()
+                      << "\nLDMB " << w % 5 << " STMB " << b.next() % 5 << " MEMR " << b.next() % 5 << " PLSR RETN\n";
                     break;
                 default:
                     // A call prologue, its three instructions on lines of their own.
