@@ -274,6 +274,8 @@ private:
     }
     // A new string of `count` character cells, which may overlap the cells it is stored in.
     int32_t newStringFromCells(const int32_t* from, size_t count);
+    template <class Copy>
+    int32_t appendString(size_t count, Copy copy);
     void execReal(int code);        // 32..47
     void traceBefore(const PCodeLine& record, int code);
     void traceAfter();

@@ -13,17 +13,17 @@
 
 namespace skelmar::machine {
 
-int32_t Machine::newString(std::string_view text)
+// A new string of `count` characters at the heap top: `copy(cells, k)` writes its first k
+// characters (fewer than count when the heap runs out, which stops the run as an overflow).
+template <class Copy>
+int32_t Machine::appendString(size_t count, Copy copy)
 {
     const int32_t address = heapTop + 1;
-    const size_t n = text.size() + 1; // the characters and the terminating 0
+    const size_t n = count + 1; // the characters and the terminating 0
     const size_t room = static_cast<size_t>(std::max(0, MemoryHigh - heapTop));
     const size_t stored = std::min(n, room);
-    int32_t* __restrict cells = memory.data() + (heapTop + 1 - MemoryLow);
-    const char* __restrict from = text.data();
-    const size_t characters = std::min(text.size(), stored);
-    for (size_t i = 0; i < characters; ++i)
-        cells[i] = static_cast<unsigned char>(from[i]);
+    int32_t* cells = memory.data() + (heapTop + 1 - MemoryLow);
+    copy(cells, std::min(count, stored));
     if (stored == n)
         cells[n - 1] = 0;
     heapTop += static_cast<int32_t>(stored);
@@ -31,6 +31,15 @@ int32_t Machine::newString(std::string_view text)
         overflowStop("Heap overflow on string creation - probable cause is unterminated recursion");
     heapHigh = std::max(heapHigh, heapTop);
     return address;
+}
+
+int32_t Machine::newString(std::string_view text)
+{
+    return appendString(text.size(), [&](int32_t* __restrict cells, size_t characters) {
+        const char* __restrict from = text.data();
+        for (size_t i = 0; i < characters; ++i)
+            cells[i] = static_cast<unsigned char>(from[i]);
+    });
 }
 
 void Machine::readStringInto(int32_t a, bool release, std::string& s, size_t limit)
@@ -81,21 +90,10 @@ void Machine::readStringInto(int32_t a, bool release, std::string& s, size_t lim
 
 int32_t Machine::newStringFromCells(const int32_t* from, size_t count)
 {
-    const int32_t address = heapTop + 1;
-    const size_t n = count + 1;
-    const size_t room = static_cast<size_t>(std::max(0, MemoryHigh - heapTop));
-    const size_t stored = std::min(n, room);
-    int32_t* cells = memory.data() + (heapTop + 1 - MemoryLow);
-    const size_t characters = std::min(count, stored);
     // A released operand's cells are commonly the ones being written over.
-    std::memmove(cells, from, characters * sizeof(int32_t));
-    if (stored == n)
-        cells[n - 1] = 0;
-    heapTop += static_cast<int32_t>(stored);
-    if (stored < n)
-        overflowStop("Heap overflow on string creation - probable cause is unterminated recursion");
-    heapHigh = std::max(heapHigh, heapTop);
-    return address;
+    return appendString(count, [&](int32_t* cells, size_t characters) {
+        std::memmove(cells, from, characters * sizeof(int32_t));
+    });
 }
 
 const int32_t* Machine::plainCells(int32_t a, size_t limit, size_t& count)
