@@ -1047,17 +1047,21 @@ f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a
 f_lptrifno: F_LPTRIFNO(FNEXT())
 f_lptrifno_t: F_LPTRIFNO(FLINEEND(0, false))
 #undef F_LPTRIFNO
-// Every check of the five first, then their effects in order.
-#define F_EPILOGUE(NEXT)                                                                               \
-    if (sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 || \
-        returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]]                                   \
-        goto handover;                                                                                 \
-    stack[sp + 1] = mem[o->a];                                                                         \
-    mem[o->b] = stack[sp + 1];                                                                         \
+// Every check of the five first, then their effects in order (E: the epilogue's operation).
+#define F_EPILOGUE_FAILS()                                                                             \
+    (sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 ||    \
+     returns[static_cast<size_t>(returnHeight)] < 0)
+#define F_EPILOGUE_EFFECTS(E)                                                                          \
+    stack[sp + 1] = mem[(E)->a];                                                                       \
+    mem[(E)->b] = stack[sp + 1];                                                                       \
     --memoryControlHeight;                                                                             \
-    std::swap(mem[o->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);                     \
+    std::swap(mem[(E)->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);                   \
     --registerHeight;                                                                                  \
-    line = returns[static_cast<size_t>(returnHeight--)];                                               \
+    line = returns[static_cast<size_t>(returnHeight--)]
+#define F_EPILOGUE(NEXT)                                                                               \
+    if (F_EPILOGUE_FAILS()) [[unlikely]]                                                               \
+        goto handover;                                                                                 \
+    F_EPILOGUE_EFFECTS(o);                                                                             \
     NEXT;
 f_epilogue: F_EPILOGUE(FNEXT())
 f_epilogue_t: F_EPILOGUE(FLINEEND(0, false))
@@ -1193,21 +1197,17 @@ f_moveepilogue_t: {
     const int64_t from = int64_t(mem[move->a]) + move->b;
     const int64_t to = int64_t(mem[move->c]) + move->d;
     if (cyc >= stopAt->load(std::memory_order_relaxed) || line >= lastLine || !inMemory(from) || !inMemory(to) ||
-        sp >= EvalStackSize || memoryControlHeight <= 0 || registerHeight <= 0 || returnHeight <= 0 ||
-        returns[static_cast<size_t>(returnHeight)] < 0) [[unlikely]] {
+        F_EPILOGUE_FAILS()) [[unlikely]] {
         o = move;
         goto* o->handler;
     }
     mem[to] = mem[from];
-    stack[sp + 1] = mem[epilogue->a];
-    mem[epilogue->b] = stack[sp + 1];
-    --memoryControlHeight;
-    std::swap(mem[epilogue->c], memoryControl[static_cast<size_t>(memoryControlHeight)]);
-    --registerHeight;
-    line = returns[static_cast<size_t>(returnHeight--)];
+    F_EPILOGUE_EFFECTS(epilogue);
     cyc += static_cast<uint64_t>(o->a);
     FLINEEND(0, false);
 }
+#undef F_EPILOGUE_FAILS
+#undef F_EPILOGUE_EFFECTS
 f_memr:
     if (memoryControlHeight <= 0) [[unlikely]]
         goto handover;
