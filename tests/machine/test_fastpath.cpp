@@ -23,6 +23,32 @@ DiffCase plain(const std::string& source)
     return c;
 }
 
+// The source both ways at every `step`-th cycle limit below `limits`, and with events at line
+// ends, counted and timed, at strides 1 to 4: the first difference with its setting, or "".
+std::string differenceAtLimitsAndStrides(const std::string& source, bool fuse, uint64_t limits, uint64_t step)
+{
+    for (uint64_t limit = 1; limit < limits; limit += step) {
+        DiffCase c = plain(source);
+        c.maxCycles = limit;
+        c.fuse = fuse;
+        if (const std::string d = runDiffCase(c); !d.empty())
+            return "limit " + std::to_string(limit) + ": " + d;
+    }
+    for (const bool timed : {false, true}) {
+        for (const int stride : {1, 2, 3, 4}) {
+            DiffCase c = plain(source);
+            c.fuse = fuse;
+            c.eventsEachLine = true;
+            c.timed = timed;
+            c.stride = stride;
+            c.maxNoupdate = 7;
+            if (const std::string d = runDiffCase(c); !d.empty())
+                return std::string(timed ? "timed" : "counted") + " stride " + std::to_string(stride) + ": " + d;
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 // Random programs of the fuzz target's generator, from fixed seeds.
@@ -251,23 +277,7 @@ TEST(FastPath, ResultMoveAndEpilogueFaultsAndLineEnds)
             std::string stop;
             ASSERT_EQ(runDiffCase(c, &stop), "") << v.name << " fuse " << fuse;
             EXPECT_EQ(stop == "", std::string(v.name) == "Plain") << v.name << ": " << stop;
-            for (uint64_t limit = 1; limit < 160; limit += 3) {
-                DiffCase l = plain(source);
-                l.maxCycles = limit;
-                l.fuse = fuse;
-                ASSERT_EQ(runDiffCase(l), "") << v.name << " limit " << limit;
-            }
-            for (const bool timed : {false, true}) {
-                for (const int stride : {1, 2, 3, 4}) {
-                    DiffCase e = plain(source);
-                    e.fuse = fuse;
-                    e.eventsEachLine = true;
-                    e.timed = timed;
-                    e.stride = stride;
-                    e.maxNoupdate = 7;
-                    ASSERT_EQ(runDiffCase(e), "") << v.name << " timed " << timed << " stride " << stride;
-                }
-            }
+            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 160, 3), "") << v.name << " fuse " << fuse;
         }
     }
 }
@@ -304,23 +314,7 @@ TEST(FastPath, CallPrologueFaultsAndLineEnds)
                     EXPECT_NE(stop, "") << v.name;
                 }
             }
-            for (uint64_t limit = 1; limit < 120; limit += 5) {
-                DiffCase c = plain(source);
-                c.maxCycles = limit;
-                c.fuse = fuse;
-                ASSERT_EQ(runDiffCase(c), "") << v.name << " limit " << limit;
-            }
-            for (const bool timed : {false, true}) {
-                for (const int stride : {1, 2, 3, 4}) {
-                    DiffCase c = plain(source);
-                    c.fuse = fuse;
-                    c.eventsEachLine = true;
-                    c.timed = timed;
-                    c.stride = stride;
-                    c.maxNoupdate = 7;
-                    ASSERT_EQ(runDiffCase(c), "") << v.name << " timed " << timed << " stride " << stride;
-                }
-            }
+            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 120, 5), "") << v.name << " fuse " << fuse;
         }
     }
 }
