@@ -285,6 +285,20 @@ int compareStrings(const std::string& a, const std::string& b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// SEQL .. SMEQ from the order of the two strings (c < 0, 0 or > 0): -1 for true, 0 for false.
+int32_t comparison(int code, int c)
+{
+    using namespace op;
+    switch (code) {
+    case SEQL: return c == 0 ? -1 : 0;
+    case SNEQ: return c != 0 ? -1 : 0;
+    case SLES: return c < 0 ? -1 : 0;
+    case SMOR: return c > 0 ? -1 : 0;
+    case SLEQ: return c <= 0 ? -1 : 0;
+    default: return c >= 0 ? -1 : 0; // SMEQ
+    }
+}
+
 } // namespace
 
 void Machine::execString(int code)
@@ -487,16 +501,12 @@ void Machine::execString(int code)
             const auto mismatch = std::mismatch(ac, ac + common, bc);
             const int c = mismatch.first != ac + common ? (*mismatch.first < *mismatch.second ? -1 : 1)
                                                         : (an == bn ? 0 : (an < bn ? -1 : 1));
-            switch (code) {
-            case SEQL: t = c == 0 ? -1 : 0; break;
-            case SNEQ: t = c != 0 ? -1 : 0; break;
-            case SLES: t = c < 0 ? -1 : 0; break;
-            case SMOR: t = c > 0 ? -1 : 0; break;
-            case SLEQ: t = c <= 0 ? -1 : 0; break;
-            case SMEQ: t = c >= 0 ? -1 : 0; break;
-            case SMAX: t = c > 0 ? newStringFromCells(ac, an) : newStringFromCells(bc, bn); break;
-            default: t = c > 0 ? newStringFromCells(bc, bn) : newStringFromCells(ac, an); break;
-            }
+            if (code == SMAX)
+                t = c > 0 ? newStringFromCells(ac, an) : newStringFromCells(bc, bn);
+            else if (code == SMIN)
+                t = c > 0 ? newStringFromCells(bc, bn) : newStringFromCells(ac, an);
+            else
+                t = comparison(code, c);
             break;
         }
         const std::string& a = operandA;
@@ -504,16 +514,12 @@ void Machine::execString(int code)
         readStringInto(t, false, operandA);
         readStringInto(s2, true, operandB);
         const int c = compareStrings(a, b);
-        switch (code) {
-        case SEQL: t = c == 0 ? -1 : 0; break;
-        case SNEQ: t = c != 0 ? -1 : 0; break;
-        case SLES: t = c < 0 ? -1 : 0; break;
-        case SMOR: t = c > 0 ? -1 : 0; break;
-        case SLEQ: t = c <= 0 ? -1 : 0; break;
-        case SMEQ: t = c >= 0 ? -1 : 0; break;
-        case SMAX: t = newString(c > 0 ? a : b); break;
-        default: t = newString(c > 0 ? b : a); break;
-        }
+        if (code == SMAX)
+            t = newString(c > 0 ? a : b);
+        else if (code == SMIN)
+            t = newString(c > 0 ? b : a);
+        else
+            t = comparison(code, c);
         break;
     }
     default:
