@@ -75,7 +75,10 @@ public:
         const bool bounded = remainingMs >= 0;
         if (!bounded && kind != Wait::Time) {
             const bool forText = kind == Wait::Line || kind == Wait::Characters;
-            const bool textComing = forText && !pending.empty() && !(typed == 0 && machine->bufferCount() == 0);
+            // Text typed just now, or waiting while the buffer still holds some, is yet to be read;
+            // text that an empty buffer refused never will be.
+            const bool textComing =
+                forText && (typed > 0 || (!pending.empty() && machine->bufferCount() > 0));
             if (!textComing && events.empty()) {
                 stop(kind == Wait::Mouse  ? "the mouse, but no more clicks come"
                      : kind == Wait::Key  ? "a key press, but no more keys come"

@@ -124,7 +124,7 @@ std::string learnerReport(const Task& task, Verdict& v)
         out << "\nDoes not compile:\n" << v.compileError << "\n";
     for (const CaseVerdict& c : v.cases) {
         out << "\n" << caseLine(c) << "\n";
-        if (!c.ended && !c.runMessage.empty())
+        if (!c.ended && !c.runMessage.empty() && c.runStatus != "compile")
             out << "    " << c.runMessage.substr(0, c.runMessage.find('\n')) << "\n";
         for (const CheckResult& k : c.checks)
             out << "    " << (k.passed ? "pass" : "FAIL") << "  " << k.what << " (" << k.earned << "/" << k.points << ")"
