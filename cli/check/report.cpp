@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace skelmar::check {
@@ -30,6 +31,15 @@ std::string printable(const std::string& s)
     std::string out;
     for (unsigned char c : s)
         out += c < 32 || c == 127 ? '?' : static_cast<char>(c);
+    return out;
+}
+
+// The same, keeping the line breaks of a message.
+std::string printableLines(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s)
+        out += c == '\n' ? '\n' : c < 32 || c == 127 ? '?' : static_cast<char>(c);
     return out;
 }
 
@@ -121,11 +131,11 @@ std::string learnerReport(const Task& task, Verdict& v)
     if (!v.submission.problem.empty())
         out << "\n" << v.submission.problem << "\n";
     if (!v.compileError.empty())
-        out << "\nDoes not compile:\n" << v.compileError << "\n";
+        out << "\nDoes not compile:\n" << printableLines(v.compileError) << "\n";
     for (const CaseVerdict& c : v.cases) {
         out << "\n" << caseLine(c) << "\n";
         if (!c.ended && !c.runMessage.empty() && c.runStatus != "compile")
-            out << "    " << c.runMessage.substr(0, c.runMessage.find('\n')) << "\n";
+            out << "    " << printable(c.runMessage.substr(0, c.runMessage.find('\n'))) << "\n";
         for (const CheckResult& k : c.checks)
             out << "    " << (k.passed ? "pass" : "FAIL") << "  " << k.what << " (" << k.earned << "/" << k.points << ")"
                 << (k.passed || !c.ended ? "" : ": " + printable(k.detail)) << "\n";
@@ -134,7 +144,7 @@ std::string learnerReport(const Task& task, Verdict& v)
         out << "\nConstructs\n";
         for (const CheckResult& k : v.constructs)
             out << "    " << (k.passed ? "pass" : "FAIL") << "  " << k.what << " (" << k.earned << "/" << k.points << ")"
-                << (k.passed ? "" : ": " + k.detail) << "\n";
+                << (k.passed ? "" : ": " + printable(k.detail)) << "\n";
     }
     return out.str();
 }
@@ -247,6 +257,7 @@ bool writeHtmlReport(const std::string& dir, const Task& task, std::vector<Verdi
     int passed = 0;
     for (const Verdict& v : verdicts)
         passed += v.passed;
+    std::set<std::string> written;
     h << "<p>" << passed << " of " << verdicts.size() << " submissions pass; " << task.totalPoints()
       << " points in all.</p>\n<table><tr><th>Learner</th><th>Language</th><th>Points</th><th>Result</th><th>What "
          "failed</th></tr>\n";
@@ -295,7 +306,11 @@ bool writeHtmlReport(const std::string& dir, const Task& task, std::vector<Verdi
             if (cv.haveCanvas)
                 picture(cv.canvas, stem + "-canvas.png", "the canvas");
             if (cv.haveExpected) {
-                picture(cv.expected, stem + "-expected.png", "expected");
+                // The same expected picture for every learner: written once.
+                const std::string expected = "c" + std::to_string(c) + "-expected.png";
+                if (written.insert(expected).second)
+                    writePng((fs::path(dir) / expected).string(), cv.expected);
+                h << "<figure><img src=\"" << expected << "\" alt=\"expected\"><figcaption>expected</figcaption></figure>\n";
                 if (cv.haveCanvas && cv.differing > 0)
                     picture(differenceMap(cv.canvas, cv.expected), stem + "-differences.png",
                             "differing pixels in magenta");
