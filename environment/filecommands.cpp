@@ -9,6 +9,7 @@
 #include "exportdialog.h"
 #include "files.h"
 #include "languages.h"
+#include "taskcheck.h"
 #include "optionsfile.h"
 #include "pcodefile.h"
 #include "printing.h"
@@ -79,6 +80,11 @@ void MainWindow::buildFileMenu(QMenu* file)
     addAction(file, "copyCanvas", QStringLiteral("Copy canvas &graphic to clipboard"), QStringLiteral("Ctrl+G"),
               [this] { copyCanvas(); });
     addAction(file, "savePicture", QStringLiteral("Save canvas graphic to &file"), {}, [this] { savePicture(); });
+    addAction(file, "checkTask", QStringLiteral("Check against task\u2026"), {}, [this] {
+        const int s = bench_.currentSlot;
+        if (s > 0)
+            checkAgainstTask(this, editorText(s), bench_.progs[s].language, QString::fromStdString(bench_.progs[s].name));
+    });
     file->addSeparator();
     addAction(file, "printProgram", QStringLiteral("&Print program"), {}, [this] { printProgram(); });
     addAction(file, "printOutput", QStringLiteral("Print &text in Output tab"), {}, [this] { printOutput(); });
