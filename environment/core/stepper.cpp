@@ -121,7 +121,7 @@ void Stepper::runEnded()
 const compiler::SourceLines& Stepper::sourceLines()
 {
     if (!mapped_) {
-        lines_.build(tables_.currentLexemes(), tables_.symbols, machine_.pcode().last);
+        lines_.build(tables_.currentLexemes(), tables_.symbols, machine_.pcode().last, &machine_.pcode());
         mapped_ = true;
     }
     return lines_;
