@@ -91,7 +91,9 @@ bool Machine::bufferAdd(int ch)
     cell(ring.w) = ch;
     cell(ring.b + 2) = static_cast<int32_t>(next);
     ring.w = next;
-    if (keyEcho)
+    // Only what shows as a character is echoed: Escape, the arrows' control codes and the like
+    // still reach the buffer, but would stand in the console as empty boxes.
+    if (keyEcho && (ch == 13 || (ch >= 32 && ch != 127 && (ch < 128 || ch >= 160))))
         host.consoleAppend(std::string(1, static_cast<char>(ch)), false);
     key(0) = static_cast<int32_t>(ringCount(ring));
     return true;
