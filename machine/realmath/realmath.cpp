@@ -536,7 +536,7 @@ Scaled antilogTimes(int32_t a, int32_t b, int32_t m)
         return fault(Fault::Invalid);
     if (k >= 0)
         return fromInteger(static_cast<i128>(m) * static_cast<i128>(cappedPower(10, k)));
-    if (k < -38)
+    if (k < -36) // |m| < 10^36 / 2
         return {};
     return fromInteger(roundRatio(m, static_cast<i128>(cappedPower(10, -k))));
 }
