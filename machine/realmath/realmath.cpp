@@ -75,6 +75,18 @@ Scaled roundDD(dd v)
 {
     if (!(absD(v.hi) < 0x1p64)) // also NaN
         return fault(Fault::Invalid);
+    if (absD(v.hi) < 0x1p52) { // the common case, in 64 bits
+        int64_t t = static_cast<int64_t>(v.hi);
+        const double f = v.hi - static_cast<double>(t);
+        const double up = (f - 0.5) + v.lo;
+        const double down = (f + 0.5) + v.lo;
+        const bool odd = (t & 1) != 0;
+        if (up > 0 || (up == 0 && odd))
+            ++t;
+        else if (down < 0 || (down == 0 && odd))
+            --t;
+        return {static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(t)))};
+    }
     i128 t;
     double f, lo;
     if (absD(v.hi) >= 0x1p52) {
@@ -186,12 +198,29 @@ Scaled sqrtScaled(int64_t v, int32_t m)
 
 // ---- kernels
 
+// 1/k for k = 1 .. 80 in double-double, so that the series multiply where they would divide.
+// Formed once by the same IEEE operations, so the table is the same on every build.
+struct Reciprocals {
+    dd r[81];
+    Reciprocals()
+    {
+        for (int k = 1; k <= 80; ++k)
+            r[k] = dd{1, 0} / static_cast<double>(k);
+    }
+};
+
+const dd& reciprocal(int k)
+{
+    static const Reciprocals table;
+    return table.r[k];
+}
+
 dd sinSeries(dd x) // |x| <= pi/4
 {
     const dd x2 = x * x;
     dd term = x, sum = x;
     for (int k = 1; k < 20; ++k) {
-        term = term * x2 / static_cast<double>((2 * k) * (2 * k + 1));
+        term = term * x2 * reciprocal(2 * k) * reciprocal(2 * k + 1);
         sum = (k & 1) ? sum - term : sum + term;
         if (absD(term.hi) < 0x1p-112 * absD(sum.hi))
             break;
@@ -204,7 +233,7 @@ dd cosSeries(dd x) // |x| <= pi/4
     const dd x2 = x * x;
     dd term{1, 0}, sum{1, 0};
     for (int k = 1; k < 20; ++k) {
-        term = term * x2 / static_cast<double>((2 * k - 1) * (2 * k));
+        term = term * x2 * reciprocal(2 * k - 1) * reciprocal(2 * k);
         sum = (k & 1) ? sum - term : sum + term;
         if (absD(term.hi) < 0x1p-112)
             break;
@@ -262,7 +291,7 @@ dd atanUnit(dd t)
     dd power = t, sum = t;
     for (int k = 1; k < 30; ++k) {
         power = power * t2;
-        const dd term = power / static_cast<double>(2 * k + 1);
+        const dd term = power * reciprocal(2 * k + 1);
         sum = (k & 1) ? sum - term : sum + term;
         if (absD(term.hi) < 0x1p-112 * absD(sum.hi))
             break;
@@ -290,7 +319,7 @@ dd lnSeries(dd s)
     dd power = s, sum = s;
     for (int k = 1; k < 40; ++k) {
         power = power * s2;
-        const dd term = power / static_cast<double>(2 * k + 1);
+        const dd term = power * reciprocal(2 * k + 1);
         sum = sum + term;
         if (absD(term.hi) < 0x1p-112 * absD(sum.hi))
             break;
@@ -327,7 +356,7 @@ dd expDD(dd x) // |x| <= 64
     dd r = (x - Ln2 * kd) * 0x1p-10;
     dd term = r, sum = r;
     for (int n = 2; n < 20; ++n) {
-        term = term * r / static_cast<double>(n);
+        term = term * r * reciprocal(n);
         sum = sum + term;
         if (absD(term.hi) < 0x1p-112)
             break;
