@@ -394,6 +394,7 @@ struct Session {
 int compileCommand(Options& o)
 {
     Session s;
+    s.bench.analysisTables = false;
     if (const int bad = s.applySettings(o))
         return bad;
     if (const int bad = s.load(o, false))
@@ -550,6 +551,9 @@ int runCommand(Options& o)
     Session session;
     HeadlessHost& host = session.host;
     Workbench& bench = session.bench;
+    // Stepping and the memory display read the lexeme store and the symbol tables, never the
+    // analysis tables.
+    bench.analysisTables = false;
     host.virtualTime = o.virtualTime;
     host.queueInput(o.input);
     if (const int bad = session.applySettings(o))
