@@ -389,6 +389,58 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
     return n;
 }
 
+int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops, int& unitLines)
+{
+    auto returns = [](int k) { return k == Retn || k == Epilogue; };
+    const size_t begin = ops.size();
+    int counts[MaxUnitLines];
+    size_t starts[MaxUnitLines];
+    int n = 0;
+    int total = 0;
+    for (int l = first;; ++l) {
+        const size_t start = ops.size();
+        const int cycles = decodeLine(lines[l - first], ops, true);
+        // A return before the line's last operation changes the line register while the line
+        // goes on; such a line stays a line of its own.
+        bool early = false;
+        for (size_t i = start; i + 1 < ops.size(); ++i)
+            early = early || returns(ops[i].kind % KindCount);
+        if (early && n > 0) {
+            ops.resize(start);
+            break;
+        }
+        for (size_t i = start; i < ops.size(); ++i) {
+            ops[i].rline = static_cast<uint16_t>(l);
+            ops[i].delta = static_cast<uint16_t>(l - first);
+        }
+        counts[n] = cycles;
+        starts[n] = start;
+        ++n;
+        total += cycles;
+        const int k = ops.back().kind;
+        const bool falls = !early && (k == End || (k >= KindCount && !returns(k - KindCount)));
+        if (!falls || l >= last || n == MaxUnitLines)
+            break;
+        // Inside the unit the line end is only the way on to the next line's operations.
+        if (k == End)
+            ops.pop_back();
+        else
+            ops.back().kind = static_cast<uint16_t>(k - KindCount);
+    }
+    int after = total;
+    for (int j = 0; j < n; ++j) {
+        after -= counts[j];
+        const size_t end = j + 1 < n ? starts[j + 1] : ops.size();
+        for (size_t i = starts[j]; i < end && i < ops.size(); ++i) {
+            ops[i].corr = static_cast<uint16_t>(ops[i].corr + after);
+            ops[i].jcorr = static_cast<uint16_t>(ops[i].jcorr + after);
+        }
+    }
+    (void)begin;
+    unitLines = n;
+    return total;
+}
+
 void fusePrologue(const PCodeLine* lines, std::vector<Op>& ops)
 {
     if (ops.size() != 1 || ops[0].kind != KindCount + Pssr)

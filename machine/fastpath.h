@@ -162,14 +162,25 @@ struct Op {
     uint16_t corr = 0;  // instructions of the line after the first one of this operation
     uint16_t jcorr = 0; // instructions of the line after the branch of this operation
     uint16_t exitPos = 0; // position after the operation's last instruction and its operands
+    uint16_t rline = 0;   // the line the operation's instructions belong to
+    uint16_t delta = 0;   // rline less the first line of its unit (0 outside a unit)
 };
 
+// A unit is a run of lines decoded as one: each line but the last falls through to the next,
+// and none returns before its last operation, so that the line register holds the unit's first
+// line throughout and each operation knows its own (`delta`). It runs only when the cycle count
+// after all of its lines stays below the fast path's stop count, so that none of the line ends
+// inside it could be observed; otherwise the line runs alone.
 struct LineState {
-    const Op* first = nullptr;     // the line's first operation; null until decoded
-    const void* handler = nullptr; // first->handler, read without waiting for `first`
-    uint16_t cycles = 0;           // instructions the line runs when nothing hands over or branches
-    bool seen = false;             // entered once
+    const Op* unit = nullptr;          // the unit starting at this line (`first` when it is one line)
+    const void* unitHandler = nullptr; // unit->handler
+    const Op* first = nullptr;         // the line's first operation; null until decoded
+    const void* handler = nullptr;     // first->handler, read without waiting for `first`
+    uint32_t unitCycles = 0;           // instructions of the unit's lines, as `cycles`
+    uint16_t cycles = 0;               // instructions the line runs when nothing hands over or branches
+    bool seen = false;                 // entered once
 };
+constexpr int MaxUnitLines = 16;
 
 // Decoded operations in blocks that never move, so that a line's state can point at its first
 // operation while later lines are decoded. A line's operations are contiguous.
@@ -188,6 +199,11 @@ private:
 // Appends the operations of `line` to `ops` and returns the number of instructions they cover.
 // Every run of operations ends in End, a branch that always leaves the line, or Handover.
 int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse = true);
+
+// Appends the unit starting at lines[0] (line `first`; the store's last line is `last`) and
+// returns the instructions of its lines; `unitLines` tells how many lines it spans. Every
+// operation's rline and delta are set, and its corrections count the later lines too.
+int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops, int& unitLines);
 
 // When `ops` holds just the PSSR of lines[0] and lines[1], lines[2] are MEMC and STVV alone,
 // puts Prologue before the PSSR. lines[1] and lines[2] must exist.

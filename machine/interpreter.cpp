@@ -458,7 +458,6 @@ void Machine::execute()
     }
     const fast::Op* o = nullptr;
     const fast::LineState* const flines = fastLines.data();
-    int fline = 0; // the line whose operations run; RETN may already have changed `line`
     // A store claiming more lines than there can be ends each fast line at the exact line end.
     const int lastLine = std::min(store.last, MaxPCodeLines);
     // The fast line end is one compare of the cycle count against `*stopAt`, which is 0 whenever
@@ -844,11 +843,34 @@ fastLine:
             for (size_t i = 0; i < decoded.size(); ++i) {
                 first[i] = decoded[i];
                 first[i].handler = ftable[decoded[i].kind];
+                first[i].rline = static_cast<uint16_t>(line);
             }
             ls.first = first;
             ls.handler = first->handler;
+            ls.unit = first;
+            ls.unitHandler = first->handler;
+            ls.unitCycles = ls.cycles;
+            int unitLines = 1;
+            if (fuseOperations && line < lastLine) {
+                decoded.clear();
+                const int cycles = fast::decodeUnit(lines + line, line, lastLine, decoded, unitLines);
+                if (unitLines > 1) {
+                    fast::Op* const unit = fastOps.allocate(decoded.size());
+                    for (size_t i = 0; i < decoded.size(); ++i) {
+                        unit[i] = decoded[i];
+                        unit[i].handler = ftable[decoded[i].kind];
+                    }
+                    ls.unit = unit;
+                    ls.unitHandler = unit->handler;
+                    ls.unitCycles = static_cast<uint32_t>(cycles);
+                }
+            }
         }
-        fline = line;
+        if (cyc + ls.unitCycles < stopAt->load(std::memory_order_relaxed)) {
+            cyc += ls.unitCycles;
+            o = ls.unit;
+            goto* ls.unitHandler;
+        }
         cyc += ls.cycles;
         o = ls.first;
         goto* ls.handler;
@@ -861,7 +883,8 @@ fastLine:
 #define FLINEEND(jc, branched)                                                                      \
     do {                                                                                            \
         cyc -= (jc);                                                                                \
-        if (cyc >= stopAt->load(std::memory_order_relaxed) || line >= lastLine) [[unlikely]] {      \
+        const uint64_t stop = stopAt->load(std::memory_order_relaxed);                              \
+        if (cyc >= stop || line >= lastLine) [[unlikely]] {                                         \
             pos = o->exitPos;                                                                       \
             jumped = (branched);                                                                    \
             goto fastExit;                                                                          \
@@ -870,11 +893,18 @@ fastLine:
         const fast::LineState& nl = flines[line];                                                   \
         if (!nl.first) [[unlikely]]                                                                 \
             goto fastLine;                                                                          \
-        fline = line;                                                                               \
+        if (cyc + nl.unitCycles < stop) [[likely]] {                                                \
+            cyc += nl.unitCycles;                                                                   \
+            o = nl.unit;                                                                            \
+            goto* nl.unitHandler;                                                                   \
+        }                                                                                           \
         cyc += nl.cycles;                                                                           \
         o = nl.first;                                                                               \
         goto* nl.handler;                                                                           \
     } while (0)
+    // The end of a line that falls through: the line register becomes the operation's own line
+    // (a unit's lines after its first leave it at the first).
+#define FFALL() do { line += o->delta; FLINEEND(0, false); } while (0)
 #define FBRANCH() FLINEEND(o->jcorr, true)
 
 #define FNEXT() do { ++o; goto* o->handler; } while (0)
@@ -889,20 +919,22 @@ handover:
     // Nothing of this operation has happened: its first instruction runs on the exact path.
     cyc -= o->corr;
     pos = o->pos;
-    rec = lines + fline;
+    line += o->delta;
+    rec = lines + o->rline;
     v = rec->values.data();
     count = rec->count;
     jumped = false;
     code = count > 0 ? v[pos] : 0;
     goto fetched;
 
-f_end: FLINEEND(0, false);
+f_end: FFALL();
 
 f_slow:
     // The instruction runs as on the exact path, with the registers it would see there.
     cyc -= o->corr;
     pos = o->pos;
-    rec = lines + fline;
+    line += o->delta;
+    rec = lines + o->rline;
     SYNC();
     try {
         slowInstruction(*rec, o->a);
@@ -921,6 +953,7 @@ f_slow:
         goto afterSlow;
     }
     cyc += o->corr;
+    line -= o->delta;
     FNEXT();
 
 fastExit:
@@ -935,37 +968,37 @@ f_not: FNEED(1); stack[sp] = ~stack[sp]; FNEXT();
 f_neg: FNEED(1); stack[sp] = neg(stack[sp]); FNEXT();
 f_abs: FNEED(1); if (stack[sp] < 0) stack[sp] = neg(stack[sp]); FNEXT();
 f_pushk: FROOM(); stack[++sp] = o->a; FNEXT();
-f_pushk_t: FROOM(); stack[++sp] = o->a; FLINEEND(0, false);
+f_pushk_t: FROOM(); stack[++sp] = o->a; FFALL();
 f_pushg: FROOM(); stack[++sp] = mem[o->a]; FNEXT();
-f_pushg_t: FROOM(); stack[++sp] = mem[o->a]; FLINEEND(0, false);
+f_pushg_t: FROOM(); stack[++sp] = mem[o->a]; FFALL();
 f_pushl: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FNEXT(); }
-f_pushl_t: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FLINEEND(0, false); }
+f_pushl_t: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FFALL(); }
 f_pushr: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FROOM(); stack[++sp] = mem[r]; FNEXT(); }
 f_pushav: FROOM(); stack[sp + 1] = wrap(int64_t(mem[o->a]) + o->b); ++sp; FNEXT();
 f_pushgincr: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; FNEXT();
 f_pushgdecr: FROOM(); stack[sp + 1] = sub(mem[o->a], 1); ++sp; FNEXT();
 f_storeg: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
-f_storeg_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
+f_storeg_t: FNEED(1); mem[o->a] = stack[sp--]; FFALL();
 f_storel: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FNEXT(); }
-f_storel_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FLINEEND(0, false); }
+f_storel_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FFALL(); }
 f_storer: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FNEED(1); mem[r] = stack[sp--]; FNEXT(); }
 f_zerol: { FLOCAL(a, o->a, o->b); mem[a] = 0; FNEXT(); }
 f_movekg: FROOM(); mem[o->b] = o->a; FNEXT();
-f_movekg_t: FROOM(); mem[o->b] = o->a; FLINEEND(0, false);
+f_movekg_t: FROOM(); mem[o->b] = o->a; FFALL();
 f_movegg: FROOM(); mem[o->b] = mem[o->a]; FNEXT();
-f_movegg_t: FROOM(); mem[o->b] = mem[o->a]; FLINEEND(0, false);
+f_movegg_t: FROOM(); mem[o->b] = mem[o->a]; FFALL();
 f_movelg: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FNEXT(); }
-f_movelg_t: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FLINEEND(0, false); }
+f_movelg_t: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FFALL(); }
 f_movekl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FNEXT(); }
-f_movekl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FLINEEND(0, false); }
+f_movekl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FFALL(); }
 f_movegl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FNEXT(); }
-f_movegl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FLINEEND(0, false); }
+f_movegl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FFALL(); }
 f_lptr: { FNEED(1); const int32_t a = stack[sp]; FADDR(a); stack[sp] = mem[a]; FNEXT(); }
     // The push of the constant needs room too, although its value never reaches the stack.
 f_pushlplusk: { FLOCAL(a, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; stack[++sp] = add(mem[a], o->c); FNEXT(); }
 f_pushlsubtk: { FLOCAL(a, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; stack[++sp] = sub(mem[a], o->c); FNEXT(); }
 f_movell: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FNEXT(); }
-f_movell_t: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FLINEEND(0, false); }
+f_movell_t: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FFALL(); }
     // An array element's address: array address x, index i; TEST's check, then x + i + 1.
 #define FELEMENT(name, X, Y)                                                                           f_##name: {                                                                                            if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                                            X;                                                                                                 Y;                                                                                                 if (rangeCheck) {                                                                                      FADDR(x);                                                                                          if (i < 0 || i >= mem[x]) [[unlikely]] goto handover;                                          }                                                                                                  stack[++sp] = add(add(i, x), 1);                                                                   FNEXT();                                                                                       }
     FELEMENT(elemgg, const int32_t x = mem[o->a], const int32_t i = mem[o->c])
@@ -974,9 +1007,9 @@ f_movell_t: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = me
     FELEMENT(elemll, FLOCAL(xa, o->a, o->b); const int32_t x = mem[xa], FLOCAL(ia, o->c, o->d); const int32_t i = mem[ia])
 #undef FELEMENT
 f_storeindk: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FNEXT(); }
-f_storeindk_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FLINEEND(0, false); }
+f_storeindk_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FFALL(); }
 f_storeindg: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FNEXT(); }
-f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FLINEEND(0, false); }
+f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FFALL(); }
 #define F_LPTRIFNO(NEXT)                                                                            \
     {                                                                                               \
     FNEED(1);                                                                                       \
@@ -990,7 +1023,7 @@ f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a
     NEXT;                                                                                           \
 }
 f_lptrifno: F_LPTRIFNO(FNEXT())
-f_lptrifno_t: F_LPTRIFNO(FLINEEND(0, false))
+f_lptrifno_t: F_LPTRIFNO(FFALL())
 #undef F_LPTRIFNO
 // Every check of the five first, then their effects in order (E: the epilogue's operation).
 #define F_EPILOGUE_FAILS()                                                                             \
@@ -1012,16 +1045,16 @@ f_epilogue: F_EPILOGUE(FNEXT())
 f_epilogue_t: F_EPILOGUE(FLINEEND(0, false))
 #undef F_EPILOGUE
 f_addkg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FNEXT();
-f_addkg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FLINEEND(0, false);
+f_addkg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FFALL();
 f_addgg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FNEXT();
-f_addgg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FLINEEND(0, false);
+f_addgg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FFALL();
 f_pushgincrjump: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; line = o->c; FBRANCH();
 f_pushlincrjump: { FLOCAL(a, o->a, o->b); FROOM(); stack[sp + 1] = add(mem[a], 1); ++sp; line = o->c; FBRANCH(); }
     // The pop leaves room for the push.
 f_storegpushk: FNEED(1); mem[o->a] = stack[sp]; stack[sp] = o->b; FNEXT();
-f_storegpushk_t: FNEED(1); mem[o->a] = stack[sp]; stack[sp] = o->b; FLINEEND(0, false);
+f_storegpushk_t: FNEED(1); mem[o->a] = stack[sp]; stack[sp] = o->b; FFALL();
 f_storelpushk: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp]; stack[sp] = o->c; FNEXT(); }
-f_storelpushk_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp]; stack[sp] = o->c; FLINEEND(0, false); }
+f_storelpushk_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp]; stack[sp] = o->c; FFALL(); }
 f_sptr: { FNEED(2); const int32_t a = stack[sp]; FADDR(a); mem[a] = stack[sp - 1]; sp -= 2; FNEXT(); }
 f_test: {
     FNEED(2);
@@ -1045,12 +1078,12 @@ f_jump: line = o->a; FBRANCH();
     NEXT;                                                                                           \
 }
 f_ifno: F_IFNO(FNEXT())
-f_ifno_t: F_IFNO(FLINEEND(0, false))
+f_ifno_t: F_IFNO(FFALL())
 #undef F_IFNO
 f_subr:
     if (returnHeight >= ReturnStackSize) [[unlikely]]
         goto handover;
-    returns[static_cast<size_t>(++returnHeight)] = line;
+    returns[static_cast<size_t>(++returnHeight)] = line + o->delta;
     line = o->a;
     FBRANCH();
 #define F_RETN(NEXT)                                                                                \
@@ -1067,7 +1100,7 @@ f_retn_t: F_RETN(FLINEEND(0, false))
     registers[static_cast<size_t>(++registerHeight)] = o->a;                                        \
     NEXT;
 f_pssr: F_PSSR(FNEXT())
-f_pssr_t: F_PSSR(FLINEEND(0, false))
+f_pssr_t: F_PSSR(FFALL())
 #undef F_PSSR
 f_plsr:
     if (registerHeight <= 0) [[unlikely]]
@@ -1085,7 +1118,7 @@ f_stmt: {
 }
 f_ldmb: FROOM(); stack[sp + 1] = mem[o->a]; ++sp; FNEXT();
 f_stmb: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
-f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
+f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FFALL();
 // Both limits are checked before anything changes; the exact path shows their messages.
 #define F_MEMC(NEXT)                                                                                \
     {                                                                                               \
@@ -1103,7 +1136,7 @@ f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
     NEXT;                                                                                           \
 }
 f_memc: F_MEMC(FNEXT())
-f_memc_t: F_MEMC(FLINEEND(0, false))
+f_memc_t: F_MEMC(FFALL())
 #undef F_MEMC
 // PSSR, MEMC and STVV on three lines: every check of the three and of the two line ends between
 // them first; if any would need attention, the first line runs as it is (its PSSR follows).
@@ -1130,7 +1163,6 @@ f_prologue_t: {
     mem[target] = stack[sp--];
     cyc += 2;
     line += 2;
-    fline = line;
     FLINEEND(0, false);
 }
 // The result move and the epilogue of the next line: every check of both and of the line end
@@ -1209,17 +1241,17 @@ f_hfix: heapFix = heapTop; FNEXT();
     f_##name##_lif##sfx: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];          \
         const int32_t a = stack[sp--]; if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }
     FCOMPAREIFNO(eqal, , a == b, FNEXT())
-    FCOMPAREIFNO(eqal, _t, a == b, FLINEEND(0, false))
+    FCOMPAREIFNO(eqal, _t, a == b, FFALL())
     FCOMPAREIFNO(noeq, , a != b, FNEXT())
-    FCOMPAREIFNO(noeq, _t, a != b, FLINEEND(0, false))
+    FCOMPAREIFNO(noeq, _t, a != b, FFALL())
     FCOMPAREIFNO(less, , a < b, FNEXT())
-    FCOMPAREIFNO(less, _t, a < b, FLINEEND(0, false))
+    FCOMPAREIFNO(less, _t, a < b, FFALL())
     FCOMPAREIFNO(more, , a > b, FNEXT())
-    FCOMPAREIFNO(more, _t, a > b, FLINEEND(0, false))
+    FCOMPAREIFNO(more, _t, a > b, FFALL())
     FCOMPAREIFNO(lseq, , a <= b, FNEXT())
-    FCOMPAREIFNO(lseq, _t, a <= b, FLINEEND(0, false))
+    FCOMPAREIFNO(lseq, _t, a <= b, FFALL())
     FCOMPAREIFNO(mreq, , a >= b, FNEXT())
-    FCOMPAREIFNO(mreq, _t, a >= b, FLINEEND(0, false))
+    FCOMPAREIFNO(mreq, _t, a >= b, FFALL())
     // A global or local against a constant, then IFNO (target line - 1 in D).
 #define FCOMPARECONST(name, sfx, cond, NEXT)                                                                \
     f_##name##_gkif##sfx: { if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                         \
@@ -1229,17 +1261,17 @@ f_hfix: heapFix = heapTop; FNEXT();
         const int32_t a = mem[ad]; const int32_t b = o->c;                                                  \
         if (!(cond)) { line = o->d; FBRANCH(); } NEXT; }
     FCOMPARECONST(eqal, , a == b, FNEXT())
-    FCOMPARECONST(eqal, _t, a == b, FLINEEND(0, false))
+    FCOMPARECONST(eqal, _t, a == b, FFALL())
     FCOMPARECONST(noeq, , a != b, FNEXT())
-    FCOMPARECONST(noeq, _t, a != b, FLINEEND(0, false))
+    FCOMPARECONST(noeq, _t, a != b, FFALL())
     FCOMPARECONST(less, , a < b, FNEXT())
-    FCOMPARECONST(less, _t, a < b, FLINEEND(0, false))
+    FCOMPARECONST(less, _t, a < b, FFALL())
     FCOMPARECONST(more, , a > b, FNEXT())
-    FCOMPARECONST(more, _t, a > b, FLINEEND(0, false))
+    FCOMPARECONST(more, _t, a > b, FFALL())
     FCOMPARECONST(lseq, , a <= b, FNEXT())
-    FCOMPARECONST(lseq, _t, a <= b, FLINEEND(0, false))
+    FCOMPARECONST(lseq, _t, a <= b, FFALL())
     FCOMPARECONST(mreq, , a >= b, FNEXT())
-    FCOMPARECONST(mreq, _t, a >= b, FLINEEND(0, false))
+    FCOMPARECONST(mreq, _t, a >= b, FFALL())
 #undef FCOMPARECONST
 #undef FBINARY
 #undef FDIVIDE
@@ -1251,6 +1283,7 @@ f_hfix: heapFix = heapTop; FNEXT();
 #undef FLOCAL
 #undef FLINEEND
 #undef FBRANCH
+#undef FFALL
 
 #undef SYNC
 #undef RELOAD
