@@ -19,7 +19,7 @@ check() { # function expected words...
   local fn=$1 expected=$2
   shift 2
   COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMPREPLY=()
-  "$fn"
+  "$fn" || true
   local got="${COMPREPLY[*]}"
   if [ "$got" != "$expected" ]; then
     echo "FAIL: '$*' completes to '$got', expected '$expected'" >&2
