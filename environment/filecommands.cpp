@@ -8,6 +8,7 @@
 #include "confirmdialog.h"
 #include "exportdialog.h"
 #include "files.h"
+#include "settingspaths.h"
 #include "languages.h"
 #include "taskcheck.h"
 #include "optionsfile.h"
@@ -416,7 +417,17 @@ void MainWindow::printConsole() { printPane(console(), QStringLiteral("Text from
 
 // ---- the options file -------------------------------------------------------------------
 
-QString MainWindow::defaultOptionsFile() const { return qpath(bench_.homeDir + "Default.sko"); }
+QString MainWindow::defaultOptionsFile() const
+{
+    return qpath(bench_.optionsFile.empty() ? bench_.homeDir + "Default.sko" : bench_.optionsFile);
+}
+
+// The options dialogs start where the default file lives (created, so that saving can go there).
+static std::string optionsDirectoryOf(const std::string& defaultFile)
+{
+    makeFolderFor(defaultFile);
+    return directoryOf(defaultFile);
+}
 
 bool MainWindow::readOptions(const QString& path)
 {
@@ -439,7 +450,7 @@ void MainWindow::loadOptions()
 {
     if (!idle())
         return;
-    const std::optional<QString> path = fileDialog(FileKind::LoadOptions, bench_.homeDir, "Default.sko");
+    const std::optional<QString> path = fileDialog(FileKind::LoadOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
     if (path)
         readOptions(*path);
 }
@@ -448,7 +459,7 @@ void MainWindow::saveOptions()
 {
     if (!idle())
         return;
-    const std::optional<QString> path = fileDialog(FileKind::SaveOptions, bench_.homeDir, "Default.sko");
+    const std::optional<QString> path = fileDialog(FileKind::SaveOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
     if (!path)
         return;
     std::string error;

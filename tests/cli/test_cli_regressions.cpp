@@ -247,11 +247,14 @@ TEST_F(CliRuns, BarInsideATextKeepsEveryTraceAndListingField)
         for (const char* listing : {"PCodeAD", "PCodeAH", "PCodeND", "PCodeNH"}) {
             const auto t = skelmarc({"table", listing, p});
             EXPECT_EQ(t.status, 0) << t.err;
-            for (const std::string& row : split(t.out, '\n'))
-                if (!row.empty())
+            for (const std::string& row : split(t.out, '\n')) {
+                if (!row.empty()) {
                     EXPECT_LE(split(row, '|').size(), 11u) << listing << ": " << row;
-            if (std::string(listing) == "PCodeAD" && !c.listedAD.empty())
+                }
+            }
+            if (std::string(listing) == "PCodeAD" && !c.listedAD.empty()) {
                 EXPECT_NE(t.out.find("\n3|" + c.listedAD + "|TEXT|NEWL\n"), std::string::npos) << t.out;
+            }
         }
         // The Lexemes grid splits its rows the same way: the string lexeme keeps its columns.
         std::string shown;

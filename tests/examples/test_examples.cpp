@@ -364,8 +364,9 @@ TEST(CompactFormat, DecodedExamplesLayOutAsTheirSources)
             const std::string source = exampleSource(language, k);
             const std::string decoded = decodeExample(language, compileText(language, source).encoded);
             EXPECT_EQ(layOut(decoded, stripped), layOut(source, stripped)) << exampleResource(language, k);
-            if (language == Pascal) // nothing of a Pascal example's text is lost but its comments
+            if (language == Pascal) { // nothing of a Pascal example's text is lost but its comments
                 EXPECT_EQ(layOut(decoded, tools::FormatOptions::builtInLayout()), layOut(source, stripped));
+            }
             ++compared;
         }
     }

@@ -8,10 +8,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/skelmarc share/man/man1/skelmarc.1 share/man/man1/skelmar.1 share/skelmar/installed; do
+for f in bin/skelmarc share/man/man1/skelmarc.1.gz share/man/man1/skelmar.1.gz share/skelmar/installed \
+         share/doc/skelmar/copyright share/doc/skelmar/changelog.gz share/skelmar/doc/learners-guide.html \
+         share/skelmar/doc/teachers-guide.html share/bash-completion/completions/skelmarc; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
-grep -q "Skelmar $version" "$prefix/share/man/man1/skelmarc.1" || fail "man page without the version"
+zcat "$prefix/share/man/man1/skelmarc.1.gz" | grep -q "Skelmar $version" || fail "man page without the version"
+zcat "$prefix/share/doc/skelmar/changelog.gz" | head -n 1 | grep -q "^skelmar ($version)" ||
+  fail "the changelog's first entry is not this version"
 
 [ "$("$prefix/bin/skelmarc" --version)" = "skelmarc $version" ] || fail "skelmarc --version"
 

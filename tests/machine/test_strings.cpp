@@ -288,8 +288,9 @@ TEST(HeapStrings, CopyAndCaseStopAtTheEndOfTheHeap)
         for (int32_t a = address; a <= 25000 && a < address + static_cast<int>(std::strlen(c.stored)); ++a)
             cells.push_back(static_cast<char>(t.m.peek(a)));
         EXPECT_EQ(cells, c.stored) << c.tail << c.room;
-        if (fits)
+        if (fits) {
             EXPECT_EQ(t.m.peek(address + 5), 0);
+        }
     }
 }
 
