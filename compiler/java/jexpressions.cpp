@@ -30,7 +30,7 @@ bool Parser::expectType(const Value& v, int type, int at)
         return false;
     const bool fits = v.type == type || (type == Integer && v.type == Char);
     if (!fits) {
-        record(typeError(type, v.type), at);
+        record("SynJ57jtype: " + typeError(type, v.type), at);
         return false;
     }
     return true;
@@ -113,7 +113,7 @@ Parser::Value Parser::conditional()
     if (numeric(yes.type) && numeric(no.type))
         return {yes.type == no.type ? yes.type : Integer};
     if (yes.type != no.type) {
-        record(typeError(yes.type, no.type), b);
+        record("SynJ57jtype: " + typeError(yes.type, no.type), b);
         return {};
     }
     (void)a;
@@ -493,6 +493,12 @@ Parser::Value Parser::name()
     if (sym.findNative(t) != 0) {
         record("SubJ6jcall: A call of " + t + " needs brackets: " + t + "(" + sym.subroutine(sym.findNative(t)).parameterNames +
                    ")",
+               at);
+        return {};
+    }
+    if (kind(at + 1) == JLParen) {
+        record("SubJ8jcall: There is no method " + quoted(at) + " - declare it in the class, as in void " + t +
+                   "() { }",
                at);
         return {};
     }

@@ -296,8 +296,11 @@ void lexProgram(const SourceText& source, SourceModel& model)
         if (model.errors.failed())
             break;
     }
-    if (comment && !model.errors.failed())
+    if (comment && !model.errors.failed()) {
+        // Shown where the comment opens: that is where a "*/" is missing.
+        model.line = model.comments[model.comments.count].line;
         model.appendError("/*", OpenCommentMessage);
+    }
     model.finishComments();
 }
 

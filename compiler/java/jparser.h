@@ -66,6 +66,7 @@ private:
     std::string structures_;                 // letters of the open control structures
     int depth_ = 0;                          // expression nesting
     int classClose_ = 0;
+    int lastJump_ = -1; // the line the last statement-level jump ended
     int scratch_ = 0; // frame cell for values a statement throws away
 
     // ---- helpers
@@ -113,6 +114,8 @@ private:
     void elementAssignment(int v, int at);
     void printStatement();
     void discard(int type);
+    int jumpAhead(int opcode);
+    void jumpBack(int opcode, int target);
     bool conditionInBrackets();
     void openScope();
     void closeScope();

@@ -16,6 +16,24 @@ namespace {
 constexpr const char* Unreachable = "SynJ20jstmt: This statement can never be reached";
 }
 
+// A jump ends its line: code after one, even one that cannot be reached, starts a new line.
+int Parser::jumpAhead(int opcode)
+{
+    if (code.line() == lastJump_)
+        code.newLine();
+    const int line = code.forwardJump(opcode);
+    lastJump_ = line;
+    return line;
+}
+
+void Parser::jumpBack(int opcode, int target)
+{
+    if (code.line() == lastJump_)
+        code.newLine();
+    code.put(opcode, target);
+    lastJump_ = code.line();
+}
+
 // ---- scopes and definite assignment ------------------------------------------------------
 
 void Parser::openScope() { scopeMarks_.push_back(scope_.size()); }
@@ -283,7 +301,7 @@ void Parser::ifStatement(int level)
     ++pos;
     if (!conditionInBrackets())
         return;
-    const int jump = code.forwardJump(op::IFNO);
+    const int jump = jumpAhead(op::IFNO);
     const auto before = assignedState();
     structures_ += 'I';
     statement(level + 1);
@@ -301,7 +319,7 @@ void Parser::ifStatement(int level)
     const auto afterThen = assignedState();
     setIndent(pos, level);
     c.recordUse(pos);
-    const int skip = code.forwardJump(op::JUMP);
+    const int skip = jumpAhead(op::JUMP);
     code.newLine();
     code.completeJump(jump, code.line());
     code.stamp(pos);
@@ -342,7 +360,7 @@ void Parser::whileStatement(int level)
     const bool endless = kind(pos + 1) == JTrue && kind(pos + 2) == JRParen;
     if (!conditionInBrackets())
         return;
-    const int exit = code.forwardJump(op::IFNO);
+    const int exit = jumpAhead(op::IFNO);
     const auto before = assignedState();
     loops_.push_back({});
     loops_.back().continueLine = top;
@@ -351,7 +369,7 @@ void Parser::whileStatement(int level)
     structures_.pop_back();
     if (failed())
         return;
-    code.put(op::JUMP, top);
+    jumpBack(op::JUMP, top);
     Loop loop = std::move(loops_.back());
     loops_.pop_back();
     code.newLine();
@@ -392,7 +410,7 @@ void Parser::doStatement(int level)
         return;
     // Loops back while the condition holds: NOT then IFNO.
     code.put(op::NOT_);
-    code.put(op::IFNO, top);
+    jumpBack(op::IFNO, top);
     if (!expect(JSemicolon, "SynJ16jdo"))
         return;
     ++pos;
@@ -443,7 +461,7 @@ void Parser::forStatement(int level)
             record("SynJ14jcond: A condition must be boolean - " + std::string(typeName(v.type)) + " found", at);
             return;
         }
-        exit = code.forwardJump(op::IFNO);
+        exit = jumpAhead(op::IFNO);
     }
     if (!expect(JSemicolon, "SynJ17jfor"))
         return;
@@ -487,7 +505,7 @@ void Parser::forStatement(int level)
             return;
         }
     }
-    code.put(op::JUMP, top);
+    jumpBack(op::JUMP, top);
     pos = after;
     code.newLine();
     if (exit)
@@ -523,7 +541,7 @@ void Parser::switchStatement(int level)
     Tsubr& r = sym.subroutine(method_);
     const int cell = ++r.memory;
     code.put(op::STVV, method_, cell);
-    const int dispatch = code.forwardJump(op::JUMP);
+    const int dispatch = jumpAhead(op::JUMP);
     setIndent(pos, level);
     if (!expect(JLBrace, "SynJ18jswitch"))
         return;
@@ -588,7 +606,7 @@ void Parser::switchStatement(int level)
                 if (n != pos)
                     value = static_cast<int32_t>(0u - static_cast<uint32_t>(value));
                 if (type != Integer && type != Char) {
-                    record(typeError(v.type, type), n);
+                    record("SynJ57jtype: " + typeError(v.type, type), n);
                     return;
                 }
                 for (const Label& l : labels)
@@ -613,13 +631,14 @@ void Parser::switchStatement(int level)
     }
     if (failed())
         return;
+    const bool lastReaches = reachable_;
     structures_.pop_back();
     setIndent(pos, level);
     ++pos;
     closeScope();
     Loop loop = std::move(loops_.back());
     loops_.pop_back();
-    const int out = code.forwardJump(op::JUMP);
+    const int out = jumpAhead(op::JUMP);
     code.newLine();
     code.completeJump(dispatch, code.line());
     std::vector<int> ends{out};
@@ -627,20 +646,21 @@ void Parser::switchStatement(int level)
         code.put(op::LDVV, method_, cell);
         code.put(op::LDIN, l.value);
         code.put(op::NOEQ);
-        code.put(op::IFNO, l.line);
+        jumpBack(op::IFNO, l.line);
         code.newLine();
     }
     if (defaultLine != 0)
-        code.put(op::JUMP, defaultLine);
+        jumpBack(op::JUMP, defaultLine);
     else
-        ends.push_back(code.forwardJump(op::JUMP));
+        ends.push_back(jumpAhead(op::JUMP));
     code.newLine();
     for (int j : ends)
         code.completeJump(j, code.line());
     for (int j : loop.breaks)
         code.completeJump(j, code.line());
     setAssigned(before);
-    reachable_ = true;
+    // As in Java: past a switch only without a default, by a break, or off the end of the last group.
+    reachable_ = defaultLine == 0 || loop.broken || lastReaches || !any;
 }
 
 void Parser::jumpStatement()
@@ -663,12 +683,12 @@ void Parser::jumpStatement()
     code.newLine();
     code.stamp(at);
     if (isBreak) {
-        loop.breaks.push_back(code.forwardJump(op::JUMP));
+        loop.breaks.push_back(jumpAhead(op::JUMP));
         loop.broken = true;
     } else if (loop.continueLine != 0) {
-        code.put(op::JUMP, loop.continueLine);
+        jumpBack(op::JUMP, loop.continueLine);
     } else {
-        loop.continues.push_back(code.forwardJump(op::JUMP));
+        loop.continues.push_back(jumpAhead(op::JUMP));
     }
     ++pos;
     if (!expect(JSemicolon, "SynJ26jstmt"))
@@ -700,7 +720,7 @@ void Parser::returnStatement()
         const Tsubr& r = sym.subroutine(method_);
         code.storeVariable(r.variableBase + 1);
     }
-    returns_.push_back(code.forwardJump(op::JUMP));
+    returns_.push_back(jumpAhead(op::JUMP));
     if (!expect(JSemicolon, "SynJ26jstmt"))
         return;
     ++pos;
@@ -752,6 +772,11 @@ void Parser::expressionStatement(bool needSemicolon)
             discard(callNative(n, pos, true).type);
         } else if (sym.findConstant(c.name(pos)) != 0 && kind(pos + 1) != JLParen) {
             record("VarJ3jassign: " + quoted(pos) + " is final - its value cannot be changed", pos);
+            return;
+        } else if (kind(pos + 1) == JLParen) {
+            record("SubJ8jcall: There is no method " + quoted(pos) + " - declare it in the class, as in void " +
+                       text(pos) + "() { }",
+                   pos);
             return;
         } else {
             record("VarJ5jname: " + quoted(pos) + " is not declared - declare it with its type, as in int " + text(pos) +

@@ -408,7 +408,7 @@ void Parser::declareField(int type, bool isArray, bool isFinal, int first)
             if (const int after = constantValue(init, ctype, value); after != 0) {
                 const bool fits = ctype == type || (type == Integer && ctype == Char);
                 if (!fits) {
-                    record(typeError(type, ctype), init);
+                    record("SynJ57jtype: " + typeError(type, ctype), init);
                     return;
                 }
                 const std::string t = ctype == String ? literalText(text(after - 1)) : std::string{};
