@@ -332,8 +332,10 @@ Parser::Value Parser::unary()
             record(typeError(Integer, v.type), at + 1);
             return {};
         }
-        if (k == JMinus)
+        if (k == JMinus) {
+            c.lexemes.edit(at).kind = JNegate;
             code.put(op::NEG);
+        }
         return {Integer};
     }
     if (k == JIncrement || k == JDecrement) {

@@ -78,9 +78,10 @@ enum Kind : uint8_t {
     JKeycode,
     JQuery,
     JError = 68,
+    JNegate = 69, // "-" before one operand, as the parser rewrites it
 };
 
-constexpr int KindCount = 69;
+constexpr int KindCount = 70;
 constexpr int LastKeyword = JWhile;
 
 inline constexpr std::array<const char*, KindCount> kindNames = {
@@ -91,7 +92,7 @@ inline constexpr std::array<const char*, KindCount> kindNames = {
     "=",        "+=",       "-=",      "*=",      "/=",      "%=",      "++",       "--",      "+",
     "-",        "*",        "/",       "%",       "==",      "!=",      "<",        ">",       "<=",
     ">=",       "&&",       "||",      "!",       "&",       "|",       "^",        "decnum",  "hexnum",
-    "char_val", "str_val",  "identifier", "keycode", "?input", "error",
+    "char_val", "str_val",  "identifier", "keycode", "?input", "error", "-",
 };
 
 inline const char* kindName(int k) { return k >= 0 && k < KindCount ? kindNames[static_cast<size_t>(k)] : ""; }

@@ -64,6 +64,8 @@ private:
         while (pos < text.size()) {
             const char c = text[pos];
             if (c == '*' && at(pos + 1) == '/') {
+                model.addCommentChar('*');
+                model.addCommentChar('/');
                 pos += 2;
                 comment = false;
                 return;
@@ -96,14 +98,17 @@ private:
             return;
         case '/':
             if (n == '/') {
+                // A comment keeps its delimiters, so the formatter writes it back as it was.
                 model.openComment();
-                for (size_t i = pos + 2; i < text.size() && text[i] != LineEnd; ++i)
+                for (size_t i = pos; i < text.size() && text[i] != LineEnd; ++i)
                     model.addCommentChar(text[i]);
                 pos = text.size();
                 return;
             }
             if (n == '*') {
                 model.openComment();
+                model.addCommentChar('/');
+                model.addCommentChar('*');
                 pos += 2;
                 comment = true;
                 return;

@@ -67,6 +67,7 @@ private:
     int depth_ = 0;                          // expression nesting
     int classClose_ = 0;
     int lastJump_ = -1; // the line the last statement-level jump ended
+    bool body_ = false; // the next statement is a control structure's body
     int scratch_ = 0; // frame cell for values a statement throws away
 
     // ---- helpers

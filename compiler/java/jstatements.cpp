@@ -87,7 +87,8 @@ void Parser::block(int level)
             record("BlkJ8jblock: \"}\" expected before the end of the program", lex.count);
             return;
         }
-        statement(level + 1);
+        body_ = true;
+    statement(level + 1);
     }
     if (failed())
         return;
@@ -105,9 +106,12 @@ void Parser::statement(int level)
         record(Unreachable, first);
         return;
     }
+    const bool body = body_;
+    body_ = false;
     switch (kind(first)) {
     case JLBrace:
-        block(level);
+        // A block that is a control structure's body has its braces at the structure's level.
+        block(body ? level - 1 : level);
         return;
     case JSemicolon:
         ++pos;
@@ -304,6 +308,7 @@ void Parser::ifStatement(int level)
     const int jump = jumpAhead(op::IFNO);
     const auto before = assignedState();
     structures_ += 'I';
+    body_ = true;
     statement(level + 1);
     structures_.pop_back();
     if (failed())
@@ -333,7 +338,8 @@ void Parser::ifStatement(int level)
         structures_.pop_back();
         ifStatement(level);
     } else {
-        statement(level + 1);
+        body_ = true;
+    statement(level + 1);
         structures_.pop_back();
     }
     if (failed())
@@ -365,6 +371,7 @@ void Parser::whileStatement(int level)
     loops_.push_back({});
     loops_.back().continueLine = top;
     structures_ += 'W';
+    body_ = true;
     statement(level + 1);
     structures_.pop_back();
     if (failed())
@@ -389,6 +396,7 @@ void Parser::doStatement(int level)
     ++pos;
     loops_.push_back({});
     structures_ += 'D';
+    body_ = true;
     statement(level + 1);
     structures_.pop_back();
     if (failed())
@@ -483,6 +491,7 @@ void Parser::forStatement(int level)
     ++pos;
     loops_.push_back({});
     structures_ += 'F';
+    body_ = true;
     statement(level + 1);
     structures_.pop_back();
     if (failed())
