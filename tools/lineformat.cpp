@@ -191,7 +191,17 @@ protected:
         } else if (!line_.empty()) {
             line_ += ' ';
         }
-        line_ += c.text;
+        if (rules_.freeLines) {
+            // A Java comment over lines holds a carriage return for each line end.
+            for (char ch : c.text) {
+                if (ch == 13)
+                    pushLine();
+                else
+                    line_ += ch;
+            }
+        } else {
+            line_ += c.text;
+        }
         pushLine();
         afterComment_ = true;
     }

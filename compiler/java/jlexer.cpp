@@ -293,8 +293,6 @@ void lexProgram(const SourceText& source, SourceModel& model)
         ++model.line;
         ++model.pendingNewlines;
         model.pendingSpaces = 0;
-        if (comment)
-            model.addCommentChar(LineEnd);
         buffer.assign(source.line(n));
         buffer.push_back(LineEnd);
         LineLexer(model, buffer, comment).lex();
