@@ -83,7 +83,7 @@ const char* const formatHelp =
     "                  and the error shown (exit status 1)\n";
 const char* const commonHelp =
     "\n"
-    "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python), an export file (.skx)\n"
+    "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python, .skj Java), an export file (.skx)\n"
     "or, for run, a compiled PCode file (.skc); the language comes from the extension (for an\n"
     "export file from its header) unless --language is given.\n"
     "\n"

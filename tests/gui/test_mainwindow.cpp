@@ -403,7 +403,7 @@ TEST_F(Window, JavaSkeletonCompilesAndRuns)
 {
     w.chooseLanguage(environment::Java);
     EXPECT_EQ(w.languageLabel()->text(), "JAVA");
-    setText(1, environment::skeletonText(environment::Java));
+    setText(1, QString::fromStdString(environment::skeletonText(environment::Java)));
     click(w.runButtonWidget());
     EXPECT_TRUE(shown.empty()) << shown[0].text.toStdString();
     EXPECT_GT(m().cycles, 0u);
