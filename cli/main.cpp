@@ -73,7 +73,7 @@ const char* const exportHelp =
     "                  compile, then write the export/upload file: the program's name,\n"
     "                  author (USERNAME), date, time, language, command usage, text and PCode\n";
 const char* const exampleHelp =
-    "  example LANG N  print built-in example N (1-40) of pascal, basic or python as the window\n"
+    "  example LANG N  print built-in example N (1-40) of pascal, basic, python or java as the window\n"
     "                  loads it\n"
     "  example LANG --list\n"
     "                  list the examples of a language: number|group|name\n";
@@ -85,12 +85,12 @@ const char* const formatHelp =
     "                  and the error shown (exit status 1)\n";
 const char* const commonHelp =
     "\n"
-    "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python), an export file (.skx)\n"
+    "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python, .skj Java), an export file (.skx)\n"
     "or, for run, a compiled PCode file (.skc); the language comes from the extension (for an\n"
     "export file from its header) unless --language is given.\n"
     "\n"
     "options of every command:\n"
-    "  --language L       pascal, basic or python, whatever the extension says\n"
+    "  --language L       pascal, basic, python or java, whatever the extension says\n"
     "  --options FILE.sko the settings of an options file, read as the window reads it\n"
     "  --set KEY=VALUE    any setting by its options-file key (several apply in order,\n"
     "                     after --options)\n"
@@ -233,9 +233,9 @@ int parse(int argc, char** argv, Options& o)
             if (!value(o.out))
                 return usage("-o needs a file name");
         } else if (a == "--language") {
-            if (!value(v) || !(v == "pascal" || v == "basic" || v == "python"))
-                return usage("--language takes pascal, basic or python");
-            o.language = v == "pascal" ? 1 : v == "basic" ? 3 : 4;
+            if (!value(v) || !(v == "pascal" || v == "basic" || v == "python" || v == "java"))
+                return usage("--language takes pascal, basic, python or java");
+            o.language = v == "pascal" ? 1 : v == "java" ? 2 : v == "basic" ? 3 : 4;
         } else if (a == "--input") {
             if (!value(v))
                 return usage("--input needs a text");
@@ -295,9 +295,9 @@ int parse(int argc, char** argv, Options& o)
         if (positional.size() != (o.list ? 2u : 3u))
             return usage("example takes a language and a number, or a language and --list");
         const std::string& l = positional[1];
-        if (!(l == "pascal" || l == "basic" || l == "python"))
-            return usage("example takes pascal, basic or python");
-        o.language = l == "pascal" ? 1 : l == "basic" ? 3 : 4;
+        if (!(l == "pascal" || l == "basic" || l == "python" || l == "java"))
+            return usage("example takes pascal, basic, python or java");
+        o.language = l == "pascal" ? 1 : l == "java" ? 2 : l == "basic" ? 3 : 4;
         if (!o.list)
             o.table = positional[2]; // the example's number
         return Ok;

@@ -381,7 +381,6 @@ void MainWindow::buildMenus()
         QAction* a = addAction(languages, (std::string("language") + r.name).c_str(), QString::fromLatin1(r.dialect),
                                QString::fromLatin1(r.shortcut), [this, l] { chooseLanguage(l); });
         a->setCheckable(true);
-        a->setVisible(l != Java);
         languageGroup_->addAction(a);
         languageActions_[static_cast<size_t>(l)] = a;
         idleOnly_.push_back(a);
