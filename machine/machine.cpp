@@ -118,6 +118,7 @@ void Machine::resetForRun(bool trace)
     memoryControl[0] = 0;
     memoryHigh = 0;
     heapTop = heapFix = heapHigh = heapBase - 1;
+    buffers_.clear();
 
     host.consoleClear();
     host.outputClear();

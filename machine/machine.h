@@ -227,6 +227,13 @@ public:
     void readStringInto(int32_t a, bool release, std::string& out, size_t limit = std::string::npos);
     int32_t stringLength(int32_t a); // SLEN
     int32_t newBuffer(int32_t m);    // BUFR's buffer; returns its address or 0 after overflow
+    // When a new string or buffer would not fit, the heap is first searched for temporaries that
+    // nothing refers to any more (above the fix point, at the top of the heap) and the heap top
+    // is lowered below them; nothing moves, and a run that never fills the heap is untouched.
+    // Off only in tests that compare against runs without it.
+    bool reclaimStrings = true;
+    // Subroutine calls open at once from which a full heap is put down to runaway recursion.
+    static constexpr int RecursionDepth = 100;
     // Shows an overflow message and stops the run at the end of the current line.
     void overflowStop(const char* message);
 
@@ -276,6 +283,12 @@ private:
     int32_t newStringFromCells(const int32_t* from, size_t count);
     template <class Copy>
     int32_t appendString(size_t count, Copy copy);
+    // Lowers the heap top to the last heap cell that something may still refer to (see
+    // reclaimStrings); the evaluation stack's top is left out, as the new string replaces it.
+    void reclaimHeap();
+    const char* heapOverflowMessage(bool buffer) const;
+    // The buffers BUFR made in this run (first cell, last cell): their extent is not a string's.
+    std::vector<std::pair<int32_t, int32_t>> buffers_;
     void execReal(int code);        // 32..47
     void traceBefore(const PCodeLine& record, int code);
     void traceAfter();

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, OverflowStop, ::testing::Values(
     OverflowCase{"PSSR 1 JUMP 1", "Subroutine register stack overflow - probable cause is unterminated recursion"},
     OverflowCase{"MEMC 1 0 JUMP 1", "Memory pointer stack overflow - probable cause is unterminated recursion"},
     OverflowCase{"LDIN 100 STMT MEMC 1 1000", "Memory Stack overflow into Memory Heap - probable cause is unterminated recursion"},
-    OverflowCase{"LSTR \"abcdefghijklmnop\" JUMP 1", "Heap overflow on string creation - probable cause is unterminated recursion"}));
+    OverflowCase{"LSTR \"abcdefghijklmnop\" JUMP 1", "Heap overflow on string creation - the strings in use fill the Memory Heap"}));
 
 TEST(Machine, CollisionAllowedWhenPreventionIsOff)
 {
