@@ -4,6 +4,8 @@
 // that formatting broke.
 
 #include "skelmarc_process.h"
+#include "pcode_asm.h"
+#include "pcodefile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -102,6 +104,27 @@ TEST_F(Limits, PythonReturnsAStringComparison)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "-10\n");
     EXPECT_EQ(r.status, 0);
+}
+
+// A compiled file whose MEMC claims two thousand million cells: the memory display at the run's
+// end covers the machine's memory at most.
+TEST_F(Limits, MemoryDisplayStaysInsideTheMemory)
+{
+    for (const char* source : {"MEMC 1 2000000000", "MEMC 1 -2000000000 MEMC 1 -2000000000", "LDIN -7 STMT MEMC 1 5"}) {
+        for (const char* collision : {"true", "false"}) {
+            SCOPED_TRACE(std::string(source) + " PreventCollision=" + collision);
+            skelmar::machine::PCodeStore store;
+            skelmar::test::assemble(store, source);
+            const std::string bytes = skelmar::machine::encodePCode(store);
+            const QString skc = file("m.skc", QByteArray(bytes.data(), static_cast<int>(bytes.size())));
+            const QString memory = dir.filePath("m.txt");
+            const auto r = skelmarc({"run", skc, "--memory", memory, "--set", QString("PreventCollision=") + collision});
+            EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << r.err;
+            const std::string text = read(memory);
+            EXPECT_NE(text.find("MStack|0|"), std::string::npos);
+            EXPECT_LT(text.size(), 2000000u);
+        }
+    }
 }
 
 } // namespace
