@@ -28,6 +28,13 @@ public:
     virtual void lineEnd(Machine& m) = 0;
 };
 
+// Takes each trace line as it is made, in place of the stored trace (skelmarc's --trace FILE).
+class TraceSink {
+public:
+    virtual ~TraceSink() = default;
+    virtual void traceLine(const std::string& line) = 0;
+};
+
 constexpr int MemoryLow = -100;
 constexpr int MemoryHigh = 25000;
 constexpr int MemoryCells = MemoryHigh - MemoryLow + 1;
@@ -182,6 +189,13 @@ public:
     std::unique_ptr<PCodeStore> pcodeStore;
     PCodeStore& pcode() { return *pcodeStore; }
     std::vector<std::string> traceLines; // entries 1..tracedCycles (index 0 unused)
+    // With a sink every trace line goes there and none is stored.
+    TraceSink* traceSink = nullptr;
+    // Memory the stored trace may take (a line counted at its largest). Once it is full the first
+    // half is kept, the second holds the latest lines, and at the run's end one row between them
+    // says how many lines were left out and between which cycles.
+    size_t traceMemoryLimit = size_t(256) << 20;
+    uint64_t traceLeftOut = 0; // lines the stored trace left out in the last run
     std::string traceHeading() const;     // "EvStack3", "Height" or "Watch"
     bool hexDisplay = false;              // operands and stack values in hexadecimal
 
@@ -307,6 +321,10 @@ private:
     LineWatch* lineWatch_ = nullptr;
     uint64_t heldUpdate_ = 0; // the display-update threshold while a line watch is installed
     bool traceFirst = true;  // no trace line recorded yet in this run
+    void storeTraceLine(std::string&& line);
+    void closeStoredTrace(); // the latest lines in order, and the row for those left out
+    size_t traceRing_ = 0;   // once full: the entry holding the oldest of the latest lines
+    std::string traceFirstLeftOut_, traceLastLeftOut_; // cycles of the first and last left out
     int traceLastWatch = 0;  // watch address shown in the previous trace line
 };
 

@@ -127,4 +127,17 @@ TEST_F(Limits, MemoryDisplayStaysInsideTheMemory)
     }
 }
 
+// Asking for a trace turns tracing on, and the file holds every line of a long run.
+TEST_F(Limits, TraceFileWithoutTraceOnRun)
+{
+    const QString trace = dir.filePath("t.txt");
+    const auto r = skelmarc({"run", file("p.skp", crlf("program p;\nvar i: integer;\nbegin\n  for i := 1 to 3000 do\n"
+                                                       "    i := i\nend.\n")),
+                             "--trace", trace});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = read(trace);
+    EXPECT_GT(countLines(text), 30000);
+    EXPECT_EQ(text.substr(0, 2), "1|");
+}
+
 } // namespace
