@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     t.m.maxCycles = 3000;
     t.m.run(false);
     // The end-of-run memory display, over whatever bounds the program left.
-    static skelmar::compiler::SymbolTables& symbols = *new skelmar::compiler::SymbolTables;
+    static skelmar::compiler::ErrorRecorder& errors = *new skelmar::compiler::ErrorRecorder;
+    static skelmar::compiler::SymbolTables& symbols = *new skelmar::compiler::SymbolTables(errors);
     skelmar::compiler::MemoryGrid stack, heap;
     skelmar::compiler::refreshMemoryDisplay(t.m, symbols, size % 2 == 0, stack, heap);
     return 0;

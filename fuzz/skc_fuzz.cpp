@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         t.settings.stackSize = 800;
         t.m.maxCycles = 3000;
         t.m.run(false);
-        static skelmar::compiler::SymbolTables& symbols = *new skelmar::compiler::SymbolTables;
+        static skelmar::compiler::ErrorRecorder& errors = *new skelmar::compiler::ErrorRecorder;
+    static skelmar::compiler::SymbolTables& symbols = *new skelmar::compiler::SymbolTables(errors);
         skelmar::compiler::MemoryGrid stack, heap;
         skelmar::compiler::refreshMemoryDisplay(t.m, symbols, false, stack, heap);
     }
