@@ -5,6 +5,7 @@
 #include "check/checkcommand.h"
 #include "driver.h"
 #include "examplecommands.h"
+#include "fileio.h"
 #include "files.h"
 #include "formatter.h"
 #include "gridtext.h"
@@ -562,7 +563,34 @@ int runCommand(Options& o)
     bench.machine.maxCycles = o.maxCycles;
     if (const int bad = watchRun(o, session))
         return bad;
+    // Asking for a trace turns tracing on; its lines go to the file as they are made.
+    struct TraceFile : skelmar::machine::TraceSink {
+        skelmar::fileio::Writer writer;
+        std::string pending;
+        void traceLine(const std::string& line) override
+        {
+            pending += line;
+            pending += '\n';
+            if (pending.size() >= 1 << 16)
+                flush();
+        }
+        void flush()
+        {
+            writer.write(pending);
+            pending.clear();
+        }
+    } trace;
+    if (!o.trace.empty()) {
+        std::string error;
+        if (!trace.writer.open(o.trace, error)) {
+            std::cerr << "skelmarc: " << o.trace << ": " << error << '\n';
+            return FileError;
+        }
+        bench.settings.traceOnRun = true;
+        bench.machine.traceSink = &trace;
+    }
     bench.run();
+    bench.machine.traceSink = nullptr;
 
     std::fwrite(host.output.data(), 1, host.output.size(), stdout);
     std::fflush(stdout);
@@ -601,11 +629,10 @@ int runCommand(Options& o)
     }
 
     if (!o.trace.empty()) {
-        std::ofstream t(o.trace, std::ios::binary);
-        for (size_t i = 1; i < bench.machine.traceLines.size(); ++i)
-            t << bench.machine.traceLines[i] << '\n';
-        if (!t) {
-            std::cerr << "skelmarc: " << o.trace << ": cannot be written\n";
+        std::string error;
+        trace.flush();
+        if (!trace.writer.commit(error)) {
+            std::cerr << "skelmarc: " << o.trace << ": " << error << '\n';
             return FileError;
         }
     }
