@@ -678,18 +678,17 @@ int runCommand(Options& o)
 
 int main(int argc, char** argv)
 {
+    // The toolkit behind the canvas library, loaded only when a program draws, keeps its
+    // warnings to itself; its critical messages still reach stderr.
+    ::setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false", 0);
     // Class checking has options of its own; check-case is the child each of its runs is.
     if (argc > 1 && (std::string(argv[1]) == "check" || std::string(argv[1]) == "check-case")) {
-        qInstallMessageHandler(quietQt);
         return std::string(argv[1]) == "check" ? skelmar::check::checkCommand(argc - 1, argv + 1)
                                                : skelmar::check::caseChildMain(argc - 1, argv + 1);
     }
     Options o;
     if (const int bad = parse(argc, argv, o))
         return bad;
-    // The toolkit behind the canvas library, loaded only when a program draws, keeps its
-    // warnings to itself; its critical messages still reach stderr.
-    ::setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false", 0);
     int status = Usage;
     if (o.command == "run")
         status = runCommand(o);
