@@ -399,7 +399,9 @@ struct Session {
             return FileError;
         }
         if (program.lines.empty()) {
-            std::cerr << "skelmarc: " << o.file << ": no program in the file (it is empty)\n";
+            std::cerr << "skelmarc: " << o.file
+                      << (program.isExport ? ": the export file holds no program text\n"
+                                           : ": no program in the file (it is empty)\n");
             return FileError;
         }
         if (o.language == 0 && program.language != 0)
