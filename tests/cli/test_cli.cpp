@@ -341,7 +341,7 @@ TEST_F(Cli, ExportWritesTheUploadFileThatRunsAgain)
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("bad.skx")));
     EXPECT_EQ(skelmarc({"export", p}).status, 64);
-    EXPECT_EQ(skelmarc({"export", p, "-o", dir.filePath("no/such/dir/x.skx")}).status, 66);
+    EXPECT_EQ(skelmarc({"export", p, "-o", dir.filePath("no/such/dir/x.skx")}).status, 74); // a write that failed
 }
 
 TEST_F(Cli, OptionsFileIsReadAsTheWindowReadsItBeforeTheSets)
