@@ -43,7 +43,7 @@ public:
     }
     void idle(Wait kind, int64_t remainingMs) override;
     void messageBox(const std::string& text) override;
-    void prepareFonts() override;
+    void incompleteInstallation(const std::string& message) override;
     void outputAppend(const std::string& text) override { output += text; }
     void outputNewLine() override { output += '\n'; }
     void outputClear() override { output.clear(); }

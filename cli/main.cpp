@@ -637,7 +637,6 @@ int main(int argc, char** argv)
     Options o;
     if (const int bad = parse(argc, argv, o))
         return bad;
-    // The toolkit's fonts are loaded only if the program prints on the canvas (prepareFonts).
     qInstallMessageHandler(quietQt);
     if (o.command == "run")
         return runCommand(o);

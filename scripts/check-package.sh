@@ -14,7 +14,7 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 fonts-liber
 done
 for f in ./usr/bin/skelmar ./usr/bin/skelmarc ./usr/share/applications/skelmar.desktop \
          ./usr/share/mime/packages/skelmar.xml ./usr/share/man/man1/skelmarc.1.gz \
-         ./usr/lib/skelmar/libskelmar_canvas.so; do
+         ./usr/share/skelmar/fonts/LiberationSans-Regular.ttf ./usr/share/skelmar/fonts/LICENSE-Liberation; do
   grep -q -e " $f\$" -e " ${f%.gz}\$" <<<"$contents" ||
     { echo "the package lacks $f" >&2; exit 1; }
 done

@@ -2,7 +2,10 @@
 
 #include "exportfile.h"
 #include "languages.h"
-#include "raster.h"
+#include "fileio.h"
+#include "picture.h"
+
+#include <cctype>
 
 #include <QDir>
 #include <QFile>
@@ -155,22 +158,20 @@ bool writeFileBytes(const std::string& path, std::string_view bytes, std::string
     return true;
 }
 
-bool writePicture(const QImage& image, const std::string& path, std::string& error)
+bool writePicture(const machine::Bitmap& image, const std::string& path, std::string& error)
 {
-    const bool png = qpath(path).endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-    QSaveFile file(qpath(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = failure(path, file);
+    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool png = tail == ".png";
+    const std::string bytes = machine::encodePicture(image, png);
+    if (bytes.empty()) {
+        error = path + ": the picture could not be encoded";
         return false;
     }
-    if (!machine::rasterLibrary().encodePicture(image, &file, png)) {
-        file.cancelWriting();
-        error = path + ": " + (file.error() != QFileDevice::NoError ? file.errorString().toStdString()
-                                                                     : std::string("the picture could not be encoded"));
-        return false;
-    }
-    if (!file.commit()) {
-        error = failure(path, file);
+    std::string reason;
+    if (!fileio::writeFile(path, bytes, reason)) {
+        error = path + ": " + reason;
         return false;
     }
     return true;
