@@ -3,6 +3,7 @@
 // environment implements it with widgets, the command-line tool headless, tests record calls.
 // Text crosses it as 8-bit code-page bytes (one char per machine character code).
 
+#include <cstdio>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -87,7 +88,10 @@ public:
     virtual void canvasCursor(int shape) {}
     // A file the installation should have (a font for text on the canvas) cannot be read; the
     // drawing that needed it is skipped. The command-line tool ends with status 70.
-    virtual void incompleteInstallation(const std::string& message) {}
+    virtual void incompleteInstallation(const std::string& message)
+    {
+        std::fprintf(stderr, "skelmar: %s (incomplete installation)\n", message.c_str());
+    }
     virtual void busyCursor(bool on) {}
 
     // Machine state changes (0 idle, 1 compiling, 2 running, 3 halt requested).

@@ -231,7 +231,7 @@ TEST_F(Cli, NoProgramLoadsTheGraphicsLibraries)
         p.waitForFinished(60000);
         EXPECT_EQ(p.exitCode(), 0);
         const QByteArray log = p.readAllStandardError();
-        return std::pair{log.contains("libskelmar_canvas.so"), log.contains("libQt6Gui.so")};
+        return std::pair{log.contains("libQt6Gui.so"), log.contains("libfreetype.so")};
     };
     const QString text = file("t.skp", crlf("program t;\nbegin\n  writeln('no drawing')\nend.\n"));
     EXPECT_EQ(loads(text), std::pair(false, false));

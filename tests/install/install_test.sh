@@ -20,8 +20,8 @@ trap 'rm -rf "$work"' EXIT
 printf 'PROGRAM hello;\r\nBEGIN\r\n  writeln(\047hello\047)\r\nEND.\r\n' >"$work/hello.skp"
 out=$("$prefix/bin/skelmarc" run "$work/hello.skp")
 [ "$out" = "hello" ] || fail "installed skelmarc printed '$out'"
-# Drawing loads the canvas library from the installed library folder.
-printf 'PROGRAM line;\r\nBEGIN\r\n  forward(100)\r\nEND.\r\n' >"$work/line.skp"
+# Drawing, and text on the canvas in the installed fonts.
+printf 'PROGRAM line;\r\nBEGIN\r\n  forward(100);\r\n  print(\047Hi\047, 14, 20)\r\nEND.\r\n' >"$work/line.skp"
 "$prefix/bin/skelmarc" run "$work/line.skp" --canvas "$work/line.png" || fail "installed skelmarc cannot draw"
 [ -s "$work/line.png" ] || fail "installed skelmarc wrote no picture"
 
