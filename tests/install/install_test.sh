@@ -8,7 +8,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/skelmarc share/man/man1/skelmarc.1 share/man/man1/skelmar.1 share/skelmar/installed; do
+for f in bin/skelmarc share/man/man1/skelmarc.1 share/man/man1/skelmar.1 share/skelmar/installed \
+         share/skelmar/fonts/LiberationSans-Regular.ttf share/skelmar/fonts/LICENSE-Liberation; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
 grep -q "Skelmar $version" "$prefix/share/man/man1/skelmarc.1" || fail "man page without the version"
