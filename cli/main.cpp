@@ -1,6 +1,8 @@
 // skelmarc: the Skelmar compilers and machine without a window, for batch work and scripts.
 
 #include "canvas.h"
+#include "check/casechild.h"
+#include "check/checkcommand.h"
 #include "driver.h"
 #include "examplecommands.h"
 #include "files.h"
@@ -115,6 +117,8 @@ std::string usageFor(const std::string& command)
         text += exampleHelp;
     if (all || command == "format")
         text += formatHelp;
+    if (all || command == "check")
+        text += skelmar::check::checkHelp;
     return text + commonHelp;
 }
 const std::string usageText = usageFor("");
@@ -207,7 +211,7 @@ int parse(int argc, char** argv, Options& o)
             std::string command;
             for (const std::string& w : args)
                 if (w == "run" || w == "compile" || w == "table" || w == "export" || w == "format" ||
-                    w == "example") {
+                    w == "example" || w == "check") {
                     command = w;
                     break;
                 }
@@ -634,6 +638,12 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& msg)
 
 int main(int argc, char** argv)
 {
+    // Class checking has options of its own; check-case is the child each of its runs is.
+    if (argc > 1 && (std::string(argv[1]) == "check" || std::string(argv[1]) == "check-case")) {
+        qInstallMessageHandler(quietQt);
+        return std::string(argv[1]) == "check" ? skelmar::check::checkCommand(argc - 1, argv + 1)
+                                               : skelmar::check::caseChildMain(argc - 1, argv + 1);
+    }
     Options o;
     if (const int bad = parse(argc, argv, o))
         return bad;

@@ -10,6 +10,7 @@
 #include "exportdialog.h"
 #include "files.h"
 #include "languages.h"
+#include "taskcheck.h"
 #include "optionsfile.h"
 #include "pcodefile.h"
 #include "printing.h"
@@ -21,6 +22,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -80,6 +83,11 @@ void MainWindow::buildFileMenu(QMenu* file)
     addAction(file, "copyCanvas", QStringLiteral("Copy canvas &graphic to clipboard"), QStringLiteral("Ctrl+G"),
               [this] { copyCanvas(); });
     addAction(file, "savePicture", QStringLiteral("Save canvas graphic to &file"), {}, [this] { savePicture(); });
+    addAction(file, "checkTask", QStringLiteral("Check against task\u2026"), {}, [this] {
+        const int s = bench_.currentSlot;
+        if (s > 0)
+            checkAgainstTask(this, editorText(s), bench_.progs[s].language, QString::fromStdString(bench_.progs[s].name));
+    });
     file->addSeparator();
     addAction(file, "printProgram", QStringLiteral("&Print program"), {}, [this] { printProgram(); });
     addAction(file, "printOutput", QStringLiteral("Print &text in Output tab"), {}, [this] { printOutput(); });
@@ -128,7 +136,14 @@ void MainWindow::buildOptionsFileItems(QMenu* options)
 std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& dir, const std::string& name)
 {
     const FileDialogSpec spec = fileDialogSpec(kind, bench_.language());
-    QFileDialog d(this, latin1(spec.title), dialogDirectory(dir), latin1(qtFilter(spec.filter)));
+    // The home directory keeps the options file and the example folders; it is hidden in an
+    // installed copy and removed with the build in a development one. A learner's own files
+    // start in their documents (or the folder they last used) instead, until a slot has its own.
+    const bool learnersFile = kind != FileKind::LoadOptions && kind != FileKind::SaveOptions;
+    QString start = dialogDirectory(dir);
+    if (learnersFile && (dir.empty() || sameDirectory(dir, bench_.homeDir)))
+        start = startFolder();
+    QFileDialog d(this, latin1(spec.title), start, latin1(qtFilter(spec.filter)));
     d.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d.setDefaultSuffix(latin1(spec.defaultExtension));
@@ -136,7 +151,19 @@ std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& 
         d.selectFile(qpath(name));
     if (dialogResult(d) != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().first().isEmpty())
         return std::nullopt;
+    if (learnersFile)
+        lastFolder_ = QFileInfo(d.selectedFiles().first()).absolutePath();
     return d.selectedFiles().first();
+}
+
+QString MainWindow::startFolder() const
+{
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
+        return lastFolder_;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 // ---- putting programs into slots --------------------------------------------------------
@@ -167,13 +194,70 @@ void MainWindow::openProgram()
     const std::string dir =
         s != 0 ? bench_.directoryFor(s, bench_.progs[static_cast<size_t>(s)].loadDir) : bench_.homeDir;
     const std::optional<QString> path = fileDialog(FileKind::OpenSource, dir, {});
-    if (path && findSlot(true))
+    if (path && !refusesAsSource(*path) && findSlot(true))
         openFile(*path, false);
+}
+
+bool MainWindow::isCompiledFile(const QString& path)
+{
+    return path.endsWith(QLatin1String(".skc"), Qt::CaseInsensitive);
+}
+
+bool MainWindow::refusesAsSource(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (isCompiledFile(path)) {
+        showMessageBox(QStringLiteral("\"%1\" is a compiled PCode file, not program text, so it cannot be opened in an "
+                                      "editor.  Start Skelmar with the file named on the command line to run it.")
+                           .arg(name));
+        return true;
+    }
+    // An export file carries its binary PCode after the text; any other file with a zero byte in
+    // its first part is not program text (a picture, a compiled program under another name).
+    if (isExportFile(bytes(path)))
+        return false;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && f.read(64 * 1024).contains('\0')) {
+        showMessageBox(QStringLiteral("\"%1\" holds binary data, not program text, so it cannot be opened as a "
+                                      "program.").arg(name));
+        return true;
+    }
+    return false;
+}
+
+bool MainWindow::loadCompiled(const QString& path)
+{
+    std::string error;
+    if (!idle() || !machine::readPCodeFile(bytes(path), bench_.machine.pcode(), error)) {
+        if (!error.empty())
+            showMessage(error);
+        return false;
+    }
+    if (!findSlot(true))
+        return false;
+    const int s = bench_.currentSlot;
+    setEditorText(s, {});
+    bench_.newProgram(s);
+    Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    p.name = fileNameOf(bytes(path));
+    updateTabCaption(s);
+    setProgramLabel(p.name);
+    // The empty editor counts as compiled into what was loaded, so RUN runs it; the first
+    // character typed makes the next RUN compile the editor's text instead.
+    CompileMemo& memo = bench_.memo;
+    memo.text.clear();
+    memo.lines.clear();
+    memo.result = true;
+    memo.language = bench_.language();
+    memo.options = compiler::CompileOptions::from(bench_.settings);
+    return true;
 }
 
 bool MainWindow::openFile(const QString& path, bool fromExampleFolder)
 {
     if (!idle() || bench_.currentSlot == 0 || !QFileInfo::exists(path))
+        return false;
+    if (!fromExampleFolder && refusesAsSource(path))
         return false;
     const std::string file = bytes(path);
     LoadedProgram program;

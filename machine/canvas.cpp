@@ -8,14 +8,10 @@
 #include "text.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace skelmar::machine {
 
 namespace {
-
-constexpr long double TwoPi = 2 * std::numbers::pi_v<long double>;
 
 // Turtle block attributes.
 enum Attribute : int { TurtleX = 1, TurtleY = 2, TurtleD = 3, TurtleW = 4, TurtleC = 5 };
@@ -29,41 +25,10 @@ inline int32_t mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_ca
 // Remainder with the sign of a (b != 0); the one quotient that overflows has remainder 0.
 inline int32_t rem(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
 
-// n / d rounded to the nearest integer, halves to the even neighbour; exact, d != 0.
-int64_t divideRounded(int64_t n, int64_t d)
-{
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    int64_t q = n / d;
-    int64_t r = n % d;
-    if (r < 0) {
-        --q;
-        r += d;
-    }
-    if (2 * r > d || (2 * r == d && (q & 1) != 0))
-        ++q;
-    return q;
-}
+using realmath::divideRounded;
 
 // round(a * b / d) with a * b first wrapped to 32 bits, as every canvas rescaling is formed.
 inline int32_t scaled(int32_t a, int32_t b, int32_t d) { return wrap(divideRounded(mul(a, b), d)); }
-
-// Machine::roundReal's result and faults, through rint: the rounding mode is never changed
-// from to-nearest-even, and nearbyint's saving of the floating-point environment would cost
-// more than the rest of a FWRD.
-int32_t rounded(long double r)
-{
-    if (std::isnan(r))
-        throw RunFault{InvalidOperation};
-    if (std::isinf(r))
-        throw RunFault{OtherRunError};
-    const long double v = std::rint(r);
-    if (v >= 9223372036854775808.0L || v < -9223372036854775808.0L)
-        throw RunFault{InvalidOperation};
-    return wrap(static_cast<int64_t>(v));
-}
 
 inline int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
@@ -156,34 +121,10 @@ void step(Machine& m, int32_t n, int32_t& dx, int32_t& dy)
     int64_t d = m.turtle(TurtleD) % turn;
     if (d < 0)
         d += turn;
-    CanvasState::Direction& e = m.canvas.directions[static_cast<size_t>(d) % m.canvas.directions.size()];
-    if (e.angles != m.angles || e.d != d) {
-        const long double theta = static_cast<long double>(d) * TwoPi / m.angles;
-        e = {m.angles, static_cast<int32_t>(d), std::sin(theta), std::cos(theta)};
-    }
-    dx = rounded(e.sin * n);
-    dy = rounded(e.cos * n);
-}
-
-// Bearing of (x, y) clockwise from up, in angle units; not reduced (it can equal angles).
-int32_t bearing(int32_t x, int32_t y, int angles)
-{
-    if (x == 0 && y == 0)
-        throw RunFault{InvalidOperation};
-    constexpr long double Pi = std::numbers::pi_v<long double>;
-    const long double fx = x;
-    const long double fy = y;
-    long double beta;
-    if (std::fabs(fy) >= std::fabs(fx)) {
-        beta = std::atan(-fx / fy);
-        if (y > 0)
-            beta += Pi;
-        else if (x < 0)
-            beta += 2 * Pi;
-    } else {
-        beta = std::atan(fy / fx) + (x > 0 ? Pi / 2 : 3 * Pi / 2);
-    }
-    return rounded(beta * angles / TwoPi);
+    realmath::Heading& e = m.canvas.directions[static_cast<size_t>(d) % m.canvas.directions.size()];
+    if (e.angles != m.angles || e.d != d)
+        e = realmath::heading(static_cast<int32_t>(d), m.angles);
+    realmath::displacement(e, n, dx, dy);
 }
 
 // ---- shapes
@@ -373,8 +314,7 @@ void Machine::execCanvas(int code)
         const int32_t n = pop();
         if (n == 0)
             throw RunFault{DivisionByZero};
-        const long double d = static_cast<long double>(mul(turtle(TurtleD), n)) / angles + n;
-        turtle(TurtleD) = rem(rounded(d), n);
+        turtle(TurtleD) = realmath::convertDirection(turtle(TurtleD), angles, n);
         angles = n;
         break;
     }
@@ -435,7 +375,7 @@ void Machine::execCanvas(int code)
     case TURN: {
         const int32_t y = pop();
         const int32_t x = pop();
-        turtle(TurtleD) = bearing(x, y, angles);
+        turtle(TurtleD) = realResult(realmath::bearing(x, y, angles));
         break;
     }
     case RMBR: remember(*this); break;

@@ -6,6 +6,7 @@
 // canvasImage().
 
 #include "raster.h"
+#include "realmath/realmath.h"
 
 #include <array>
 #include <cstdint>
@@ -42,14 +43,9 @@ struct CanvasState {
     // PRNT's font: the last valid font code.
     int fontCode = 0;
 
-    // sin and cos of recent directions: extended-precision sines cost far more than the rest
-    // of a FWRD, and turtle programs turn through few distinct directions.
-    struct Direction {
-        int32_t angles = 0; // 0: empty
-        int32_t d = 0;      // reduced to 0..|angles|-1
-        long double sin = 0, cos = 0;
-    };
-    std::array<Direction, 1024> directions{};
+    // sin and cos of recent directions: double-double sines cost far more than the rest of a
+    // FWRD, and turtle programs turn through few distinct directions.
+    std::array<realmath::Heading, 1024> directions{};
 
     std::vector<Point> shape; // polygon corners, reused
     std::vector<std::pair<int, int>> seeds; // flood fill's pending spans, reused

@@ -16,15 +16,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
-#include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace skelmar::machine {
 
 namespace {
-
-constexpr long double Pi = std::numbers::pi_v<long double>;
 
 // Wrapped 32-bit arithmetic without undefined behaviour.
 inline int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
@@ -44,124 +40,73 @@ std::string number(int64_t v, bool hex)
 
 } // namespace
 
-int32_t Machine::roundReal(long double r)
+int32_t Machine::realResult(realmath::Scaled r)
 {
-    if (std::isnan(r))
-        throw RunFault{InvalidOperation};
-    if (std::isinf(r))
-        throw RunFault{OtherRunError};
-    const long double rounded = std::rint(r); // the rounding mode is never changed: half to even
-    if (rounded >= 9223372036854775808.0L || rounded < -9223372036854775808.0L)
-        throw RunFault{InvalidOperation};
-    return wrap(static_cast<int64_t>(rounded));
+    switch (r.fault) {
+    case realmath::Fault::Invalid: throw RunFault{InvalidOperation};
+    case realmath::Fault::Range: throw RunFault{OtherRunError};
+    default: return r.value;
+    }
 }
 
-long double Machine::realDivide(int32_t a, int32_t b)
+void Machine::checkRealDivisor(int32_t a, int32_t b)
 {
     if (b == 0)
         throw RunFault{a == 0 ? InvalidOperation : OtherRunError};
-    return static_cast<long double>(a) / static_cast<long double>(b);
 }
 
 void Machine::execReal(int code)
 {
     using namespace op;
-    const long double unit = 2 * Pi / angles; // radians per angle unit
-    auto checked = [](long double v) {
-        if (std::isnan(v))
-            throw RunFault{InvalidOperation};
-        if (std::isinf(v))
-            throw RunFault{OtherRunError};
-        return v;
-    };
+    namespace rm = realmath;
     switch (code) {
     case DIVM: {
         const int32_t c = pop(), b = pop();
-        int32_t& a = top();
-        a = roundReal(realDivide(mul(a, c), b));
+        top() = realResult(rm::divMult(top(), b, c));
         break;
     }
     case SQRT: {
         const int32_t m = pop();
-        int32_t& a = top();
-        if (a < 0)
-            throw RunFault{InvalidOperation};
-        a = roundReal(std::sqrt(static_cast<long double>(a)) * m);
+        top() = realResult(rm::sqrtTimes(top(), m));
         break;
     }
     case HYP: {
         const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const int32_t sum = add(mul(a, a), mul(b, b));
-        if (sum < 0)
-            throw RunFault{InvalidOperation};
-        a = roundReal(std::sqrt(static_cast<long double>(sum)) * m);
+        top() = realResult(rm::hypotTimes(top(), b, m));
         break;
     }
-    case ROOT: {
-        const int32_t m = pop(), c = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        const long double e = 1.0L / checked(c == 0 ? (throw RunFault{OtherRunError}, 0.0L) : c);
-        a = roundReal(checked(std::pow(x, e)) * m);
-        break;
-    }
+    case ROOT:
     case POWR: {
         const int32_t m = pop(), c = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        if (x == 0 && c < 0)
-            throw RunFault{OtherRunError};
-        a = roundReal(checked(std::pow(x, static_cast<long double>(c))) * m);
+        top() = realResult(code == ROOT ? rm::rootTimes(top(), b, c, m) : rm::powerTimes(top(), b, c, m));
         break;
     }
     case LOG:
-    case LN: {
-        const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        if (x < 0)
-            throw RunFault{InvalidOperation};
-        if (x == 0)
-            throw RunFault{OtherRunError};
-        a = roundReal((code == LOG ? std::log10(x) : std::log(x)) * m);
-        break;
-    }
     case ALOG:
+    case LN:
     case EXP: {
         const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        a = roundReal(checked(code == ALOG ? std::pow(10.0L, x) : std::exp(x)) * m);
+        const int32_t a = top();
+        top() = realResult(code == LOG ? rm::log10Times(a, b, m) : code == ALOG ? rm::antilogTimes(a, b, m)
+                           : code == LN ? rm::lnTimes(a, b, m) : rm::expTimes(a, b, m));
         break;
     }
     case SIN:
     case COS:
-    case TAN: {
-        const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b) * unit;
-        const long double v = code == SIN ? std::sin(x) : code == COS ? std::cos(x) : std::tan(x);
-        a = roundReal(checked(v) * m);
-        break;
-    }
+    case TAN:
     case ASIN:
     case ACOS:
     case ATAN: {
         const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        if (code != ATAN && (x < -1 || x > 1))
-            throw RunFault{InvalidOperation};
-        const long double v = code == ASIN ? std::asin(x) : code == ACOS ? std::acos(x) : std::atan(x);
-        a = roundReal(v / unit * m);
+        const int32_t a = top();
+        rm::Scaled (*const f[])(int32_t, int32_t, int32_t, int32_t) = {
+            rm::sinTimes, rm::cosTimes, rm::tanTimes, rm::arcsinTimes, rm::arccosTimes, rm::arctanTimes};
+        top() = realResult(f[code - SIN](a, b, m, angles));
         break;
     }
-    case PI: {
-        int32_t& m = top();
-        m = roundReal(Pi * m);
+    case PI:
+        top() = realResult(rm::piTimes(top()));
         break;
-    }
     default:
         break;
     }
@@ -180,7 +125,7 @@ void Machine::slowInstruction(const PCodeLine& rec, int code)
     case RAND: {
         int32_t& a = top();
         const uint32_t n = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
-        a = n == 0 ? 0 : static_cast<int32_t>(std::uniform_int_distribution<uint32_t>(0, n - 1)(random));
+        a = n == 0 ? 0 : static_cast<int32_t>(realmath::boundedRandom(random, n));
         break;
     }
     case DIVM: case SQRT: case HYP: case ROOT: case POWR: case LOG: case ALOG: case LN:

@@ -5,6 +5,7 @@
 #include "fastpath.h"
 #include "host.h"
 #include "settings.h"
+#include "realmath/realmath.h"
 
 #include <array>
 #include <cstdint>
@@ -252,10 +253,10 @@ public:
     int bufferCount();
     void bufferEmpty();
 
-    // Scaled real results: rounded half to even, checked, reduced to 32 bits.
-    static int32_t roundReal(long double r);
-    // a / b as a real, with the faults of a real division.
-    static long double realDivide(int32_t a, int32_t b);
+    // A scaled real result (realmath), or its fault thrown as a run-time error.
+    static int32_t realResult(realmath::Scaled r);
+    // The faults of a real division a / b by b = 0.
+    static void checkRealDivisor(int32_t a, int32_t b);
 
 private:
     // Everything the interpreter's inner loop leaves out; `record` is the line being executed

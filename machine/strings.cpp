@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,92 +187,6 @@ bool parseInteger(const std::string& text, int32_t& value)
     return true;
 }
 
-// Decimal real: sign, digits with an optional point, optional exponent; blanks around.
-bool parseReal(const std::string& text, long double& value)
-{
-    const std::string t = trimmed(text);
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
-        ++i, ++digits;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        size_t e = 0;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
-            ++i, ++e;
-        if (e == 0)
-            return false;
-    }
-    if (i != t.size())
-        return false;
-    value = std::strtold(t.c_str(), nullptr);
-    return std::isfinite(value);
-}
-
-// The real in fixed point with d digits after the point, from its value rounded to 15
-// significant digits; digits beyond those 15 are written as zeros.
-std::string fixedPoint(long double v, int d)
-{
-    d = std::clamp(d, 0, 1000);
-    char sci[64];
-    std::snprintf(sci, sizeof sci, "%.14Le", v);
-    // sci: [-]D.DDDDDDDDDDDDDDe[+-]XX
-    std::string s(sci);
-    const bool negative = s[0] == '-';
-    if (negative)
-        s.erase(0, 1);
-    const size_t epos = s.find('e');
-    const int exponent = std::atoi(s.c_str() + epos + 1);
-    std::string digits = s.substr(0, 1) + s.substr(2, epos - 2); // 15 significant digits
-    // Position of the decimal point within `digits` (may lie outside it).
-    const int point = exponent + 1;
-    const int keep = point + d; // digits kept before rounding at d decimals
-    if (keep < static_cast<int>(digits.size())) {
-        if (keep < 0) // too small to show a digit
-            return d > 0 ? "0." + std::string(d, '0') : "0";
-        bool up = digits[keep] >= '5';
-        digits.resize(keep);
-        int carry = up ? 1 : 0;
-        for (int i = keep - 1; i >= 0 && carry; --i) {
-            if (digits[i] == '9')
-                digits[i] = '0';
-            else {
-                ++digits[i];
-                carry = 0;
-            }
-        }
-        if (carry) {
-            digits.insert(digits.begin(), '1');
-            return fixedPoint((negative ? -1 : 1) * std::strtold(("1e" + std::to_string(point)).c_str(), nullptr), d);
-        }
-    }
-    std::string intPart, fracPart;
-    for (int i = 0; i < point; ++i)
-        intPart.push_back(i < static_cast<int>(digits.size()) && i >= 0 ? digits[i] : '0');
-    if (intPart.empty())
-        intPart = "0";
-    for (int i = point; i < point + d; ++i)
-        fracPart.push_back(i >= 0 && i < static_cast<int>(digits.size()) ? digits[i] : '0');
-    std::string out = intPart;
-    if (d > 0)
-        out += "." + fracPart;
-    const bool allZero = out.find_first_not_of("0.") == std::string::npos;
-    if (negative && !allZero)
-        out.insert(out.begin(), '-');
-    return out;
-}
-
 int compareStrings(const std::string& a, const std::string& b)
 {
     const size_t n = std::min(a.size(), b.size());
@@ -339,16 +252,17 @@ void Machine::execString(int code)
         const int32_t d = pop();
         const int32_t b = pop();
         int32_t& t = top();
-        t = newString(fixedPoint(realDivide(t, b), d));
+        checkRealDivisor(t, b);
+        t = newString(realmath::fixedPoint(t, b, d));
         break;
     }
     case QVAL: {
         const int32_t d = pop();
         const int32_t m = pop();
         int32_t& t = top();
-        long double v;
         readStringInto(t, true, operandA);
-        t = parseReal(operandA, v) ? roundReal(v * m) : d;
+        const std::optional<realmath::Scaled> v = realmath::decimalTimes(trimmed(operandA), m);
+        t = v ? realResult(*v) : d;
         break;
     }
     case SCAT: {

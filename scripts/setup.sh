@@ -13,6 +13,7 @@ packages=(
   lua5.4 python3
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
   dbus-daemon at-spi2-core python3-pyatspi
+  libtomlplusplus-dev libstb-dev
 )
 
 missing=()

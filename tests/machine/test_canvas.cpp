@@ -667,3 +667,14 @@ TEST(Canvas, ExtremeOperandsDrawWithoutFault)
 }
 
 } // namespace
+
+// A move and the sine of its direction round the same exact half the same way (to even).
+TEST(Canvas, ForwardAtThirtyDegreesMovesAsSinGives)
+{
+    Canvas t;
+    t.run(std::string(Block) + "HOME LDIN 30 RGHT LDIN 25 FWRD LDIN 30 LDIN 1 LDIN 25 SIN STVG 300");
+    ASSERT_EQ(t.error(), "");
+    EXPECT_EQ(t.m.peek(X) - 500, 12);
+    EXPECT_EQ(t.m.peek(300), 12);
+    EXPECT_EQ(t.m.peek(Y), 500 - 22);
+}
