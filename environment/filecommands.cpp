@@ -5,9 +5,11 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "canvasview.h"
 #include "confirmdialog.h"
 #include "exportdialog.h"
 #include "files.h"
+#include "settingspaths.h"
 #include "languages.h"
 #include "taskcheck.h"
 #include "optionsfile.h"
@@ -368,7 +370,7 @@ void MainWindow::savePicture()
         bench_.pictureSaved(s, bytes(*path));
 }
 
-void MainWindow::copyCanvas() { QApplication::clipboard()->setImage(machine::canvasImage(bench_.machine)); }
+void MainWindow::copyCanvas() { QApplication::clipboard()->setImage(canvasQImage(bench_.machine).copy()); }
 
 // ---- printing ---------------------------------------------------------------------------
 
@@ -416,7 +418,17 @@ void MainWindow::printConsole() { printPane(console(), QStringLiteral("Text from
 
 // ---- the options file -------------------------------------------------------------------
 
-QString MainWindow::defaultOptionsFile() const { return qpath(bench_.homeDir + "Default.sko"); }
+QString MainWindow::defaultOptionsFile() const
+{
+    return qpath(bench_.optionsFile.empty() ? bench_.homeDir + "Default.sko" : bench_.optionsFile);
+}
+
+// The options dialogs start where the default file lives (created, so that saving can go there).
+static std::string optionsDirectoryOf(const std::string& defaultFile)
+{
+    makeFolderFor(defaultFile);
+    return directoryOf(defaultFile);
+}
 
 bool MainWindow::readOptions(const QString& path)
 {
@@ -439,7 +451,7 @@ void MainWindow::loadOptions()
 {
     if (!idle())
         return;
-    const std::optional<QString> path = fileDialog(FileKind::LoadOptions, bench_.homeDir, "Default.sko");
+    const std::optional<QString> path = fileDialog(FileKind::LoadOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
     if (path)
         readOptions(*path);
 }
@@ -448,7 +460,7 @@ void MainWindow::saveOptions()
 {
     if (!idle())
         return;
-    const std::optional<QString> path = fileDialog(FileKind::SaveOptions, bench_.homeDir, "Default.sko");
+    const std::optional<QString> path = fileDialog(FileKind::SaveOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
     if (!path)
         return;
     std::string error;

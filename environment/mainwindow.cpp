@@ -15,6 +15,7 @@
 #include "quickhelp.h"
 #include "runoptions.h"
 #include "runwatch.h"
+#include "settingspaths.h"
 #include "sourceeditor.h"
 
 #include <QAction>
@@ -84,6 +85,10 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     const HomeChoice home = chooseHome(bytes(QCoreApplication::applicationDirPath()), userDataDirectory());
     bench_.homeDir = home.dir;
     bench_.homeIsWritable = home.writable;
+    // A copy living in its own writable folder keeps its options there; every other learner's
+    // go to their config folder.
+    if (home.userData)
+        bench_.optionsFile = userOptionsFile(configFolders());
     bench_.settings.language = Pascal;
 
     buildWidgets();
@@ -376,7 +381,6 @@ void MainWindow::buildMenus()
         QAction* a = addAction(languages, (std::string("language") + r.name).c_str(), QString::fromLatin1(r.dialect),
                                QString::fromLatin1(r.shortcut), [this, l] { chooseLanguage(l); });
         a->setCheckable(true);
-        a->setVisible(l != Java);
         languageGroup_->addAction(a);
         languageActions_[static_cast<size_t>(l)] = a;
         idleOnly_.push_back(a);
@@ -749,10 +753,16 @@ void MainWindow::firstActivation()
     activated_ = true;
     indexActions(); // with whatever other parts of the window added since
     fitToScreen();
-    const QString defaults = defaultOptionsFile();
-    if (QFileInfo::exists(defaults)) {
+    // The learner's own options, else the school's for everyone (settingspaths.h).
+    std::string moveError;
+    const std::string defaults =
+        startupOptionsFile(bytes(defaultOptionsFile()), bench_.optionsFile.empty() ? "" : bench_.homeDir + "Default.sko",
+                           configFolders(), moveError);
+    if (!moveError.empty())
+        qWarning("skelmar: the options file stays where it was: %s", moveError.c_str());
+    if (!defaults.empty()) {
         std::string error;
-        if (!readOptionsFile(bytes(defaults), bench_.settings, error))
+        if (!readOptionsFile(defaults, bench_.settings, error))
             showMessage(error);
     }
     // A file named on the command line decides the language even over the options file.

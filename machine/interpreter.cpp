@@ -1404,9 +1404,56 @@ void Machine::traceAfter()
     traceFirst = false;
     if (s.size() > 100)
         s.resize(100);
-    if (traceLines.size() == traceLines.capacity())
-        traceLines.reserve(traceLines.size() + 20000);
-    traceLines.push_back(std::move(s));
+    if (traceSink) {
+        traceSink->traceLine(s);
+        return;
+    }
+    storeTraceLine(std::move(s));
+}
+
+namespace {
+
+// The most a stored line can take: the string and its 101-byte block with the allocator's own.
+constexpr size_t TraceLineCost = sizeof(std::string) + 128;
+
+} // namespace
+
+void Machine::storeTraceLine(std::string&& line)
+{
+    const size_t most = std::max<size_t>(traceMemoryLimit / TraceLineCost, 4);
+    const size_t stored = traceLines.size() - 1;
+    if (stored < most) {
+        // Doubling keeps a long trace linear; the last step stops at the bound.
+        if (traceLines.size() == traceLines.capacity())
+            traceLines.reserve(std::min(std::max<size_t>(traceLines.capacity() * 2, 1024), most + 2));
+        traceLines.push_back(std::move(line));
+        return;
+    }
+    const size_t head = most / 2; // entries 1..head are the run's first lines
+    if (traceLeftOut == 0)
+        traceRing_ = head + 1;
+    std::string& oldest = traceLines[traceRing_];
+    std::string cycle = oldest.substr(0, oldest.find('|'));
+    if (traceLeftOut == 0)
+        traceFirstLeftOut_ = cycle;
+    traceLastLeftOut_ = std::move(cycle);
+    ++traceLeftOut;
+    oldest = std::move(line);
+    if (++traceRing_ > most)
+        traceRing_ = head + 1;
+}
+
+void Machine::closeStoredTrace()
+{
+    if (traceLeftOut == 0 || traceRing_ == 0)
+        return;
+    const size_t head = std::max<size_t>(traceMemoryLimit / TraceLineCost, 4) / 2;
+    std::rotate(traceLines.begin() + static_cast<std::ptrdiff_t>(head + 1),
+                traceLines.begin() + static_cast<std::ptrdiff_t>(traceRing_), traceLines.end());
+    traceLines.insert(traceLines.begin() + static_cast<std::ptrdiff_t>(head + 1),
+                      traceFirstLeftOut_ + "-" + traceLastLeftOut_ + "|...|...|" + std::to_string(traceLeftOut) +
+                          " trace lines left out||||||");
+    traceRing_ = 0;
 }
 
 } // namespace skelmar::machine

@@ -17,8 +17,10 @@ namespace skelmar::machine {
 template <class Copy>
 int32_t Machine::appendString(size_t count, Copy copy)
 {
-    const int32_t address = heapTop + 1;
     const size_t n = count + 1; // the characters and the terminating 0
+    if (n > static_cast<size_t>(std::max(0, MemoryHigh - heapTop)) && reclaimStrings && autoDelete) [[unlikely]]
+        reclaimHeap();
+    const int32_t address = heapTop + 1;
     const size_t room = static_cast<size_t>(std::max(0, MemoryHigh - heapTop));
     const size_t stored = std::min(n, room);
     int32_t* cells = memory.data() + (heapTop + 1 - MemoryLow);
@@ -27,7 +29,7 @@ int32_t Machine::appendString(size_t count, Copy copy)
         cells[n - 1] = 0;
     heapTop += static_cast<int32_t>(stored);
     if (stored < n)
-        overflowStop("Heap overflow on string creation - probable cause is unterminated recursion");
+        overflowStop(heapOverflowMessage(false));
     heapHigh = std::max(heapHigh, heapTop);
     return address;
 }
@@ -135,18 +137,82 @@ int32_t Machine::stringLength(int32_t a)
 
 int32_t Machine::newBuffer(int32_t m)
 {
+    if (int64_t(heapTop) + 1 + m + 3 > MemoryHigh && reclaimStrings && autoDelete)
+        reclaimHeap();
     const int64_t b = int64_t(heapTop) + 1;
     const int64_t last = b + m + 3;
     if (last > MemoryHigh) {
-        overflowStop("Heap overflow on buffer creation - probable cause is unterminated recursion");
+        overflowStop(heapOverflowMessage(true));
         return static_cast<int32_t>(b);
     }
+    buffers_.emplace_back(static_cast<int32_t>(b), static_cast<int32_t>(last));
     cell(b) = static_cast<int32_t>(last);
     cell(b + 1) = static_cast<int32_t>(b + 3);
     cell(b + 2) = static_cast<int32_t>(b + 3);
     heapTop = static_cast<int32_t>(last);
     heapHigh = std::max(heapHigh, heapTop);
     return static_cast<int32_t>(b);
+}
+
+const char* Machine::heapOverflowMessage(bool buffer) const
+{
+    // Only a deep nest of calls is evidence of recursion; otherwise the strings still referred
+    // to (or, with auto-delete off, every string made) have filled the heap.
+    if (returnHeight >= RecursionDepth)
+        return buffer ? "Heap overflow on buffer creation - probable cause is unterminated recursion"
+                      : "Heap overflow on string creation - probable cause is unterminated recursion";
+    return buffer ? "Heap overflow on buffer creation - the strings in use fill the Memory Heap"
+                  : "Heap overflow on string creation - the strings in use fill the Memory Heap";
+}
+
+void Machine::reclaimHeap()
+{
+    // Strings at or below the fix point are held by variables and are never released; above it
+    // the heap is a pile of temporaries, and those that nothing refers to any more can go, but
+    // only from the top down, since nothing moves. Any value that equals a heap address counts
+    // as a reference (an integer that happens to is harmless: it keeps a string a little longer).
+    const int32_t floor = std::max(heapFix, heapBase - 1);
+    const int32_t high = heapTop;
+    if (high <= floor || floor < MemoryLow - 1)
+        return;
+    int32_t keep = floor;    // the highest cell still needed
+    int32_t highest = floor; // the highest reference above `keep`
+    auto see = [&](int32_t v) {
+        if (v > highest && v <= high)
+            highest = v;
+    };
+    auto at = [&](int32_t a) { return memory[static_cast<size_t>(a - MemoryLow)]; };
+    for (int32_t a = MemoryLow; a <= floor; ++a)
+        see(at(a));
+    for (int i = 1; i < evalHeight; ++i) // the top is the slot the new string replaces
+        see(eval[static_cast<size_t>(i)]);
+    for (int i = 1; i <= returnHeight; ++i)
+        see(returns[static_cast<size_t>(i)]);
+    for (int i = 0; i <= registerHeight; ++i)
+        see(registers[static_cast<size_t>(i)]);
+    for (int i = 0; i <= memoryControlHeight; ++i)
+        see(memoryControl[static_cast<size_t>(i)]);
+    see(watch);
+    while (highest > keep) {
+        // What the reference needs: a buffer to its last ring cell, a string to its 0.
+        int32_t end = highest;
+        bool buffer = false;
+        for (const auto& [first, last] : buffers_)
+            if (first == highest) {
+                end = std::min(std::max(end, last), high);
+                buffer = true;
+            }
+        if (!buffer)
+            while (end < high && at(end) != 0)
+                ++end;
+        const int32_t from = keep + 1;
+        keep = end;
+        // The cells kept may themselves hold references (a buffer's positions, say).
+        for (int32_t a = from; a <= keep; ++a)
+            see(at(a));
+    }
+    heapTop = keep;
+    std::erase_if(buffers_, [&](const auto& b) { return b.first > heapTop; });
 }
 
 namespace {
@@ -285,11 +351,10 @@ void Machine::execString(int code)
         size_t length;
         if (const int32_t* from = plainCells(t, std::string::npos, length)) {
             releaseRead(t);
-            const int32_t before = heapTop;
             t = newStringFromCells(from, length);
             // Only the characters stored before an overflow are changed.
             int32_t* const c = memory.data() + (t - MemoryLow);
-            const size_t stored = std::min(length, static_cast<size_t>(heapTop - before));
+            const size_t stored = std::min(length, static_cast<size_t>(heapTop - t + 1));
             if (k > 0) {
                 for (size_t i = 0; i < stored; ++i)
                     c[i] = c[i] >= 'a' && c[i] <= 'z' ? c[i] - 32 : c[i];

@@ -115,7 +115,7 @@ void expectSameEitherWay(int language, const std::string& text)
 TEST(AnalysisTables, LeftOutChangeNothingElseAndComeBackTheSame)
 {
     int tested = 0;
-    for (const int language : {Pascal, Basic, Python}) {
+    for (const int language : {Pascal, Java, Basic, Python}) {
         for (int k = 1; k <= ExampleCount; ++k) {
             if (exampleSource(language, k).empty())
                 continue;
