@@ -609,7 +609,7 @@ int runCommand(Options& o)
     struct TraceFile : skelmar::machine::TraceSink {
         skelmar::fileio::Writer writer;
         std::string pending;
-        void traceLine(const std::string& line) override
+        void traceLine(std::string_view line) override
         {
             pending += line;
             pending += '\n';

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cfenv>
 #include <cstdio>
+#include <cstring>
 
 namespace skelmar::machine {
 
@@ -1338,63 +1339,166 @@ void Machine::endOfLine()
     }
 }
 
+namespace {
+
+// Trace fields written straight into a character buffer: a trace line is made for every
+// instruction, and going through std::string and its allocations would cost more than the
+// instruction itself many times over. The same digits as number() above.
+struct TraceText {
+    char* p;
+    void put(char c) { *p++ = c; }
+    void put(const char* s)
+    {
+        while (*s)
+            *p++ = *s++;
+    }
+    void decimal(int64_t v)
+    {
+        static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                        "8081828384858687888990919293949596979899";
+        uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+        if (v < 0)
+            *p++ = '-';
+        if (u < 10) {
+            *p++ = static_cast<char>('0' + u);
+            return;
+        }
+        int n = 2;
+        for (uint64_t t = 100; n < 20 && u >= t; t *= 10)
+            ++n;
+        char* q = p + n;
+        p = q;
+        while (u >= 100) {
+            const size_t r = static_cast<size_t>(u % 100) * 2;
+            u /= 100;
+            q -= 2;
+            q[0] = pairs[r];
+            q[1] = pairs[r + 1];
+        }
+        if (u >= 10) {
+            q[-2] = pairs[u * 2];
+            q[-1] = pairs[u * 2 + 1];
+        } else {
+            q[-1] = static_cast<char>('0' + u);
+        }
+    }
+    void hexadecimal(uint32_t v) // as "%02X"
+    {
+        char t[8];
+        int n = 0;
+        do {
+            t[n++] = "0123456789ABCDEF"[v & 15];
+            v >>= 4;
+        } while (v != 0);
+        if (n < 2)
+            t[n++] = '0';
+        while (n > 0)
+            *p++ = t[--n];
+    }
+    void number(int64_t v, bool hex)
+    {
+        if (hex)
+            hexadecimal(static_cast<uint32_t>(v));
+        else
+            decimal(v);
+    }
+};
+
+} // namespace
+
 void Machine::traceBefore(const PCodeLine& rec, int code)
 {
-    std::string& s = traceHead;
-    s = std::to_string(cycles);
-    s += '|';
-    s += std::to_string(line) + "." + std::to_string(position);
-    s += '|';
+    // At most 20 + 1 + 23 + 1 + 8 + 1 + 8 or 3 x 12 characters, well inside the buffer.
+    TraceText s{traceText_};
+    // Traced instructions mostly follow one another: the cycle count is the last one's plus one,
+    // and its digits are counted up in place.
+    if (cycles == traceCycleValue_ + 1 && traceCycleLength_ > 0) {
+        int i = traceCycleLength_ - 1;
+        while (i >= 0 && traceCycleText_[i] == '9')
+            traceCycleText_[i--] = '0';
+        if (i >= 0) {
+            ++traceCycleText_[i];
+        } else {
+            std::memmove(traceCycleText_ + 1, traceCycleText_, static_cast<size_t>(traceCycleLength_));
+            traceCycleText_[0] = '1';
+            ++traceCycleLength_;
+        }
+    } else {
+        TraceText c{traceCycleText_};
+        c.decimal(static_cast<int64_t>(cycles));
+        traceCycleLength_ = static_cast<int>(c.p - traceCycleText_);
+    }
+    traceCycleValue_ = cycles;
+    std::memcpy(s.p, traceCycleText_, sizeof traceCycleText_);
+    s.p += traceCycleLength_;
+    s.put('|');
+    s.decimal(line);
+    s.put('.');
+    s.decimal(position);
+    s.put('|');
     const bool known = code >= 0 && code <= 255 && pcodes[static_cast<size_t>(code)].mnemonic[0] != 0;
     if (!known) {
-        s += "? " + std::to_string(code) + "|";
+        s.put("? ");
+        s.decimal(code);
+        s.put('|');
+        traceHeadLength_ = static_cast<int>(s.p - traceText_);
         return;
     }
     const Tpc& info = pcodes[static_cast<size_t>(code)];
-    s += info.mnemonic;
-    s += '|';
+    s.put(info.mnemonic);
+    s.put('|');
     if (info.operands == -1) {
         int shown = 0;
         for (int p = position + 1; p <= rec.count && rec.values[p] != 0 && shown < 8; ++p, ++shown) {
             const int32_t c = rec.values[p];
-            s += c >= 1 && c <= 255 ? shownTextCharacter(c) : '?';
+            s.put(c >= 1 && c <= 255 ? shownTextCharacter(c) : '?');
         }
     } else {
-        for (int k = 1; k <= info.operands; ++k) {
+        for (int k = 1; k <= info.operands && k <= 8; ++k) {
             if (k > 1)
-                s += ',';
-            s += number(rec.values[position + k], hexDisplay);
+                s.put(',');
+            s.number(rec.values[position + k], hexDisplay);
         }
     }
+    traceHeadLength_ = static_cast<int>(s.p - traceText_);
 }
 
 void Machine::traceAfter()
 {
-    std::string s = traceHead;
-    s += '|';
-    s += penDown ? "Pd " : "Pu ";
-    s += updating ? "U" : "N";
-    s += '|';
-    s += number(memoryTop(), hexDisplay);
-    s += '|';
-    s += number(registers[static_cast<size_t>(registerHeight)], hexDisplay) + "/" + std::to_string(registerHeight);
+    // Fields 5 on after the head traceBefore left in the same buffer.
+    char* const text = traceText_;
+    TraceText s{text + traceHeadLength_};
+    s.put('|');
+    s.put(penDown ? "Pd " : "Pu ");
+    s.put(updating ? 'U' : 'N');
+    s.put('|');
+    s.number(memoryTop(), hexDisplay);
+    s.put('|');
+    s.number(registers[static_cast<size_t>(registerHeight)], hexDisplay);
+    s.put('/');
+    s.decimal(registerHeight);
     auto stackField = [&](int depth) {
-        s += '|';
+        s.put('|');
         if (evalHeight - depth >= 1)
-            s += number(eval[static_cast<size_t>(evalHeight - depth)], hexDisplay);
+            s.number(eval[static_cast<size_t>(evalHeight - depth)], hexDisplay);
     };
     stackField(0);
     stackField(1);
     switch (settings.traceDisplay) {
     case 1:
-        s += '|' + std::to_string(evalHeight);
+        s.put('|');
+        s.decimal(evalHeight);
         break;
     case 2:
-        s += '|';
-        if (traceFirst || watch != traceLastWatch)
-            s += "=>[" + number(watch, hexDisplay) + "]";
-        else
-            s += number(peek(watch), hexDisplay);
+        s.put('|');
+        if (traceFirst || watch != traceLastWatch) {
+            s.put("=>[");
+            s.number(watch, hexDisplay);
+            s.put(']');
+        } else {
+            s.number(peek(watch), hexDisplay);
+        }
         traceLastWatch = watch;
         break;
     default:
@@ -1402,13 +1506,12 @@ void Machine::traceAfter()
         break;
     }
     traceFirst = false;
-    if (s.size() > 100)
-        s.resize(100);
+    const size_t length = std::min<size_t>(static_cast<size_t>(s.p - text), 100);
     if (traceSink) {
-        traceSink->traceLine(s);
+        traceSink->traceLine(std::string_view(text, length));
         return;
     }
-    storeTraceLine(std::move(s));
+    storeTraceLine(std::string(text, length));
 }
 
 namespace {
