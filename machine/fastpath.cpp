@@ -436,7 +436,32 @@ int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops
             ops[i].jcorr = static_cast<uint16_t>(ops[i].jcorr + after);
         }
     }
-    (void)begin;
+    // The call's prologue and a function's result move with the epilogue, across the lines the
+    // unit joins: the fused operation goes before the operations it stands for, which follow
+    // as they are and run whenever one of its checks fails.
+    std::vector<Op> joined;
+    joined.reserve(ops.size() - begin + 4);
+    for (size_t i = begin; i < ops.size(); ++i) {
+        const Op& x = ops[i];
+        if (i + 2 < ops.size() && x.kind == Pssr && ops[i + 1].kind == Memc && ops[i + 2].kind == StoreL) {
+            Op p = x;
+            p.kind = PrologueRun;
+            p.b = ops[i + 1].a;
+            p.c = ops[i + 1].b;
+            p.d = ops[i + 2].a;
+            p.a = ops[i + 2].b;
+            joined.push_back(p);
+        } else if (i + 1 < ops.size() && x.kind == MoveLL && ops[i + 1].kind == KindCount + Epilogue &&
+                   ops[i + 1].rline != x.rline) {
+            Op p = x;
+            p.kind = KindCount + MoveEpilogueRun;
+            p.exitPos = ops[i + 1].exitPos;
+            joined.push_back(p);
+        }
+        joined.push_back(x);
+    }
+    ops.resize(begin);
+    ops.insert(ops.end(), joined.begin(), joined.end());
     unitLines = n;
     return total;
 }

@@ -136,7 +136,13 @@ enum Kind : uint16_t {
     // the two would need attention, and the epilogue's own operation follows that as data.
     // A: the epilogue line's instruction count.
     MoveEpilogue,
-    KindCount = MoveEpilogue + 1
+    // Inside a unit, the prologue's PSSR, MEMC and STVV wherever they stand (the three
+    // operations follow it and run instead whenever one of their checks would fail); as
+    // Prologue, but the unit has already counted the cycles and checked the line ends.
+    PrologueRun,
+    // Inside a unit, MoveEpilogue across the line end it has made unobservable.
+    MoveEpilogueRun,
+    KindCount = MoveEpilogueRun + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 // An operation that is the last of its line does the line end itself (kind + KindCount) when it

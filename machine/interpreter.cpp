@@ -422,6 +422,8 @@ void Machine::execute()
         ftable[KindCount + Memc] = &&f_memc_t;
         ftable[KindCount + Prologue] = &&f_prologue_t;
         ftable[KindCount + MoveEpilogue] = &&f_moveepilogue_t;
+        ftable[PrologueRun] = &&f_prologuerun;
+        ftable[KindCount + MoveEpilogueRun] = &&f_moveepiloguerun_t;
         ftable[PushLPlusK] = &&f_pushlplusk;
         ftable[PushLSubtK] = &&f_pushlsubtk;
         // A kind left without a handler hands its instruction over, which is always exact.
@@ -1166,6 +1168,31 @@ f_prologue_t: {
     line += 2;
     FLINEEND(0, false);
 }
+// The same inside a unit, which has counted the cycles and checked the line ends already: on
+// to the operation after the three it stands for.
+f_prologuerun: {
+    const fast::Op* const pssr = o + 1;
+    if (registerHeight >= RegisterStackSize || memoryControlHeight >= MemoryControlSize || sp < 1) [[unlikely]] {
+        o = pssr;
+        goto* o->handler;
+    }
+    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
+    const int32_t newTop = add(t, o->c);
+    const int high = newTop > memoryHigh ? newTop : memoryHigh;
+    const int64_t target = int64_t(o->d == o->b ? t : mem[o->d]) + o->a;
+    if ((preventCollision && high > heapBase) || !inMemory(target)) [[unlikely]] {
+        o = pssr;
+        goto* o->handler;
+    }
+    registers[static_cast<size_t>(++registerHeight)] = pssr->a;
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->b];
+    mem[o->b] = t;
+    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
+    memoryHigh = high;
+    mem[target] = stack[sp--];
+    o += 4;
+    goto* o->handler;
+}
 // The result move and the epilogue of the next line: every check of both and of the line end
 // between them first; if any would need attention, the first line runs as it is (its MoveLL
 // follows).
@@ -1182,6 +1209,19 @@ f_moveepilogue_t: {
     mem[to] = mem[from];
     F_EPILOGUE_EFFECTS(epilogue);
     cyc += static_cast<uint64_t>(o->a);
+    FLINEEND(0, false);
+}
+// The same inside a unit, whose entry has made the line end between them unobservable.
+f_moveepiloguerun_t: {
+    const fast::Op* const move = o + 1;
+    const int64_t from = int64_t(mem[move->a]) + move->b;
+    const int64_t to = int64_t(mem[move->c]) + move->d;
+    if (!inMemory(from) || !inMemory(to) || F_EPILOGUE_FAILS()) [[unlikely]] {
+        o = move;
+        goto* o->handler;
+    }
+    mem[to] = mem[from];
+    F_EPILOGUE_EFFECTS(o + 2);
     FLINEEND(0, false);
 }
 #undef F_EPILOGUE_FAILS

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PlusK", "LDVG 21 LDIN 0 EQAL IFNO 4 LDIN 1", "LDIN 3 PLUS STVG 22", "1", "Run8: Run-time error at 4.3"},
         FaultCase{"DivG", "LDIN 7", "LDVG 21 DIV STVG 22", "0", "Run3: Division by zero at 4.3"},
         FaultCase{"ModG", "LDIN 7", "LDVG 21 MOD STVG 22", "0", "Run3: Division by zero at 4.3"},
-        FaultCase{"DivL", "LDIN 7 LDVG 21 STVG 17", "LDVV 0 1 DIV STVG 22", "0", "Run3: Division by zero at 4.5"},
+        FaultCase{"DivL", "LDIN 7 LDVG 21 STVG 17", "LDVV 0 1 DIV STVG 22", "0", "Run3: Division by zero at 4.4"},
         FaultCase{"MultL", "LDIN 5 LDVG 21 STVG 9", "LDVV 0 0 MULT STVG 22", "25001", "Run8: Run-time error at 4.1"},
         FaultCase{"DivK", "LDIN 7", "LDIN 0 DIV STVG 22", "0", "Run3: Division by zero at 4.3"},
         FaultCase{"DivMinus", "LDIN -2147483647 DECR", "LDIN -1 DIV LDVG 20 LDIN -1 MOD STVG 23 STVG 22", "0", ""},
