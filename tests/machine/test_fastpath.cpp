@@ -278,7 +278,7 @@ TEST(FastPath, ResultMoveAndEpilogueFaultsAndLineEnds)
             std::string stop;
             ASSERT_EQ(runDiffCase(c, &stop), "") << v.name << " fuse " << fuse;
             EXPECT_EQ(stop == "", std::string(v.name) == "Plain") << v.name << ": " << stop;
-            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 160, 3), "") << v.name << " fuse " << fuse;
+            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 160, fuse ? 1 : 3), "") << v.name << " fuse " << fuse;
         }
     }
 }
@@ -315,7 +315,7 @@ TEST(FastPath, CallPrologueFaultsAndLineEnds)
                     EXPECT_NE(stop, "") << v.name;
                 }
             }
-            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 120, 5), "") << v.name << " fuse " << fuse;
+            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 120, fuse ? 1 : 5), "") << v.name << " fuse " << fuse;
         }
     }
 }
