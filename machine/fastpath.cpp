@@ -419,7 +419,8 @@ int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops
         total += cycles;
         const int k = ops.back().kind;
         const bool falls = !early && (k == End || (k >= KindCount && !returns(k - KindCount)));
-        if (!falls || l >= last || n == MaxUnitLines)
+        // Long lines gain little from joining (MaxUnitOps).
+        if (!falls || l >= last || n == MaxUnitLines || ops.size() - begin > MaxUnitOps)
             break;
         // Inside the unit the line end is only the way on to the next line's operations.
         if (k == End)
@@ -439,8 +440,8 @@ int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops
     // The call's prologue and a function's result move with the epilogue, across the lines the
     // unit joins: the fused operation goes before the operations it stands for, which follow
     // as they are and run whenever one of its checks fails.
-    std::vector<Op> joined;
-    joined.reserve(ops.size() - begin + 4);
+    static thread_local std::vector<Op> joined;
+    joined.clear();
     for (size_t i = begin; i < ops.size(); ++i) {
         const Op& x = ops[i];
         if (i + 2 < ops.size() && x.kind == Pssr && ops[i + 1].kind == Memc && ops[i + 2].kind == StoreL) {

@@ -187,6 +187,11 @@ struct LineState {
     bool seen = false;                 // entered once
 };
 constexpr int MaxUnitLines = 16;
+// A line of more operations than this begins no unit, and a unit takes no further line once it
+// holds this many: a long line's line end costs little beside its work, and every line a unit
+// spans is decoded again for it. With its last line and the fused operations put in, a unit
+// stays well inside an OpStore block.
+constexpr size_t MaxUnitOps = 64;
 
 // Decoded operations in blocks that never move, so that a line's state can point at its first
 // operation while later lines are decoded. A line's operations are contiguous.

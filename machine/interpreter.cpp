@@ -853,8 +853,15 @@ fastLine:
             ls.unit = first;
             ls.unitHandler = first->handler;
             ls.unitCycles = ls.cycles;
+            // Only a line that falls through to the next can begin a unit; it is decoded again
+            // as the unit's first line, so a long one is left alone.
+            const int lastKind = decoded.back().kind;
+            const bool falls = lastKind == fast::End ||
+                               (lastKind >= fast::KindCount && lastKind != fast::KindCount + fast::Retn &&
+                                lastKind != fast::KindCount + fast::Epilogue &&
+                                lastKind != fast::KindCount + fast::MoveEpilogue);
             int unitLines = 1;
-            if (fuseOperations && line < lastLine) {
+            if (fuseOperations && falls && line < lastLine && decoded.size() <= fast::MaxUnitOps) {
                 decoded.clear();
                 const int cycles = fast::decodeUnit(lines + line, line, lastLine, decoded, unitLines);
                 if (unitLines > 1) {
