@@ -192,6 +192,7 @@ TEST(Machine, OverflowSkipsRestOfLine)
     t.load("LSTR \"abcdefghij\" LDIN 7");
     t.m.resetForRun(false);
     t.m.heapTop = t.m.heapFix = 24995;
+    t.m.reclaimStrings = false; // a heap filled by hand holds nothing a reclaim would keep
     t.m.execute();
     t.m.finishRun();
     ASSERT_EQ(t.host.messages.size(), 1u);
