@@ -192,9 +192,10 @@ public:
     std::vector<std::string> traceLines; // entries 1..tracedCycles (index 0 unused)
     // With a sink every trace line goes there and none is stored.
     TraceSink* traceSink = nullptr;
-    // Memory the stored trace may take (a line counted at its largest). Once it is full the first
-    // half is kept, the second holds the latest lines, and at the run's end one row between them
-    // says how many lines were left out and between which cycles.
+    // Memory the stored trace may take (a line counted at its largest), set at run start from the
+    // TraceMemory setting. Once it is full the first half is kept, the second holds the latest
+    // lines, and at the run's end one row between them says how many lines were left out and
+    // between which cycles.
     size_t traceMemoryLimit = size_t(256) << 20;
     uint64_t traceLeftOut = 0; // lines the stored trace left out in the last run
     std::string traceHeading() const;     // "EvStack3", "Height" or "Watch"
