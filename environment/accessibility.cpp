@@ -95,8 +95,19 @@ void MainWindow::nameControls()
     // It takes the focus when a run starts; Tab never stops at an invisible box.
     keySink_->setFocusPolicy(Qt::ClickFocus);
 
-    for (size_t i = 0; i < status_.size(); ++i)
+    // A sighted learner hovering over them is told the same.
+    runButton_->setToolTip(QStringLiteral("RUN compiles and runs the program (Ctrl+R); while it runs, HALT stops it (Ctrl+H)"));
+    pauseButton_->setToolTip(QStringLiteral("Pause the running program (Ctrl+P)"));
+    continueButton_->setToolTip(QStringLiteral("Continue the paused program (Ctrl+P)"));
+    static constexpr const char* statusTips[] = {
+        "The turtle's x coordinate", "The turtle's y coordinate", "The turtle's direction in degrees (0 is up)",
+        "The thickness of the turtle's pen", "The colour of the turtle's pen"};
+    for (size_t i = 0; i < status_.size(); ++i) {
         status_[i]->setAccessibleName(QString::fromLatin1(statusNames[i]));
+        status_[i]->setToolTip(QString::fromLatin1(statusTips[i]));
+        if (QLabel* caption = statusCaption(static_cast<int>(i)))
+            caption->setToolTip(QString::fromLatin1(statusTips[i]));
+    }
     programLabel_->setAccessibleDescription(QStringLiteral("Name of the current program"));
     languageLabel_->setAccessibleDescription(QStringLiteral("Current language"));
 

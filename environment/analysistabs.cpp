@@ -151,7 +151,15 @@ void AnalysisTabs::buildPCodePage()
             modes->addButton(b);
             column->addWidget(b);
             modeButtons_[static_cast<size_t>(hex * 2 + assembler)] = b;
-            connect(b, &QRadioButton::clicked, this, [this, assembler, hex] { setPCodeMode(assembler, hex); });
+            // Toggled, not clicked: a screen reader's press toggles the button without a click.
+            b->setToolTip(QStringLiteral("Show the PCode as %1 in %2")
+                              .arg(assembler ? QStringLiteral("assembler mnemonics") : QStringLiteral("machine code numbers"),
+                                   hex ? QStringLiteral("hexadecimal") : QStringLiteral("decimal")));
+            connect(b, &QRadioButton::toggled, this, [this, assembler, hex](bool on) {
+                const machine::Settings& s = bench_.settings;
+                if (on && (s.pcodeAssembler != assembler || s.pcodeHex != hex))
+                    setPCodeMode(assembler, hex);
+            });
         }
         row->addWidget(box);
     }
