@@ -839,6 +839,52 @@ void MainWindow::firstActivation()
                            "or with File > Skeleton program (Ctrl+K)."));
     if (bench_.currentSlot != 0)
         editor(bench_.currentSlot)->setFocus();
+    if (qEnvironmentVariableIsSet("SKELMAR_GRAB"))
+        grabForReview();
+}
+
+void MainWindow::grabForReview()
+{
+    // For reviewing the layout on screens of several sizes: SKELMAR_GRAB=DIR writes a picture of
+    // each window and of the whole screen to DIR, after the menu items named (by object name,
+    // comma-separated) in SKELMAR_GRAB_ACTIONS have been chosen (or the tabs named by their
+    // captions brought forward), and then ends the program.
+    const QString dir = qEnvironmentVariable("SKELMAR_GRAB");
+    const QStringList actions = qEnvironmentVariable("SKELMAR_GRAB_ACTIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QTimer::singleShot(800, this, [this, dir, actions] {
+        for (const QString& name : actions) {
+            if (QAction* a = action(name))
+                a->trigger();
+            for (int i = 0; i < areaTabs_->count(); ++i) // or the caption of a tab to bring forward
+                if (areaTabs_->tabText(i) == name)
+                    areaTabs_->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+        }
+        QTimer::singleShot(800, this, [this, dir] {
+            QFile geometry(dir + QStringLiteral("/geometry.txt"));
+            if (geometry.open(QIODevice::WriteOnly | QIODevice::Text))
+                geometry.write(QStringLiteral("screen %1x%2 available %3,%4 %5x%6 scale %7\n")
+                                   .arg(screen()->geometry().width())
+                                   .arg(screen()->geometry().height())
+                                   .arg(screen()->availableGeometry().x())
+                                   .arg(screen()->availableGeometry().y())
+                                   .arg(screen()->availableGeometry().width())
+                                   .arg(screen()->availableGeometry().height())
+                                   .arg(screen()->devicePixelRatio())
+                                   .toUtf8());
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                const QString name = top == this ? QStringLiteral("main") : top->objectName();
+                top->grab().save(dir + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("window") : name) + ".png");
+                const QRect f = top->frameGeometry();
+                geometry.write(QStringLiteral("%1 %2,%3 %4x%5\n").arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).toUtf8());
+            }
+            screen()->grabWindow(0).save(dir + QStringLiteral("/screen.png"));
+            geometry.close();
+            QCoreApplication::exit(0);
+        });
+    });
 }
 
 void MainWindow::openArgument()

@@ -81,6 +81,7 @@ public:
     void putSkeleton(int slot);
     // The steps of the first activation: options, natives, view state, canvas, command-line file.
     void firstActivation();
+    void grabForReview();
 
     // ---- files (File menu, and the Compile menu's PCode file)
     void newProgram();

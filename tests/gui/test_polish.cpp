@@ -8,6 +8,8 @@
 #include "canvasview.h"
 #include "confirmdialog.h"
 #include "errorbox.h"
+#include "gridmodels.h"
+#include "gridview.h"
 #include "elidedlabel.h"
 #include "mainwindow.h"
 #include "runwatch.h"
@@ -352,6 +354,55 @@ TEST_F(Polish, EachCloseQuestionIsAskedWithItsTabShownAndMarked)
         EXPECT_TRUE(q.colour.isValid() && q.colour != q.otherColour) << q.title.toStdString();
     }
     EXPECT_FALSE(w.editorTabs()->tabBar()->tabTextColor(1).isValid()) << "the mark goes after the question";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Polish, UsageCategoriesAndLongPCodeConstantsAreShownWhole)
+{
+    w.bench().settings.powerMenu = true;
+    w.applyPowerPolicy(false);
+    type(1, QStringLiteral("program big;\nvar n: integer;\nbegin\n  n := -2000000000;\n  forward(10);\n  writeln(str(n))\nend."));
+    ASSERT_TRUE(w.compile(true, false, true));
+    environment::AnalysisTabs* a = w.analysis();
+    w.showTab(environment::AreaTab::Usage);
+    w.areaTabs()->setCurrentWidget(w.areaPage(environment::AreaTab::Usage));
+    QApplication::processEvents();
+    environment::Grid* usage = a->usageGrid();
+    const environment::GridModel& model = *usage->gridModel();
+    const int last = model.columnCount() - 1;
+    int categories = 0;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (!model.emphasised(r))
+            continue;
+        ++categories;
+        const QString name = model.text(r, last).trimmed();
+        const QRect cell = usage->visualRect(model.index(r, last));
+        QFont f = usage->font();
+        const QVariant role = model.data(model.index(r, last), Qt::FontRole);
+        if (role.isValid())
+            f = role.value<QFont>();
+        EXPECT_LE(cell.right(), usage->viewport()->width()) << "the column ends in view";
+        EXPECT_LE(QFontMetrics(f).horizontalAdvance(name) + 8, cell.width()) << name.toStdString();
+
+    }
+    EXPECT_GT(categories, 0);
+
+    w.showTab(environment::AreaTab::PCode);
+    w.areaTabs()->setCurrentWidget(w.areaPage(environment::AreaTab::PCode));
+    QApplication::processEvents();
+    environment::Grid* pcode = a->pcodeGrid();
+    const environment::GridModel& listing = *pcode->gridModel();
+    bool found = false;
+    for (int r = 0; r < listing.rowCount(); ++r)
+        for (int c = 1; c < listing.columnCount(); ++c)
+            if (listing.text(r, c) == QLatin1String("2000000000")) {
+                found = true;
+                EXPECT_GE(pcode->columnWidth(c), QFontMetrics(pcode->font()).horizontalAdvance(listing.text(r, c)));
+            }
+    EXPECT_TRUE(found) << "the constant is in the listing";
 }
 
 } // namespace
