@@ -31,6 +31,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -315,8 +316,16 @@ void MainWindow::fitToScreen()
     const QRect outer = frameGeometry(), inner = geometry();
     const int frameWidth = outer.width() - inner.width(), frameHeight = outer.height() - inner.height();
     setMinimumHeight(std::max(std::min(MinimumHeight, area.height()) - frameHeight, minimumSizeHint().height()));
-    resize(std::max(std::min(1024, area.width()) - frameWidth, minimumSizeHint().width()),
-           std::max(std::min(MinimumHeight, area.height()) - frameHeight, minimumHeight()));
+    const int height = std::max(std::min(MinimumHeight, area.height()) - frameHeight, minimumHeight());
+    int width = std::max(std::min(1024, area.width()) - frameWidth, minimumSizeHint().width());
+    // Where the content scrolls up and down, its scroll bar gets room beside it, so that it need
+    // not scroll sideways too.
+    const QSize least = content_->minimumSizeHint();
+    if (height - menuBar()->sizeHint().height() < least.height()) {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        width = std::min(area.width() - frameWidth, std::max(width, least.width() + bar + 2));
+    }
+    resize(width, height);
     const QRect placed = frameGeometry();
     move(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())),
          std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
