@@ -264,6 +264,8 @@ void MainWindow::buildWidgets()
     status_[4]->setAutoFillBackground(true);
 
     editorTabs_ = new QTabWidget(central);
+    // Named before a screen reader first asks about it: its hidden tabs are told as hidden.
+    editorTabs_->tabBar()->setObjectName(QStringLiteral("programTabBar"));
     editorTabs_->setTabPosition(QTabWidget::South);
     for (int s = 0; s < SlotCount; ++s) {
         editors_[static_cast<size_t>(s)] = new SourceEditor(editorTabs_);
@@ -281,6 +283,7 @@ void MainWindow::buildWidgets()
     left->addWidget(errorBox_);
 
     areaTabs_ = new QTabWidget(central);
+    areaTabs_->tabBar()->setObjectName(QStringLiteral("tabSetBar"));
     areaTabs_->setTabPosition(QTabWidget::South);
     canvasTab_ = new QWidget(areaTabs_);
     canvasPanel_ = new CanvasPanel(bench_.machine, canvasTab_);

@@ -173,6 +173,11 @@ def check_slots_and_languages(app):
                                           "Program editor 2"]:
         fail("Ctrl+Tab does not go back and forth between the two programs: %r" % seen)
 
+    tabs = [a.name for a in nodes(app) if role(a) == "page tab" and showing(a)
+            and a.parent is not None and a.parent.name == "Program tabs"]
+    if len(tabs) != 2:
+        fail("a screen reader is told of the program tabs %r, not the two in use" % tabs)
+
     # ---- 8: the empty second slot takes BASIC, and the BASIC program typed there stays BASIC
     item = menu_item(app, "Language", "Skelmar BASIC")
     if item is None:

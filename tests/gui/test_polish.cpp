@@ -406,3 +406,31 @@ TEST_F(Polish, UsageCategoriesAndLongPCodeConstantsAreShownWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Polish, AScreenReaderIsToldOnlyOfTheProgramTabsInUse)
+{
+    w.action("new")->trigger();
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(w.editorTabs()->tabBar());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->role(), QAccessible::PageTabList);
+    std::vector<int> told;
+    for (int i = 0; i < bar->childCount(); ++i)
+        if (!bar->child(i)->state().invisible)
+            told.push_back(i);
+    EXPECT_EQ(told, (std::vector<int>{1, 2}));
+    EXPECT_EQ(bar->child(2)->text(QAccessible::Name), w.editorTabs()->tabText(2));
+    EXPECT_TRUE(bar->child(2)->state().selected);
+    // Pressing a tab through the screen reader shows that program; a hidden one stays hidden.
+    bar->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(w.editorTabs()->currentIndex(), 1);
+    EXPECT_EQ(w.bench().currentSlot, 1);
+    bar->child(5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(w.editorTabs()->currentIndex(), 1);
+    QAccessibleInterface* set = QAccessible::queryAccessibleInterface(w.areaTabs()->tabBar());
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->child(0)->text(QAccessible::Name), "Canvas & Console");
+}
+
+} // namespace
