@@ -72,8 +72,18 @@ def find_app(timeout=30):
     return wait_for(look, timeout)
 
 
+_programs = {}
+
+
 def editors(app):
-    return [a for a in nodes(app) if role(a) == "text" and a.name.startswith("Program editor ")]
+    # The editors live in the program tab widget: only that part of the tree is read again.
+    where = _programs.get(id(app))
+    if where is None:
+        found = [a for a in nodes(app) if role(a) == "page tab list" and a.name == "Program tabs"]
+        if not found:
+            return []
+        where = _programs[id(app)] = found[0].parent
+    return [a for a in nodes(where) if role(a) == "text" and a.name.startswith("Program editor ")]
 
 
 def shown_editors(app):
