@@ -104,5 +104,33 @@ TEST(CanvasView, AfterAResizeTheMouseAndThePictureFollowTheNewSize)
     EXPECT_EQ(shown(view).pixel(320, 200), g.boxColour(1, 1));
 }
 
+// Answers as the window does: the picture's rectangle inside the view.
+struct ViewHost : machine::Host {
+    CanvasView* view = nullptr;
+    int64_t nowMs() override { return 0; }
+    void canvasImageSize(int& width, int& height) override
+    {
+        width = view ? view->imageRect().width() : 0;
+        height = view ? view->imageRect().height() : 0;
+    }
+};
+
+TEST(CanvasView, ANewResolutionOfAnotherShapeMovesTheMouseIntoItsNewRectangle)
+{
+    ViewHost host;
+    Workbench bench{host};
+    CanvasView view(bench.machine);
+    host.view = &view;
+    view.resize(500, 500);
+    bench.settings.language = 1;
+    // Twice as wide as tall: shown 500 x 250 under bars. The bottom right pixel of the picture
+    // is the bottom right of the canvas.
+    ASSERT_TRUE(bench.compile("PROGRAM wide;\nBEGIN\n resolution(1000,500)\nEND.\n", true, false, false));
+    bench.run();
+    EXPECT_EQ(bench.machine.canvas.iw, 500);
+    EXPECT_EQ(bench.machine.canvas.ih, 250);
+    EXPECT_EQ(view.imageRect(), QRect(0, 125, 500, 250));
+}
+
 } // namespace
 } // namespace skelmar::environment
