@@ -589,6 +589,10 @@ int runCommand(Options& o)
     Session session;
     HeadlessHost& host = session.host;
     Workbench& bench = session.bench;
+    // Only --memory reads the memory display's grids: without it a DUMP or the run's end need
+    // not lay them out.
+    if (o.memory.empty())
+        host.memoryRefresh = nullptr;
     host.virtualTime = o.virtualTime;
     host.queueInput(o.input);
     if (const int bad = session.applySettings(o))
