@@ -10,9 +10,6 @@
 #include "memorydisplay.h"
 #include "workbench.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,15 +34,6 @@ public:
     void canvasImageSize(int& w, int& h) override { w = h = 1000; }
     void outputAppend(const std::string& t) override { output += t; }
     void outputNewLine() override { output += '\n'; }
-    void prepareFonts() override
-    {
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 1;
-        static char name[] = "test_examples";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
     void processEvents() override
     {
         if (!machine || machine->state != machine::Running)
