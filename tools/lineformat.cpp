@@ -207,18 +207,20 @@ protected:
     }
 
 private:
+    // A lexeme cut at its longest is written whole.
     std::string literal(const Lexeme& l) const
     {
-        if (l.kind != rules_.strVal || l.text.size() <= 2)
-            return l.text;
+        const std::string whole = l.text + l.rest;
+        if (l.kind != rules_.strVal || whole.size() <= 2)
+            return whole;
         std::string out;
-        out += l.text.front();
-        for (size_t i = 1; i + 1 < l.text.size(); ++i) {
-            out += l.text[i];
-            if (l.text[i] == rules_.quote)
+        out += whole.front();
+        for (size_t i = 1; i + 1 < whole.size(); ++i) {
+            out += whole[i];
+            if (whole[i] == rules_.quote)
                 out += rules_.quote;
         }
-        out += l.text.back();
+        out += whole.back();
         return out;
     }
 

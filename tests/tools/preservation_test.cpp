@@ -330,3 +330,39 @@ TEST(FormatPreservationTable, HoldsTheTestAndBenchmarkPrograms)
 }
 
 } // namespace
+
+namespace {
+
+// A string literal longer than a lexeme's text holds (255 characters): the formatted program
+// must still compile, to the same PCode, and keep every character the learner wrote.
+TEST(FormatPreservationLongLiteral, KeepsTheWholeLiteral)
+{
+    const std::string inner = std::string(150, 'a') + "it''s" + std::string(150, 'b'); // Pascal doubles the quote
+    const std::string plain = std::string(150, 'a') + std::string(150, 'b');
+    struct Case {
+        compiler::Language language;
+        std::string text, literal;
+    };
+    const Case cases[] = {
+        {compiler::Language::Pascal, "program p;\nbegin\n  writeln('" + inner + "')\nend.\n", "'" + inner + "'"},
+        {compiler::Language::Basic, "WRITELN(\"" + plain + "\")\nEND\n", "\"" + plain + "\""},
+        {compiler::Language::Python, "def main():\n    writeln('" + plain + "')\n", "'" + plain + "'"},
+        {compiler::Language::Java, "class P {\n    void main() {\n        writeln(\"" + plain + "\");\n    }\n}\n",
+         "\"" + plain + "\""},
+    };
+    test::ToolsBench& b = test::ToolsBench::get();
+    for (const Case& c : cases)
+        for (const Variant& v : variants()) {
+            SCOPED_TRACE(c.text + " / " + v.name);
+            bool compiled = false, again = false;
+            const auto once = tools::formatProgram(c.text, c.language, b.tables, b.settings, b.pcode, v.options, &compiled);
+            ASSERT_TRUE(compiled) << b.tables.errors.message;
+            ASSERT_TRUE(once.has_value());
+            const auto twice = tools::formatProgram(*once, c.language, b.tables, b.settings, b.pcode, v.options, &again);
+            EXPECT_TRUE(again) << b.tables.errors.message << "\n" << *once;
+            EXPECT_NE(once->find(c.literal), std::string::npos) << *once;
+            EXPECT_EQ(twice.value_or(""), *once);
+        }
+}
+
+} // namespace
