@@ -1,6 +1,5 @@
 #include "headless_host.h"
 
-#include "raster.h"
 
 #include <csignal>
 #include <ctime>
@@ -179,9 +178,12 @@ void HeadlessHost::idle(Wait kind, int64_t remainingMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void HeadlessHost::prepareFonts()
+void HeadlessHost::incompleteInstallation(const std::string& message)
 {
-    machine::rasterLibrary().startFonts();
+    // What the program wrote so far still reaches standard output.
+    flushOutput();
+    std::cerr << "skelmarc: " << message << " (incomplete installation)\n";
+    std::exit(70);
 }
 
 void HeadlessHost::messageBox(const std::string& text)

@@ -49,7 +49,7 @@ public:
     }
     void idle(Wait kind, int64_t remainingMs) override;
     void messageBox(const std::string& text) override;
-    void prepareFonts() override;
+    void incompleteInstallation(const std::string& message) override;
     void outputAppend(const std::string& text) override { standardOutput().write(text); }
     void outputNewLine() override
     {

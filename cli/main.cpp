@@ -707,9 +707,6 @@ int runCommand(Options& o)
 
 int main(int argc, char** argv)
 {
-    // The toolkit behind the canvas library, loaded only when a program draws, keeps its
-    // warnings to itself; its critical messages still reach stderr.
-    ::setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false", 0);
     // Class checking has options of its own; check-case is the child each of its runs is.
     if (argc > 1 && (std::string(argv[1]) == "check" || std::string(argv[1]) == "check-case")) {
         return std::string(argv[1]) == "check" ? skelmar::check::checkCommand(argc - 1, argv + 1)

@@ -16,8 +16,8 @@ endif()
 if(TARGET skelmarc)
   install(TARGETS skelmarc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The canvas library is private to the programs (their run path names this folder).
-install(TARGETS skelmar_canvas LIBRARY DESTINATION ${SKELMAR_LIBDIR})
+# The canvas fonts with their licence, read at run time from share/skelmar/fonts.
+install(DIRECTORY machine/raster/fonts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/skelmar/fonts)
 
 # Who answers for the package: a distributor or a school building its own sets its address.
 set(SKELMAR_MAINTAINER "Skelmar developers <developers@skelmar.org>"
@@ -67,10 +67,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The canvas library is the package's own: shlibdeps finds it in the build folder.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/machine)
-# What shlibdeps cannot find because nothing links it: the fonts the canvas names, and the
-# toolkit's platform plugins, which it loads when the window opens.
+# What shlibdeps cannot find because nothing links it: the fonts the window's widgets name, and
+# the toolkit's platform plugins, which it loads when the window opens. (The canvas brings its
+# own fonts.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 # The extended description: CPack indents each line by one space for the control file, so the

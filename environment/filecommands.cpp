@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "canvasview.h"
 #include "confirmdialog.h"
 #include "exportdialog.h"
 #include "files.h"
@@ -369,7 +370,7 @@ void MainWindow::savePicture()
         bench_.pictureSaved(s, bytes(*path));
 }
 
-void MainWindow::copyCanvas() { QApplication::clipboard()->setImage(machine::canvasImage(bench_.machine)); }
+void MainWindow::copyCanvas() { QApplication::clipboard()->setImage(canvasQImage(bench_.machine).copy()); }
 
 // ---- printing ---------------------------------------------------------------------------
 

@@ -15,11 +15,12 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 fonts-liber
 done
 for f in ./usr/bin/skelmar ./usr/bin/skelmarc ./usr/share/applications/skelmar.desktop \
          ./usr/share/mime/packages/skelmar.xml ./usr/share/man/man1/skelmarc.1.gz \
-         ./usr/share/man/man1/skelmar.1.gz ./usr/lib/x86_64-linux-gnu/skelmar/libskelmar_canvas.so \
+         ./usr/share/man/man1/skelmar.1.gz \
          ./usr/share/doc/skelmar/copyright ./usr/share/doc/skelmar/changelog.gz \
          ./usr/share/bash-completion/completions/skelmarc \
          ./usr/share/bash-completion/completions/skelmar \
-         ./usr/share/skelmar/doc/learners-guide.html ./usr/share/skelmar/doc/teachers-guide.html; do
+         ./usr/share/skelmar/doc/learners-guide.html ./usr/share/skelmar/doc/teachers-guide.html \
+         ./usr/share/skelmar/fonts/LiberationSans-Regular.ttf ./usr/share/skelmar/fonts/LICENSE-Liberation; do
   grep -q -e " $f\$" <<<"$contents" || { echo "the package lacks $f" >&2; exit 1; }
 done
 maintainer=$(dpkg-deb -f "$deb" Maintainer)

@@ -3,6 +3,9 @@
 #include "exportfile.h"
 #include "fileio.h"
 #include "languages.h"
+#include "picture.h"
+
+#include <cctype>
 
 #include <cerrno>
 #include <cstdlib>
@@ -189,6 +192,25 @@ bool writeFileBytes(const std::string& path, std::string_view bytes, std::string
 {
     if (!fileio::writeFile(path, bytes, error)) {
         error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool writePicture(const machine::Bitmap& image, const std::string& path, std::string& error)
+{
+    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool png = tail == ".png";
+    const std::string bytes = machine::encodePicture(image, png);
+    if (bytes.empty()) {
+        error = path + ": the picture could not be encoded";
+        return false;
+    }
+    std::string reason;
+    if (!fileio::writeFile(path, bytes, reason)) {
+        error = path + ": " + reason;
         return false;
     }
     return true;

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-class QImage;
+namespace skelmar::machine {
+class Bitmap;
+}
 
 namespace skelmar::environment {
 
@@ -66,7 +68,7 @@ bool writeFileBytes(const std::string& path, std::string_view bytes, std::string
 
 // A picture as a Windows bitmap, or as PNG when the name ends in ".png" (in any case); written
 // like every other file, so a failure leaves the old picture whole.
-bool writePicture(const QImage& image, const std::string& path, std::string& error);
+bool writePicture(const machine::Bitmap& image, const std::string& path, std::string& error);
 
 // ---- program text
 

@@ -10,7 +10,6 @@
 #include "pcode_asm.h"
 #include "workbench.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 // The drawing values of colours.h as toolkit objects, for code that links the toolkit's graphics
-// library itself (the window, the canvas library, tests); inline so that the machine does not.
+// library itself (the window and its tests).
 
 #include "colours.h"
 
