@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, EveryExample, ::testing::Values(Pascal, Java
 
 struct RunResult {
     std::string output;
-    QImage canvas;
+    machine::Bitmap canvas;
     machine::Machine::Stop stop{};
     std::string error;
 };
@@ -303,7 +303,8 @@ TEST(JavaExamples, WriteAndDrawWhatTheirPascalTwinsDo)
         EXPECT_NE(pascal.stop, machine::Machine::Stop::CycleLimit);
         EXPECT_EQ(java.stop, pascal.stop) << java.error;
         EXPECT_EQ(java.output, pascal.output);
-        EXPECT_EQ(java.canvas.size(), pascal.canvas.size());
+        EXPECT_EQ(java.canvas.width(), pascal.canvas.width());
+        EXPECT_EQ(java.canvas.height(), pascal.canvas.height());
         int differing = 0;
         for (int y = 0; y < std::min(java.canvas.height(), pascal.canvas.height()); ++y)
             for (int x = 0; x < std::min(java.canvas.width(), pascal.canvas.width()); ++x)
