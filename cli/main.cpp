@@ -390,7 +390,7 @@ struct Session {
         // A source or an export file, read and put into slot 1 as the window opens it.
         int language = o.language ? o.language : skelmar::environment::languageOfExtension(o.file);
         if (language == 0)
-            return usage(o.file + ": not a program source (.skp, .skb, .sky) or export file (.skx)" +
+            return usage(o.file + ": not a program source (.skp, .skb, .sky, .skj) or export file (.skx)" +
                          (allowCompiled ? " or compiled PCode file (.skc)" : ""));
         skelmar::environment::LoadedProgram program;
         std::string readError;
