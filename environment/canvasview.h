@@ -23,6 +23,11 @@ class CanvasView : public QWidget {
 public:
     CanvasView(machine::Machine& machine, QWidget* parent = nullptr);
 
+    // Where the picture is shown: the widget's middle at the bitmap's proportions.
+    QRect imageRect() const;
+    // A position in the widget as a pixel of the shown picture (kept inside it).
+    QPoint imagePoint(const QPointF& at) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -54,8 +54,6 @@ private:
     void paused(const Stepper::Stop& stop);
     void lineShown(const Stepper::Stop& stop);
     void showValues(const Stepper::Stop& stop);
-    // Brings the Vars/Subs tab forward for the first pause of a run of steps.
-    void showVariablesTab();
     void syncBreakpoints();
     // The editor of the program that runs (or will run).
     SourceEditor* runningEditor() const;
