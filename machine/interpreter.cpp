@@ -454,8 +454,10 @@ void Machine::execute()
     const bool useFast = !exactOnly;
     if (useFast) {
         const size_t used = static_cast<size_t>(std::min(std::max(store.last, 1), MaxPCodeLines)) + 1;
-        if (fastLines.size() < MaxPCodeLines + 1)
-            fastLines.resize(MaxPCodeLines + 1);
+        // Only lines 1..min(last, MaxPCodeLines) are ever looked up: a line end past the last
+        // line leaves the fast path first.
+        if (fastLines.size() < used)
+            fastLines.resize(used);
         std::fill(fastLines.begin(), fastLines.begin() + static_cast<ptrdiff_t>(used), fast::LineState{});
         fastOps.clear();
     }
