@@ -24,7 +24,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -612,18 +614,27 @@ int runCommand(Options& o)
     // Asking for a trace turns tracing on; its lines go to the file as they are made.
     struct TraceFile : skelmar::machine::TraceSink {
         skelmar::fileio::Writer writer;
-        std::string pending;
+        // A line per instruction: copied into a fixed buffer, written out 64 KiB at a time.
+        enum : size_t { Size = 1 << 16 };
+        std::unique_ptr<char[]> pending = std::make_unique<char[]>(Size);
+        size_t used = 0;
         void traceLine(std::string_view line) override
         {
-            pending += line;
-            pending += '\n';
-            if (pending.size() >= 1 << 16)
+            if (used + line.size() + 1 > Size)
                 flush();
+            if (line.size() + 1 > Size) {
+                writer.write(line);
+                writer.write("\n");
+                return;
+            }
+            std::memcpy(pending.get() + used, line.data(), line.size());
+            used += line.size();
+            pending[used++] = '\n';
         }
         void flush()
         {
-            writer.write(pending);
-            pending.clear();
+            writer.write(std::string_view(pending.get(), used));
+            used = 0;
         }
     } trace;
     if (!o.trace.empty()) {
