@@ -85,7 +85,9 @@ EditorCommands::EditorCommands(MainWindow& window, QMenu* editMenu, QMenu* fileM
         if (items[i]->objectName() == QStringLiteral("open"))
             before = items[i + 1];
     fileMenu->insertMenu(before, recentMenu_);
+    // Filled whenever the list changes too, so that a screen reader finds the items unopened.
     connect(recentMenu_, &QMenu::aboutToShow, this, &EditorCommands::fillRecentMenu);
+    fillRecentMenu();
 
     viewMenu->addSeparator();
     turtleAction_ = add(viewMenu, "showTurtle", QStringLiteral("Show t&urtle on the canvas"), {},
@@ -113,6 +115,7 @@ void EditorCommands::setRecentStore(const QString& file)
 {
     store_ = file;
     readRecent();
+    fillRecentMenu();
 }
 
 QString EditorCommands::recentStore() const
@@ -166,6 +169,7 @@ void EditorCommands::remember(const QString& path)
     while (recent_.size() > RecentCount)
         recent_.removeLast();
     writeRecent();
+    fillRecentMenu();
 }
 
 void EditorCommands::fillRecentMenu()
@@ -193,6 +197,7 @@ void EditorCommands::openRecent(const QString& path)
     if (!QFileInfo::exists(path)) {
         recent_.removeAll(path);
         writeRecent();
+        fillRecentMenu();
         window_.showMessageBox(QStringLiteral("%1 is no longer there.").arg(path));
         return;
     }

@@ -36,7 +36,6 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     find_ = new QLineEdit(this);
     find_->setObjectName(QStringLiteral("findText"));
     find_->setAccessibleName(QStringLiteral("Find"));
-    find_->setClearButtonEnabled(true);
     findLabel->setBuddy(find_);
     QPushButton* next = button(QStringLiteral("Next"), QStringLiteral("Find the next match (F3, or Return)"));
     QPushButton* previous =
