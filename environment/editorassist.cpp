@@ -299,17 +299,21 @@ void SourceEditor::paintEvent(QPaintEvent* event)
 void SourceEditor::paintMatches()
 {
     QPainter p(viewport());
-    p.setPen(QColor(200, 150, 0));
-    p.setBrush(QColor(255, 200, 0, 90));
+    const QColor shade(255, 190, 0, 100);
     const Qt::CaseSensitivity cs =
         highlightFlags_ & QTextDocument::FindCaseSensitively ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const bool whole = highlightFlags_ & QTextDocument::FindWholeWords;
     const int n = static_cast<int>(highlightText_.size());
-    const QPointF offset = contentOffset();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF box = blockBoundingGeometry(block).translated(offset);
-        if (box.top() > viewport()->height())
-            break;
+    QTextBlock block = firstVisibleBlock();
+    // The first block's place, then each next one below it: the gutter's walk, far cheaper than
+    // asking each block for its place.
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    const qreal left = contentOffset().x(); // a line's x positions hold the margin
+    for (; block.isValid() && top <= viewport()->height(); block = block.next()) {
+        const QRectF box(left, top, 0, 0);
+        top += blockBoundingRect(block).height();
+        if (!block.isVisible())
+            continue;
         const QString text = block.text();
         const QTextLayout* layout = block.layout();
         for (qsizetype i = text.indexOf(highlightText_, 0, cs); i >= 0; i = text.indexOf(highlightText_, i + 1, cs)) {
@@ -320,7 +324,7 @@ void SourceEditor::paintMatches()
             if (!line.isValid())
                 continue;
             const qreal x1 = line.cursorToX(at), x2 = line.cursorToX(at + n);
-            p.drawRect(QRectF(box.left() + x1, box.top() + line.y(), x2 - x1, line.height()).adjusted(0, 0, -1, -1));
+            p.fillRect(QRectF(box.left() + x1, box.top() + line.y(), x2 - x1, line.height()), shade);
         }
     }
 }

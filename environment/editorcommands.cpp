@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 
 namespace skelmar::environment {
 
@@ -46,6 +47,7 @@ EditorCommands::EditorCommands(MainWindow& window, QMenu* editMenu, QMenu* fileM
         return s > 0 ? window_.editor(s) : nullptr;
     };
     bar_->mayEdit = [this] { return window_.bench().machine.state == machine::Idle; };
+    connect(window_.editorTabs(), &QTabWidget::currentChanged, bar_, &FindBar::editorChanged);
 
     // Ctrl+F formats and Ctrl+H halts in this window, so finding takes Ctrl+Shift+F and
     // replacing Ctrl+Shift+H; F3 and Shift+F3 go from match to match.

@@ -171,6 +171,14 @@ void FindBar::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void FindBar::editorChanged()
+{
+    if (!isVisible())
+        return;
+    updateShading();
+    countTimer_->start();
+}
+
 void FindBar::updateShading()
 {
     SourceEditor* e = editor ? editor() : nullptr;

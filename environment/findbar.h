@@ -41,6 +41,8 @@ public:
     int replaceAll();
 
     QTextDocument::FindFlags flags() const;
+    // Another program became current: its matches are shaded and counted instead.
+    void editorChanged();
     // The number of matches in the whole text, as the bar shows it.
     int countMatches() const;
 

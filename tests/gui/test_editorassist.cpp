@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,8 +129,27 @@ TEST_F(Assist, FindBarFindsWithCaseAndWholeWordAndWrapsRound)
     // Every match is shaded while the bar is open with "Highlight all", none once it closes.
     bar->findBox()->setText("total");
     EXPECT_EQ(editor->highlightedText(), "total");
+    // The shade lies over the match itself ("Total" at 6, not where the cursor is).
+    auto shaded = [this](int from, int to) {
+        QTextCursor a(editor->document()), b(editor->document());
+        a.setPosition(from);
+        b.setPosition(to);
+        const QRect r(editor->cursorRect(a).topLeft(), editor->cursorRect(b).bottomLeft());
+        const QImage seen = editor->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left() + 1; x < r.right(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                n += c.red() > 230 && c.green() > 180 && c.blue() < 200;
+            }
+        return n > r.width() * r.height() / 3;
+    };
+    setCursor(0);
+    EXPECT_TRUE(shaded(6, 11));
+    EXPECT_FALSE(shaded(11, 12)) << "the space after it is not shaded";
     bar->highlightAll()->setChecked(false);
     EXPECT_EQ(editor->highlightedText(), "");
+    EXPECT_FALSE(shaded(6, 11));
     bar->highlightAll()->setChecked(true);
     QTest::keyClick(bar->findBox(), Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
