@@ -6,7 +6,9 @@
 #include "frontends.h"
 #include "confirmdialog.h"
 #include "elidedlabel.h"
+#include "editorcommands.h"
 #include "errorbox.h"
+#include "findbar.h"
 #include "errordialog.h"
 #include "examplecommands.h"
 #include "files.h"
@@ -115,6 +117,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
+    editorCommands_ = new EditorCommands(*this, editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_);
     nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
@@ -285,6 +288,8 @@ void MainWindow::buildWidgets()
     left->addLayout(top);
     left->addLayout(row);
     left->addWidget(editorTabs_, 1);
+    findBar_ = new FindBar(central);
+    left->addWidget(findBar_);
     left->addWidget(errorBox_);
 
     areaTabs_ = new QTabWidget(central);
@@ -975,6 +980,8 @@ void MainWindow::clearWatchValues()
 {
     watchStrip_->clear();
     watchStrip_->hide();
+    if (analysis_)
+        analysis_->clearRunValues(); // the Variables grid keeps the last values as long
 }
 
 bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)

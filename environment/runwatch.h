@@ -9,6 +9,9 @@
 #include "stepper.h"
 
 #include <QObject>
+#include <QString>
+
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -55,6 +58,8 @@ private:
     void lineShown(const Stepper::Stop& stop);
     void showValues(const Stepper::Stop& stop);
     void syncBreakpoints();
+    void showFinalValues();
+    std::vector<QString> lastValues_; // the Value column of the last pause
     // The editor of the program that runs (or will run).
     SourceEditor* runningEditor() const;
 
