@@ -4,16 +4,18 @@
 #include "stepper.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace skelmar::cli {
 
 namespace {
 
-// Where a forward --step pauses: each line end at which a source line begins.
+// Where a forward --step pauses (each line end at which a source line begins), with what it
+// writes there, read from the replay machine standing at that very point.
 struct Pause {
     uint64_t cycle;
-    environment::Stepper::Stop stop;
+    std::string text;
 };
 
 std::vector<Pause> forwardPauses(machine::TimeTravel& travel, environment::Workbench& bench, uint64_t until)
@@ -24,13 +26,20 @@ std::vector<Pause> forwardPauses(machine::TimeTravel& travel, environment::Workb
     Stepper stepper(replay, bench.tables);
     stepper.keepStepping = true;
     stepper.stepLine();
-    stepper.onPause = [&](const Stepper::Stop& s) { pauses.push_back(Pause{replay.cycles, s}); };
+    stepper.onPause = [&](const Stepper::Stop& s) {
+        const std::string values = compiler::scopeValues(replay, bench.tables.symbols, s.subroutine);
+        std::string text = "line " + std::to_string(s.sourceLine) + ":";
+        if (!values.empty())
+            text += " " + values;
+        text += '\n';
+        pauses.push_back(Pause{replay.cycles, std::move(text)});
+    };
     stepper.runStarts();
     travel.scan(0, until, stepper);
     stepper.runEnded();
     // The scan runs to the first line end at or after `until`; a pause there is one the run
     // stopped at --at would not have reached.
-    while (!pauses.empty() && until != 0 && pauses.back().cycle > until)
+    while (!pauses.empty() && pauses.back().cycle > until)
         pauses.pop_back();
     return pauses;
 }
@@ -48,15 +57,10 @@ void travelAfterRun(machine::TimeTravel& travel, environment::Workbench& bench, 
     const uint64_t target = request.haveAt ? request.at : end;
     if (request.stepBack) {
         std::vector<Pause> pauses = forwardPauses(travel, bench, target < end ? target : end);
-        for (auto p = pauses.rbegin(); p != pauses.rend(); ++p) {
-            travel.goTo(p->cycle);
-            const std::string values = compiler::scopeValues(m, bench.tables.symbols, p->stop.subroutine);
-            std::string text = "line " + std::to_string(p->stop.sourceLine) + ":";
-            if (!values.empty())
-                text += " " + values;
-            text += '\n';
-            std::fwrite(text.data(), 1, text.size(), stderr);
-        }
+        // One replay from the start finds the pauses (a step needs to know where every open
+        // activation stands, which only a walk from the start gives) and what each shows.
+        for (auto p = pauses.rbegin(); p != pauses.rend(); ++p)
+            std::fwrite(p->text.data(), 1, p->text.size(), stderr);
     }
     const machine::Machine::Stop stopped = m.stopReason;
     const std::string why = m.errorText;

@@ -48,6 +48,9 @@ public:
     virtual uint32_t pixel(int x, int y) = 0;
     virtual void setPixel(int x, int y, uint32_t colour) = 0;
     virtual void fill(uint32_t colour) = 0;
+    // n pixels of row y from x on, at once (the run's checkpoints copy whole tiles).
+    virtual void readPixels(int x, int y, int n, uint32_t* out) = 0;
+    virtual void writePixels(int x, int y, int n, const uint32_t* in) = 0;
     // Flood fill from (x, y); false when nothing changed.
     virtual bool floodFill(int x, int y, uint32_t colour, FillMode mode, uint32_t border) = 0;
 

@@ -69,7 +69,7 @@ struct TimeTravel::Snapshot {
     }
 };
 
-void TimeTravel::capture(Machine& m, const PaneText& panes, const Snapshot* before, Snapshot& s)
+void TimeTravel::capture(Machine& m, const PaneText& panes, const Snapshot* before, Snapshot& s, bool pixels)
 {
     s.cycles = m.cycles;
     s.memory.assign(m.memory.begin(), m.memory.end());
@@ -118,11 +118,12 @@ void TimeTravel::capture(Machine& m, const PaneText& panes, const Snapshot* befo
     s.points.assign(c.points.begin(), c.points.end());
     s.newest = c.newest;
     s.fontCode = c.fontCode;
-    captureCanvas(m.canvas, before ? &before->canvas : nullptr, s.canvas);
+    if (pixels)
+        captureCanvas(m.canvas, before ? &before->canvas : nullptr, s.canvas);
     s.panes = panes;
 }
 
-void TimeTravel::restore(Machine& m, const Snapshot& s)
+void TimeTravel::restore(Machine& m, const Snapshot& s, bool pixels)
 {
     std::copy(s.memory.begin(), s.memory.end(), m.memory.begin());
     auto part = [](auto& array, int& height, const std::vector<int32_t>& in) {
@@ -171,7 +172,8 @@ void TimeTravel::restore(Machine& m, const Snapshot& s)
     std::copy(s.points.begin(), s.points.end(), c.points.begin());
     c.newest = s.newest;
     c.fontCode = s.fontCode;
-    restoreCanvas(m.canvas, s.canvas);
+    if (pixels)
+        restoreCanvas(m.canvas, s.canvas);
     m.memoryDisplayStale = true;
 }
 
@@ -234,14 +236,16 @@ public:
 
     bool ended() { return machine.state != Running || machine.halt || machine.line >= machine.pcode().last; }
 
-    void deliver()
+    bool deliver()
     {
         const std::vector<InputEvent>& evs = travel.events_;
+        bool any = false;
         while (nextEvent < evs.size()) {
             const InputEvent& e = evs[nextEvent];
             if (e.cycle > machine.cycles || (e.cycle == machine.cycles && e.readings > nextReading))
-                return;
+                return any;
             ++nextEvent;
+            any = true;
             switch (e.kind) {
             case 0: machine.keyDown(e.a, e.flags & 1, e.flags & 2, e.flags & 4); break;
             case 1: machine.keyUp(e.a); break;
@@ -252,6 +256,7 @@ public:
             default: break;
             }
         }
+        return any;
     }
     bool eventNear() const
     {
@@ -320,12 +325,14 @@ public:
 
     // Host: shows nothing; the events arrive where the recording says.
     void processEvents() override { deliver(); }
-    void idle(Wait, int64_t) override
+    void idle(Wait kind, int64_t remainingMs) override
     {
-        deliver();
-        // Waiting with nothing more to come: the recorded run ended in this wait.
-        if (nextEvent >= travel.events_.size() && nextReading >= travel.readings_.size() &&
-            machine.cycles >= travel.endCycle())
+        if (deliver())
+            return;
+        // A wait that reads no clock sees everything that came during it at once: with nothing
+        // more now, the recorded run ended in this wait. One that reads the clock ends with its
+        // readings.
+        if ((remainingMs < 0 && kind != Wait::Time) || nextReading >= travel.readings_.size())
             machine.state = HaltRequested;
     }
     int64_t nowMs() override { return 0; }
@@ -444,11 +451,12 @@ void TimeTravel::take(Machine& m)
     checkpoints_.push_back(std::move(s));
     // A checkpoint that costs much (a large canvas) is not worth taking as often: keep its cost
     // below about a twentieth of the run's time.
-    static thread_local auto lastEnd = started;
-    const auto now = std::chrono::steady_clock::now();
-    if (checkpoints_.size() > 1 && (now - started) * 20 > (started - lastEnd))
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    const int64_t start = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
+    if (checkpoints_.size() > 1 && (now - start) * 20 > start - lastCheckpointEnd_)
         spacing_ *= 2;
-    lastEnd = now;
+    lastCheckpointEnd_ = now;
     while (bytes_ > memoryBound && checkpoints_.size() > 2)
         thin();
     m.checkpointAt = m.cycles + spacing_;
@@ -533,14 +541,14 @@ uint64_t TimeTravel::replayTo(uint64_t c)
     return run(c, nullptr);
 }
 
-uint64_t TimeTravel::goTo(uint64_t c)
+uint64_t TimeTravel::goTo(uint64_t c, bool pixels)
 {
     if (!machine_ || !replay_ || checkpoints_.empty())
         return machine_ ? machine_->cycles : 0;
     const uint64_t reached = replayTo(c);
     Snapshot s;
-    capture(replay_->machine, replay_->panes, nullptr, s);
-    restore(*machine_, s);
+    capture(replay_->machine, replay_->panes, nullptr, s, pixels);
+    restore(*machine_, s, pixels);
     // The trace as it stood at that point: the recorded lines up to its count.
     std::vector<std::string>& lines = machine_->traceLines;
     const size_t want = static_cast<size_t>(s.tracedCycles) + 1;
@@ -548,7 +556,8 @@ uint64_t TimeTravel::goTo(uint64_t c)
         lines.assign(fullTrace_.begin(), fullTrace_.begin() + static_cast<ptrdiff_t>(want));
     else if (lines.size() > want)
         lines.resize(want);
-    machine_->host.canvasChanged(true);
+    if (pixels)
+        machine_->host.canvasChanged(true);
     showPanes(*machine_, s.panes);
     livePanes_ = s.panes;
     return reached;

@@ -65,7 +65,7 @@ public:
 
     // Memory the checkpoints may hold (bytes), and the spacing they start with (cycles).
     size_t memoryBound = size_t(256) << 20;
-    uint64_t firstSpacing = uint64_t(1) << 16;
+    uint64_t firstSpacing = uint64_t(1) << 12;
 
     // Records every run of `m` from its next start, until detach().
     void attach(Machine& m);
@@ -81,7 +81,9 @@ public:
 
     // Moves `m` (the recorded machine) to the first line end at or after cycle c of the recorded
     // run (the end of the recording when c lies beyond it). Returns the cycle count reached.
-    uint64_t goTo(uint64_t c);
+    // Without `pixels` the canvas's bitmap is left as it is (its registers move): for a walk
+    // through many points that shows only the last one's picture.
+    uint64_t goTo(uint64_t c, bool pixels = true);
     // The same, without touching the recorded machine: the state is left in the replay machine
     // (replayMachine()) and in `panes`.
     uint64_t replayTo(uint64_t c);
@@ -104,8 +106,8 @@ public:
 
     // Copies the recorded machine's state into `s`, and back; for tests and for the window's
     // "go back and forward lands where it was" checks.
-    static void capture(Machine& m, const PaneText& panes, const Snapshot* before, Snapshot& s);
-    static void restore(Machine& m, const Snapshot& s);
+    static void capture(Machine& m, const PaneText& panes, const Snapshot* before, Snapshot& s, bool pixels = true);
+    static void restore(Machine& m, const Snapshot& s, bool pixels = true);
     // The panes shown by `m`'s host are replaced by `p`.
     static void showPanes(Machine& m, const PaneText& p);
 
@@ -135,6 +137,7 @@ private:
     PaneText livePanes_;
     uint64_t spacing_ = 0;
     size_t bytes_ = 0;
+    int64_t lastCheckpointEnd_ = 0; // steady clock, ns
     std::unique_ptr<Replay> replay_;
 };
 

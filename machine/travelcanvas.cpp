@@ -1,5 +1,5 @@
-// The canvas as time travel sees it: tiles of the bitmap's pixels read and written through the
-// raster's pixel calls, so that nothing else here knows how the bitmap is kept.
+// The canvas as time travel sees it: tiles of the bitmap's pixels read and written a row at a
+// time through the raster, so that nothing else here knows how the bitmap is kept.
 
 #include "timetravel.h"
 
@@ -31,13 +31,9 @@ void captureCanvas(CanvasState& canvas, const CanvasTiles* before, CanvasTiles& 
             const int x0 = tx * side, y0 = ty * side;
             const int w = std::min(side, out.width - x0), h = std::min(side, out.height - y0);
             tile.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-            bool blank = true;
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t p = r.pixel(x0 + x, y0 + y);
-                    tile[static_cast<size_t>(y * w + x)] = p;
-                    blank = blank && p == White;
-                }
+                r.readPixels(x0, y0 + y, w, tile.data() + static_cast<size_t>(y) * static_cast<size_t>(w));
+            const bool blank = std::all_of(tile.begin(), tile.end(), [](uint32_t p) { return p == White; });
             const size_t k = static_cast<size_t>(ty * across + tx);
             if (blank)
                 continue; // a white tile is kept as none
@@ -69,9 +65,9 @@ void restoreCanvas(CanvasState& canvas, const CanvasTiles& tiles)
         const int x0 = static_cast<int>(k % static_cast<size_t>(across)) * side;
         const int y0 = static_cast<int>(k / static_cast<size_t>(across)) * side;
         const int w = std::min(side, tiles.width - x0);
-        for (size_t i = 0; i < t.size(); ++i)
-            if (t[i] != White)
-                r.setPixel(x0 + static_cast<int>(i) % w, y0 + static_cast<int>(i) / w, t[i]);
+        const int h = static_cast<int>(t.size()) / w;
+        for (int y = 0; y < h; ++y)
+            r.writePixels(x0, y0 + y, w, t.data() + static_cast<size_t>(y) * static_cast<size_t>(w));
     }
 }
 

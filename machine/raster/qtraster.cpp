@@ -82,6 +82,19 @@ public:
         bits[y * (image_.bytesPerLine() / 4) + x] = colour | 0xFF000000u;
     }
 
+    void readPixels(int x, int y, int n, uint32_t* out) override
+    {
+        const QRgb* row = reinterpret_cast<const QRgb*>(pixels().constScanLine(y)) + x;
+        std::copy(row, row + n, out);
+    }
+
+    void writePixels(int x, int y, int n, const uint32_t* in) override
+    {
+        uint32_t* row = pixelsForWriting() + y * (image_.bytesPerLine() / 4) + x;
+        for (int i = 0; i < n; ++i)
+            row[i] = in[i] | 0xFF000000u;
+    }
+
     void fill(uint32_t colour) override
     {
         if (!pixels().isDetached())
