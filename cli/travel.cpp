@@ -48,7 +48,8 @@ std::vector<Pause> forwardPauses(machine::TimeTravel& travel, environment::Workb
 
 void travelBeforeRun(machine::TimeTravel& travel, environment::Workbench& bench) { travel.attach(bench.machine); }
 
-void travelAfterRun(machine::TimeTravel& travel, environment::Workbench& bench, const TravelRequest& request)
+void travelAfterRun(machine::TimeTravel& travel, environment::Workbench& bench, const TravelRequest& request,
+                    machine::TraceSink* trace)
 {
     machine::Machine& m = bench.machine;
     if (!travel.complete())
@@ -62,6 +63,8 @@ void travelAfterRun(machine::TimeTravel& travel, environment::Workbench& bench, 
         for (auto p = pauses.rbegin(); p != pauses.rend(); ++p)
             std::fwrite(p->text.data(), 1, p->text.size(), stderr);
     }
+    if (trace)
+        travel.traceTo(target, *trace);
     const machine::Machine::Stop stopped = m.stopReason;
     const std::string why = m.errorText;
     const uint64_t reached = travel.goTo(target);

@@ -21,7 +21,8 @@ void travelBeforeRun(machine::TimeTravel& travel, environment::Workbench& bench)
 // After the run: with --step-back, writes one line per backward pause to standard error, from the
 // end (or --at) back to the start; then leaves the machine, its panes and the memory display in
 // the state at --at (or at the end). A point before the run's end stops the run there, as
-// --max-cycles does.
-void travelAfterRun(machine::TimeTravel& travel, environment::Workbench& bench, const TravelRequest& request);
+// --max-cycles does. With `trace`, the trace of the run up to that point is written to it.
+void travelAfterRun(machine::TimeTravel& travel, environment::Workbench& bench, const TravelRequest& request,
+                    machine::TraceSink* trace = nullptr);
 
 } // namespace skelmar::cli

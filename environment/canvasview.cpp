@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace skelmar::environment {
 
 namespace {
@@ -23,6 +25,15 @@ int machineButton(Qt::MouseButton b)
 
 } // namespace
 
+QImage canvasQImage(machine::Machine& m)
+{
+    const machine::Bitmap& b = machine::canvasImage(m);
+    if (b.isNull())
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(b.bits()), b.width(), b.height(),
+                  static_cast<qsizetype>(b.width()) * 4, QImage::Format_RGB32);
+}
+
 CanvasView::CanvasView(machine::Machine& m, QWidget* parent) : QWidget(parent), machine_(m)
 {
     setMouseTracking(true);
@@ -30,32 +41,56 @@ CanvasView::CanvasView(machine::Machine& m, QWidget* parent) : QWidget(parent), 
     setFocusPolicy(Qt::NoFocus);
 }
 
+QRect CanvasView::imageRect() const
+{
+    // The drawing keeps its proportions in a window of any shape: bars fill the rest.
+    const int rw = machine_.canvas.rw, rh = machine_.canvas.rh;
+    if (rw <= 0 || rh <= 0 || width() <= 0 || height() <= 0)
+        return rect();
+    const QSize fitted = QSize(rw, rh).scaled(size(), Qt::KeepAspectRatio);
+    return {QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted};
+}
+
+QPoint CanvasView::imagePoint(const QPointF& at) const
+{
+    const QRect r = imageRect();
+    const QPoint p = at.toPoint() - r.topLeft();
+    return {std::clamp(p.x(), 0, std::max(0, r.width() - 1)), std::clamp(p.y(), 0, std::max(0, r.height() - 1))};
+}
+
 void CanvasView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QImage& image = machine::canvasImage(machine_);
+    const QImage image = canvasQImage(machine_);
+    const QRect target = imageRect();
+    if (target != rect()) {
+        const QRegion bars = QRegion(rect()).subtracted(target);
+        for (const QRect& r : bars)
+            p.fillRect(r, QColor(128, 128, 128));
+    }
     if (image.isNull())
-        p.fillRect(rect(), Qt::white);
+        p.fillRect(target, Qt::white);
     else
-        p.drawImage(rect(), image);
+        p.drawImage(target, image);
 }
 
 void CanvasView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    machine_.canvas.iw = width();
-    machine_.canvas.ih = height();
+    const QRect r = imageRect();
+    machine_.canvas.iw = r.width();
+    machine_.canvas.ih = r.height();
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = imagePoint(event->position());
     machine_.mouseMove(p.x(), p.y());
 }
 
 void CanvasView::press(QMouseEvent* event, bool doubleClick)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = imagePoint(event->position());
     const Qt::KeyboardModifiers m = event->modifiers();
     machine_.mouseDown(machineButton(event->button()), p.x(), p.y(), m & Qt::ShiftModifier, m & Qt::AltModifier,
                        m & Qt::ControlModifier, doubleClick);

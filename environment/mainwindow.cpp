@@ -5,6 +5,7 @@
 #include "canvasview.h"
 #include "frontends.h"
 #include "confirmdialog.h"
+#include "elidedlabel.h"
 #include "errorbox.h"
 #include "errordialog.h"
 #include "examplecommands.h"
@@ -15,6 +16,7 @@
 #include "quickhelp.h"
 #include "runoptions.h"
 #include "runwatch.h"
+#include "settingspaths.h"
 #include "sourceeditor.h"
 
 #include <QAction>
@@ -31,6 +33,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -62,8 +67,24 @@ void setLabelBackground(QLabel* label, const QColor& colour)
 {
     QPalette p = label->palette();
     p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::black); // the flag colours are light under any desktop palette
     label->setPalette(p);
     label->setAutoFillBackground(true);
+}
+
+// The editors, console and output keep a white page and black text whatever the desktop's
+// palette: the highlight colours and a program's console colours are chosen for a light page.
+void keepLight(QWidget* w)
+{
+    QPalette p = w->palette();
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Base, Qt::white);
+        p.setColor(g, QPalette::Text, g == QPalette::Disabled ? QColor(96, 96, 96) : QColor(Qt::black));
+        p.setColor(g, QPalette::Highlight, QColor(0, 90, 180));
+        p.setColor(g, QPalette::HighlightedText, Qt::white);
+        p.setColor(g, QPalette::PlaceholderText, QColor(96, 96, 96));
+    }
+    w->setPalette(p);
 }
 
 const QFont& defaultFont()
@@ -84,6 +105,10 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     const HomeChoice home = chooseHome(bytes(QCoreApplication::applicationDirPath()), userDataDirectory());
     bench_.homeDir = home.dir;
     bench_.homeIsWritable = home.writable;
+    // A copy living in its own writable folder keeps its options there; every other learner's
+    // go to their config folder.
+    if (home.userData)
+        bench_.optionsFile = userOptionsFile(configFolders());
     bench_.settings.language = Pascal;
 
     buildWidgets();
@@ -97,7 +122,8 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
 
     const StartChoice start = startLanguage(fileArgument_.toStdString());
     startLanguage_ = start.language;
-    fileNamed_ = start.fileNamed;
+    // Any name given is a file to open (a compiled .skc too), or a message says why it is not.
+    fileNamed_ = !fileArgument_.isEmpty();
     setLanguage(startLanguage_);
     for (int s = 0; s < SlotCount; ++s)
         updateTabCaption(s);
@@ -115,7 +141,7 @@ MainWindow::~MainWindow()
     // The widgets read the machine (the canvas paints its bitmap); they go before it does.
     canvasPanel_->reclaimView(); // the panels go with the central widget, not with their windows
     if (tabPanel_->parentWidget() == tabsForm_)
-        tabPanel_->setParent(centralWidget());
+        tabPanel_->setParent(content_);
     delete canvasForm_;
     delete tabsForm_;
     delete takeCentralWidget();
@@ -125,10 +151,19 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildWidgets()
 {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    // On a screen smaller than the window's least size the window still fits the screen: what
+    // does not fit scrolls into view, nothing is out of reach.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("windowScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* central = new QWidget(scroll);
+    central->setObjectName(QStringLiteral("windowContent"));
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
+    content_ = central;
 
-    programLabel_ = new QLabel(central);
+    programLabel_ = new ElidedLabel(central);
     programLabel_->setTextFormat(Qt::PlainText); // a program name shows as it is, markup and all
     QFont bold = programLabel_->font();
     bold.setBold(true);
@@ -165,6 +200,12 @@ void MainWindow::buildWidgets()
     top->addWidget(programLabel_, 1);
     top->addSpacing(65 - flagSize.width() / 2);
     top->addWidget(flags);
+    runNote_ = new QLabel(central);
+    runNote_->setObjectName(QStringLiteral("runNote"));
+    runNote_->setAccessibleName(QStringLiteral("Run state"));
+    runNote_->setFixedHeight(flagSize.height());
+    top->addSpacing(4);
+    top->addWidget(runNote_);
     top->addSpacing(12);
     top->addWidget(languageLabel_);
     // The stepping buttons sit on the name row, just above RUN: the RUN row is as wide as the
@@ -214,6 +255,7 @@ void MainWindow::buildWidgets()
     static const char* const captions[] = {"x", "y", "dir", "w", "c"};
     for (size_t i = 0; i < status_.size(); ++i) {
         auto* caption = new QLabel(QString::fromLatin1(captions[i]), central);
+        statusCaptions_[i] = caption;
         status_[i] = new QLabel(central);
         status_[i]->setFrameShape(QFrame::Panel);
         status_[i]->setFrameShadow(QFrame::Sunken);
@@ -227,6 +269,8 @@ void MainWindow::buildWidgets()
     status_[4]->setAutoFillBackground(true);
 
     editorTabs_ = new QTabWidget(central);
+    // Named before a screen reader first asks about it: its hidden tabs are told as hidden.
+    editorTabs_->tabBar()->setObjectName(QStringLiteral("programTabBar"));
     editorTabs_->setTabPosition(QTabWidget::South);
     for (int s = 0; s < SlotCount; ++s) {
         editors_[static_cast<size_t>(s)] = new SourceEditor(editorTabs_);
@@ -244,6 +288,7 @@ void MainWindow::buildWidgets()
     left->addWidget(errorBox_);
 
     areaTabs_ = new QTabWidget(central);
+    areaTabs_->tabBar()->setObjectName(QStringLiteral("tabSetBar"));
     areaTabs_->setTabPosition(QTabWidget::South);
     canvasTab_ = new QWidget(areaTabs_);
     canvasPanel_ = new CanvasPanel(bench_.machine, canvasTab_);
@@ -253,6 +298,22 @@ void MainWindow::buildWidgets()
     auto* canvasLayout = new QVBoxLayout(canvasTab_);
     canvasLayout->setContentsMargins(2, 2, 2, 2);
     canvasLayout->addWidget(canvasPanel_, 0, Qt::AlignLeft | Qt::AlignTop);
+    // The values where a run is paused, under the drawing, so that both are watched together.
+    watchStrip_ = new QPlainTextEdit(canvasTab_);
+    watchStrip_->setObjectName(QStringLiteral("watchStrip"));
+    watchStrip_->setAccessibleName(QStringLiteral("Watched values"));
+    watchStrip_->setAccessibleDescription(QStringLiteral("Where the paused run stands and its variables' values"));
+    watchStrip_->setReadOnly(true);
+    watchStrip_->setFocusPolicy(Qt::ClickFocus);
+    {
+        QFont f = defaultFont();
+        f.setPointSize(9);
+        watchStrip_->setFont(f);
+        const int lines = 3;
+        watchStrip_->setFixedHeight(QFontMetrics(f).lineSpacing() * lines + 2 * watchStrip_->frameWidth() + 8);
+    }
+    watchStrip_->hide();
+    canvasLayout->addWidget(watchStrip_);
     canvasLayout->addWidget(console_, 1);
     areaTabs_->addTab(canvasTab_, QStringLiteral("Canvas && Console"));
 
@@ -277,12 +338,23 @@ void MainWindow::buildWidgets()
     const auto mode = bench_.settings.outputWordwrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
     output_->setLineWrapMode(mode);
     console_->setLineWrapMode(mode);
-    for (QPlainTextEdit* pane : {console_, output_}) {
+    for (QPlainTextEdit* pane : {console_, output_})
         pane->setFont(defaultFont());
-        QPalette p = pane->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        pane->setPalette(p);
-    }
+    for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{console_, output_})
+        keepLight(pane);
+    for (SourceEditor* e : editors_)
+        keepLight(e);
+    keepLight(watchStrip_);
+
+    // While the program reads a line the console shows where the typed text goes. The console
+    // never has the focus during a run (the key box has it), so its own caret would not show.
+    consoleCaret_ = new QWidget(console_->viewport());
+    consoleCaret_->setObjectName(QStringLiteral("consoleCaret"));
+    consoleCaret_->setAutoFillBackground(true);
+    QPalette caretColour = consoleCaret_->palette();
+    caretColour.setColor(QPalette::Window, Qt::black);
+    consoleCaret_->setPalette(caretColour);
+    consoleCaret_->hide();
 
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -369,7 +441,6 @@ void MainWindow::buildMenus()
         QAction* a = addAction(languages, (std::string("language") + r.name).c_str(), QString::fromLatin1(r.dialect),
                                QString::fromLatin1(r.shortcut), [this, l] { chooseLanguage(l); });
         a->setCheckable(true);
-        a->setVisible(l != Java);
         languageGroup_->addAction(a);
         languageActions_[static_cast<size_t>(l)] = a;
         idleOnly_.push_back(a);
@@ -472,6 +543,16 @@ void MainWindow::showMachineState(int state)
         setLabelBackground(runningLabel_, tracing ? Fuchsia : SkyBlue);
     }
     runningLabel_->setVisible(running);
+    if (!runNoteTimer_) {
+        runNoteTimer_ = new QTimer(this);
+        runNoteTimer_->setInterval(150);
+        connect(runNoteTimer_, &QTimer::timeout, this, [this] { showRunNote(); });
+    }
+    if (running)
+        runNoteTimer_->start();
+    else
+        runNoteTimer_->stop();
+    showRunNote();
     continueButton_->hide();
     pauseButton_->setVisible(running);
     updateMenus();
@@ -525,6 +606,7 @@ void MainWindow::updateTabCaption(int slot)
 void MainWindow::setProgramLabel(const std::string& name)
 {
     programLabel_->setText(latin1(name));
+    programLabel_->setToolTip(latin1(name)); // the whole name, where the label has to cut it
     for (int s = 0; s < SlotCount; ++s)
         nameEditor(s);
 }
@@ -566,10 +648,33 @@ void MainWindow::makeCurrent(int slot)
     setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
 }
 
+bool MainWindow::walksProgramTabs(QObject* watched, const QKeyEvent* event)
+{
+    // The tab widget's own Ctrl+Tab would walk into the hidden slots as well.
+    const int key = event->key();
+    if (!(event->modifiers() & Qt::ControlModifier) || (key != Qt::Key_Tab && key != Qt::Key_Backtab))
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !editorTabs_->isAncestorOf(w))
+        return false;
+    if (bench_.machine.state == machine::Idle)
+        switchProgramTab(key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) ? -1 : 1);
+    return true;
+}
+
 void MainWindow::tabActivated(int index)
 {
-    if (switchingTabs_ || index < 1 || index >= SlotCount || !bench_.progs[static_cast<size_t>(index)].inUse)
+    if (switchingTabs_)
         return;
+    if (index < 1 || index >= SlotCount || !bench_.progs[static_cast<size_t>(index)].inUse) {
+        // Only a slot in use may be shown: the shown editor is always the current slot's.
+        if (bench_.currentSlot != 0 && index != bench_.currentSlot) {
+            switchingTabs_ = true;
+            editorTabs_->setCurrentIndex(bench_.currentSlot);
+            switchingTabs_ = false;
+        }
+        return;
+    }
     if (!idle()) {
         // The running program's slot stays current.
         switchingTabs_ = true;
@@ -607,6 +712,12 @@ void MainWindow::chooseLanguage(int language)
     const int s = bench_.currentSlot;
     const bool otherLanguage = s != 0 && bench_.progs[static_cast<size_t>(s)].language != language;
     setLanguage(language);
+    // An empty slot holds no program of its own language yet: it takes the one chosen, so that
+    // what is typed there next compiles in it also after leaving the tab and coming back.
+    if (otherLanguage && editor(s)->toPlainText().isEmpty()) {
+        bench_.progs[static_cast<size_t>(s)].language = language;
+        updateTabCaption(s);
+    }
     if (!otherLanguage || language == Java || !bench_.settings.examplesLanguageSwitch)
         return;
     const Tprog& p = bench_.progs[static_cast<size_t>(s)];
@@ -660,7 +771,16 @@ bool MainWindow::discardQuestion(int slot)
                     QStringLiteral("If you continue, you will lose your current program unless you have previously "
                                    "saved it.  Do you still want to continue?"),
                     this);
-    return dialogResult(d) == QDialog::Accepted;
+    // The program asked about is in view while the question is asked, its tab marked: at close
+    // the questions come one program after another.
+    if (idle() && slot != bench_.currentSlot && bench_.progs[static_cast<size_t>(slot)].inUse)
+        makeCurrent(slot);
+    QTabBar* bar = editorTabs_->tabBar();
+    bar->setTabTextColor(slot, QColor(192, 0, 0));
+    editorTabs_->repaint();
+    const bool discard = dialogResult(d) == QDialog::Accepted;
+    bar->setTabTextColor(slot, QColor());
+    return discard;
 }
 
 bool MainWindow::closeProgram()
@@ -703,28 +823,101 @@ void MainWindow::firstActivation()
     activated_ = true;
     indexActions(); // with whatever other parts of the window added since
     fitToScreen();
-    const QString defaults = defaultOptionsFile();
-    if (QFileInfo::exists(defaults)) {
+    // The learner's own options, else the school's for everyone (settingspaths.h).
+    std::string moveError;
+    const std::string defaults =
+        startupOptionsFile(bytes(defaultOptionsFile()), bench_.optionsFile.empty() ? "" : bench_.homeDir + "Default.sko",
+                           configFolders(), moveError);
+    if (!moveError.empty())
+        qWarning("skelmar: the options file stays where it was: %s", moveError.c_str());
+    if (!defaults.empty()) {
         std::string error;
-        if (!readOptionsFile(bytes(defaults), bench_.settings, error))
+        if (!readOptionsFile(defaults, bench_.settings, error))
             showMessage(error);
     }
     // A file named on the command line decides the language even over the options file.
-    if (fileNamed_)
+    if (fileNamed_ && startLanguage(bytes(fileArgument_)).fileNamed)
         bench_.settings.language = startLanguage_;
     bench_.tables.symbols.rebuildNatives(static_cast<compiler::Language>(bench_.language()));
     applySettings();
     bench_.machine.resetCanvas(bench_.settings.blankCanvas);
     host_.flush();
-    if (fileNamed_) {
-        QString path = fileArgument_;
-        if (!hasDirectory(bytes(path)))
-            path = qpath(bench_.homeDir) + path;
-        if (findSlot(true))
-            openFile(path);
-    }
+    if (fileNamed_)
+        openArgument();
+    // Where to begin, shown in the empty editor until the first character is typed; it is not
+    // program text.
+    if (bench_.currentSlot != 0 && editor(bench_.currentSlot)->document()->isEmpty())
+        editor(bench_.currentSlot)->setPlaceholderText(
+            QStringLiteral("Type your program here, or begin with one of the examples of the Help menu, "
+                           "or with File > Skeleton program (Ctrl+K)."));
     if (bench_.currentSlot != 0)
         editor(bench_.currentSlot)->setFocus();
+    if (qEnvironmentVariableIsSet("SKELMAR_GRAB"))
+        grabForReview();
+}
+
+void MainWindow::grabForReview()
+{
+    // For reviewing the layout on screens of several sizes: SKELMAR_GRAB=DIR writes a picture of
+    // each window and of the whole screen to DIR, after the menu items named (by object name,
+    // comma-separated) in SKELMAR_GRAB_ACTIONS have been chosen (or the tabs named by their
+    // captions brought forward), and then ends the program.
+    const QString dir = qEnvironmentVariable("SKELMAR_GRAB");
+    const QStringList actions = qEnvironmentVariable("SKELMAR_GRAB_ACTIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QTimer::singleShot(800, this, [this, dir, actions] {
+        for (const QString& name : actions) {
+            if (QAction* a = action(name))
+                a->trigger();
+            for (int i = 0; i < areaTabs_->count(); ++i) // or the caption of a tab to bring forward
+                if (areaTabs_->tabText(i) == name)
+                    areaTabs_->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+        }
+        QTimer::singleShot(800, this, [this, dir] {
+            QFile geometry(dir + QStringLiteral("/geometry.txt"));
+            if (geometry.open(QIODevice::WriteOnly | QIODevice::Text))
+                geometry.write(QStringLiteral("screen %1x%2 available %3,%4 %5x%6 scale %7\n")
+                                   .arg(screen()->geometry().width())
+                                   .arg(screen()->geometry().height())
+                                   .arg(screen()->availableGeometry().x())
+                                   .arg(screen()->availableGeometry().y())
+                                   .arg(screen()->availableGeometry().width())
+                                   .arg(screen()->availableGeometry().height())
+                                   .arg(screen()->devicePixelRatio())
+                                   .toUtf8());
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                const QString name = top == this ? QStringLiteral("main") : top->objectName();
+                top->grab().save(dir + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("window") : name) + ".png");
+                const QRect f = top->frameGeometry();
+                geometry.write(QStringLiteral("%1 %2,%3 %4x%5\n").arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).toUtf8());
+            }
+            screen()->grabWindow(0).save(dir + QStringLiteral("/screen.png"));
+            geometry.close();
+            QCoreApplication::exit(0);
+        });
+    });
+}
+
+void MainWindow::openArgument()
+{
+    // A name typed in a terminal means the file there; a bare name that is not found there may
+    // still be one of the home directory's.
+    QString path = QFileInfo(fileArgument_).absoluteFilePath();
+    if (!QFileInfo::exists(path) && !hasDirectory(bytes(fileArgument_)) &&
+        QFileInfo::exists(qpath(bench_.homeDir) + fileArgument_))
+        path = qpath(bench_.homeDir) + fileArgument_;
+    if (!QFileInfo(path).isFile()) {
+        showMessageBox(QStringLiteral("The file \"%1\" named on the command line cannot be found.").arg(fileArgument_));
+        return;
+    }
+    if (isCompiledFile(path)) {
+        loadCompiled(path);
+        return;
+    }
+    if (!refusesAsSource(path) && findSlot(true))
+        openFile(path);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -761,6 +954,7 @@ void MainWindow::afterLoad()
             runWatch_->runStarting();
             bench_.run();
             runWatch_->runEnded();
+            runFinished();
         }
     } else if (s.autoRun) {
         startRun();
@@ -771,10 +965,23 @@ void MainWindow::afterLoad()
 
 // ---- compile and run --------------------------------------------------------------------
 
+void MainWindow::showWatchValues(const QString& where, const QString& values)
+{
+    watchStrip_->setPlainText(values.isEmpty() ? where : where + QLatin1Char('\n') + values);
+    watchStrip_->show();
+}
+
+void MainWindow::clearWatchValues()
+{
+    watchStrip_->clear();
+    watchStrip_->hide();
+}
+
 bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
 {
     if (bench_.currentSlot == 0)
         return false;
+    clearWatchValues();
     const bool ok = bench_.compile(editorText(bench_.currentSlot), force, allowPCodeSave, reportErrors);
     compiled(ok);
     return ok;
@@ -788,6 +995,7 @@ void MainWindow::runProgram()
 
 void MainWindow::startRun()
 {
+    clearWatchValues(); // the last run's values stay in view until the next compile
     const bool ok = bench_.compile(editorText(bench_.currentSlot), false, true, true, true);
     compiled(ok);
     if (!ok) {
@@ -799,6 +1007,52 @@ void MainWindow::startRun()
     runWatch_->runStarting();
     bench_.run();
     runWatch_->runEnded();
+    runFinished();
+}
+
+void MainWindow::runFinished()
+{
+    // The invisible key box held the focus for the run; left there, the next keys (typing,
+    // Ctrl+K) would go nowhere.
+    if (keySink_->hasFocus() && bench_.currentSlot != 0)
+        editor(bench_.currentSlot)->setFocus();
+    showRunNote();
+}
+
+void MainWindow::showRunNote()
+{
+    QString note;
+    const machine::Machine& m = bench_.machine;
+    if (m.state == machine::Running) {
+        if (m.paused) {
+            const int slot = bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot;
+            const int line = slot != 0 ? editor(slot)->executionLine() : 0;
+            note = line > 0 ? QStringLiteral("paused at line %1").arg(line) : QStringLiteral("paused");
+        } else if (const auto wait = host_.waitingFor()) {
+            if (*wait == machine::Host::Wait::Key || *wait == machine::Host::Wait::Characters)
+                note = QStringLiteral("waiting for a key");
+            else if (*wait == machine::Host::Wait::Line)
+                note = QStringLiteral("waiting for a line");
+            else if (*wait == machine::Host::Wait::Mouse)
+                note = QStringLiteral("waiting for the mouse");
+        }
+    }
+    showConsoleCaret(note == QLatin1String("waiting for a line"));
+    if (runNote_->text() != note) {
+        runNote_->setText(note);
+        runNote_->setAccessibleDescription(note);
+    }
+}
+
+void MainWindow::showConsoleCaret(bool on)
+{
+    if (on) {
+        QTextCursor end(console_->document());
+        end.movePosition(QTextCursor::End);
+        const QRect r = console_->cursorRect(end);
+        consoleCaret_->setGeometry(r.left(), r.top(), 2, std::max(r.height(), 4));
+    }
+    consoleCaret_->setVisible(on);
 }
 
 void MainWindow::runButton()
@@ -835,6 +1089,9 @@ void MainWindow::pauseButton()
         return;
     bench_.machine.paused = true;
     bench_.stepper.showNextPause();
+    // A run waiting for input reaches no line end until it gets it: show where it stands now.
+    if (host_.waitingFor() && runWatch_)
+        runWatch_->showStandingLine();
     pauseButton_->hide();
     continueButton_->show();
     keySink_->setFocus();
@@ -955,6 +1212,11 @@ int MainWindow::dialogResult(QDialog& dialog)
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
+    // A dialog larger than a small screen shrinks to it; Qt centres it inside the screen.
+    dialog.adjustSize();
+    const QRect area = screen()->availableGeometry();
+    if (dialog.width() > area.width() || dialog.height() > area.height())
+        dialog.resize(std::min(dialog.width(), area.width()), std::min(dialog.height(), area.height() - 32));
     const int result = runModal(dialog);
     if (busy)
         QApplication::restoreOverrideCursor();
@@ -1021,6 +1283,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
+    if (type == QEvent::KeyPress && walksProgramTabs(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     const int state = bench_.machine.state;
     if (state == machine::Idle)
         return false;

@@ -27,6 +27,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace skelmar::environment {
 
@@ -80,6 +81,7 @@ public:
     void putSkeleton(int slot);
     // The steps of the first activation: options, natives, view state, canvas, command-line file.
     void firstActivation();
+    void grabForReview();
 
     // ---- files (File menu, and the Compile menu's PCode file)
     void newProgram();
@@ -88,6 +90,16 @@ public:
     // Loads a file into the current slot; an example folder's file keeps no file names, so that
     // a later save asks for one. False when nothing was loaded.
     bool openFile(const QString& path, bool fromExampleFolder = false);
+    // The file named on the command line: a program opened into a slot, or a compiled PCode
+    // file loaded ready to run; a message when it cannot be.
+    void openArgument();
+    // A compiled PCode file loaded into the machine for RUN, in a slot of its own name with an
+    // empty editor; false with a message when it cannot be read.
+    bool loadCompiled(const QString& path);
+    static bool isCompiledFile(const QString& path);
+    // Whether a file chosen as a program source is not one (a compiled file, binary data); the
+    // message naming it has been shown then.
+    bool refusesAsSource(const QString& path);
     bool saveProgram();
     bool saveProgramAs();
     void exportProgram();
@@ -140,6 +152,8 @@ public:
     // The window's outer height is at least MinimumHeight, and the window stays on its screen.
     static constexpr int MinimumHeight = 724;
     void fitToScreen();
+    // A window of the system made to fit the available area of its screen and moved inside it.
+    void placeInsideScreen(QWidget* window);
     // The page of a tab of the tab set. The tabs of other parts of the window (quick help, the
     // analysis grids) replace their placeholder page here; caption and visibility stay managed.
     QWidget* areaPage(AreaTab tab) const { return areaPages_[static_cast<size_t>(tab)]; }
@@ -175,16 +189,26 @@ public:
     QLabel* programLabel() const { return programLabel_; }
     QLabel* languageLabel() const { return languageLabel_; }
     QLabel* runningLabel() const { return runningLabel_; }
+    QLabel* runNote() const { return runNote_; }
     QLabel* traceOnLabel() const { return traceOnLabel_; }
     ErrorBox* errorBox() const { return errorBox_; }
     QPlainTextEdit* console() const { return console_; }
+    QWidget* consoleCaret() const { return consoleCaret_; }
+    QPlainTextEdit* watchStrip() const { return watchStrip_; }
+    // The strip under the canvas with the values of a paused run, kept after the run until the
+    // next compile.
+    void showWatchValues(const QString& where, const QString& values);
+    void clearWatchValues();
     QPlainTextEdit* output() const { return output_; }
     CanvasPanel* canvasPanel() const { return canvasPanel_; }
     QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
+    QLabel* statusCaption(int i) const { return statusCaptions_[static_cast<size_t>(i)]; }
     QAction* action(const QString& objectName) const;
     CanvasForm* canvasForm() const { return canvasForm_; }
     TabsForm* tabsForm() const { return tabsForm_; }
     QWidget* tabPanel() const { return tabPanel_; }
+    // What the window shows under its menu bar, inside the area that scrolls on a small screen.
+    QWidget* content() const { return content_; }
     QPushButton* restoreCanvasButton() const { return restoreCanvas_; }
     QMenu* menu(const QString& objectName) const;
     RunWatch* runWatch() const { return runWatch_; }
@@ -231,6 +255,8 @@ private:
     void applyTabPosition();
     void applyLanguageMenu();
     void switchProgramTab(int step); // Ctrl+PgDown (+1) and Ctrl+PgUp (-1)
+    // Ctrl+Tab and Ctrl+Shift+Tab inside the editors: the same walk over the slots in use.
+    bool walksProgramTabs(QObject* watched, const QKeyEvent* event);
     // After a compile: a successful one clears the error box.
     void compiled(bool ok);
     // Whether the window of a widget is one whose keys go to a running program.
@@ -245,6 +271,9 @@ private:
     void buildTablePrintingItems(QMenu* file);
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
     std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
+    // Where a dialog for the learner's own files starts when the slot has no folder of its own.
+    QString startFolder() const;
+    QString lastFolder_; // the folder of the last file chosen in such a dialog
     bool writeSource(int slot, const std::string& path, bool renaming);
     bool readOptions(const QString& path);
     void printPane(QPlainTextEdit* pane, const QString& title);
@@ -261,6 +290,17 @@ private:
     void routeKey(QKeyEvent* event);
     // Compiles when needed and starts the machine; the caller has checked the state.
     void startRun();
+    // After a run has ended: the focus back in the editor, the waiting note gone.
+    void runFinished();
+    // What the run is doing besides running, beside RUNNING: waiting for a key or a line, or
+    // paused at a line; empty while it runs or is idle.
+    void showRunNote();
+    QLabel* runNote_ = nullptr;
+    // The caret drawn at the console's end while a line is read.
+    void showConsoleCaret(bool on);
+    QWidget* consoleCaret_ = nullptr;
+    QPlainTextEdit* watchStrip_ = nullptr;
+    QTimer* runNoteTimer_ = nullptr;
     bool inSourceEditor(QObject* watched) const;
     // Whether the keys are one of the File menu's shortcuts that text boxes also use (Ctrl+Insert
     // copies, Ctrl+Delete deletes a word): in this window the menu has them.
@@ -304,6 +344,8 @@ private:
     ErrorBox* errorBox_ = nullptr;
     QLineEdit* keySink_ = nullptr; // the invisible edit box that holds the focus during a run
     std::array<QLabel*, 5> status_{};
+    std::array<QLabel*, 5> statusCaptions_{};
+    QWidget* content_ = nullptr;
     QWidget* tabPanel_ = nullptr;   // the tab set's panel: beside the editor or in the tabs window
     QWidget* canvasHome_ = nullptr; // the Canvas tab's canvas panel and its restore button
     QPushButton* restoreCanvas_ = nullptr;

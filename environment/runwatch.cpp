@@ -221,6 +221,17 @@ void RunWatch::resumed()
         highlighted_->setExecutionLine(0);
 }
 
+void RunWatch::showStandingLine()
+{
+    const machine::Machine& m = window_.bench().machine;
+    Stepper::Stop s;
+    s.pcodeLine = m.line;
+    s.sourceLine = stepper_.sourceLines().nearestSource(m.line);
+    s.subroutine = std::max(stepper_.sourceLines().subroutineOf(m.line), 0);
+    if (s.sourceLine > 0)
+        lineShown(s);
+}
+
 void RunWatch::lineShown(const Stepper::Stop& stop)
 {
     highlighted_ = runningEditor();
@@ -234,27 +245,9 @@ void RunWatch::paused(const Stepper::Stop& stop)
     window_.pauseButton();
     lineShown(stop);
     window_.host().memoryDisplayRefresh();
-    // Stepping begins: the values come into view. Once the learner steps on, the tab they look
-    // at is their choice (the canvas, say, to watch a drawing grow), and a breakpoint, Run to
-    // cursor or the Pause button never change it.
-    if (stepAsked_ && !steppingOn_)
-        showVariablesTab();
+    // The values show in the strip under the canvas; the tab the learner looks at stays theirs.
     atStep_ = stepAsked_;
     stepAsked_ = false;
-}
-
-void RunWatch::showVariablesTab()
-{
-    AnalysisTabs* a = window_.analysis();
-    QTabWidget* tabs = window_.areaTabs();
-    if (!a || !tabs)
-        return;
-    // The Memory tab may show the variables grid already.
-    if (tabs->currentWidget() == a->memoryPage() && a->variablesGrid()->parentWidget() == a->memoryPage())
-        return;
-    // A hidden tab is shown, as trace on run shows the PCode tab: stepping is asking to watch.
-    window_.showTab(AreaTab::VarsSubs);
-    tabs->setCurrentWidget(window_.areaPage(AreaTab::VarsSubs));
 }
 
 void RunWatch::showValues(const Stepper::Stop& stop)
@@ -277,6 +270,7 @@ void RunWatch::showValues(const Stepper::Stop& stop)
         values.push_back(latin1(compiler::variableValue(b.machine, symbols, v)));
     if (AnalysisTabs* a = window_.analysis())
         a->showRunValues(std::move(values), chain);
+    window_.showWatchValues(chain, latin1(compiler::scopeValues(b.machine, symbols, stop.subroutine)));
 }
 
 } // namespace skelmar::environment

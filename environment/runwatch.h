@@ -39,6 +39,8 @@ public:
     void runEnded();
     // A paused run goes on (Continue): whatever step was asked for is over.
     void resumed();
+    // Paused where no line end comes soon (a wait for input): the line the run stands in.
+    void showStandingLine();
 
     // ---- what the tests look at
     QPushButton* stepButton() const { return stepButton_; }
@@ -52,8 +54,6 @@ private:
     void paused(const Stepper::Stop& stop);
     void lineShown(const Stepper::Stop& stop);
     void showValues(const Stepper::Stop& stop);
-    // Brings the Vars/Subs tab forward for the first pause of a run of steps.
-    void showVariablesTab();
     void syncBreakpoints();
     // The editor of the program that runs (or will run).
     SourceEditor* runningEditor() const;

@@ -53,9 +53,10 @@ struct TimeTravel::Snapshot {
     int errorLocation = 0;
     std::string errorText;
     std::mt19937 random;
+    std::vector<std::pair<int32_t, int32_t>> buffers;
 
     int cx = 0, cy = 0, cw = 0, ch = 0, rw = 0, rh = 0, hx = 0, hy = 0, iw = 0, ih = 0;
-    std::vector<QPoint> points;
+    std::vector<Point> points;
     int newest = 0, fontCode = 0;
     CanvasTiles canvas;
 
@@ -64,8 +65,8 @@ struct TimeTravel::Snapshot {
     size_t bytes() const
     {
         return sizeof(*this) + (memory.size() + eval.size() + returns.size() + registers.size() + memoryControl.size()) * 4 +
-               points.size() * sizeof(QPoint) + canvas.bytesOwned + canvas.tiles.size() * 16 + panes.output.size() +
-               panes.console.size() + errorText.size();
+               points.size() * sizeof(Point) + canvas.bytesOwned + canvas.tiles.size() * 16 + panes.output.size() +
+               panes.console.size() + errorText.size() + buffers.size() * 8;
     }
 };
 
@@ -112,6 +113,7 @@ void TimeTravel::capture(Machine& m, const PaneText& panes, const Snapshot* befo
     s.errorLocation = m.errorLocation;
     s.errorText = m.errorText;
     s.random = m.random;
+    s.buffers = m.buffers_;
     const CanvasState& c = m.canvas;
     s.cx = c.cx, s.cy = c.cy, s.cw = c.cw, s.ch = c.ch, s.rw = c.rw, s.rh = c.rh;
     s.hx = c.hx, s.hy = c.hy, s.iw = c.iw, s.ih = c.ih;
@@ -166,6 +168,7 @@ void TimeTravel::restore(Machine& m, const Snapshot& s, bool pixels)
     m.errorLocation = s.errorLocation;
     m.errorText = s.errorText;
     m.random = s.random;
+    m.buffers_ = s.buffers;
     CanvasState& c = m.canvas;
     c.cx = s.cx, c.cy = s.cy, c.cw = s.cw, c.ch = s.ch, c.rw = s.rw, c.rh = s.rh;
     c.hx = s.hx, c.hy = s.hy, c.iw = s.iw, c.ih = s.ih;
@@ -216,6 +219,10 @@ public:
     Settings settings;
     Machine machine;
     PaneText panes;
+    // A replay keeps no trace (its lines are the recording's own) unless one is asked for.
+    struct NoTrace : TraceSink {
+        void traceLine(const std::string&) override {}
+    } discard;
     size_t nextEvent = 0, nextReading = 0;
     uint64_t target = 0;
     LineWatch* observer = nullptr;
@@ -232,6 +239,9 @@ public:
         machine.state = Running;
         machine.paused = false;
         machine.traceLines.resize(1);
+        machine.traceLeftOut = 0;
+        machine.traceRing_ = 0;
+        machine.traceSink = &discard;
     }
 
     bool ended() { return machine.state != Running || machine.halt || machine.line >= machine.pcode().last; }
@@ -428,7 +438,12 @@ void TimeTravel::runEnds(Machine& m)
     recording_ = false;
     complete_ = true;
     m.checkpointAt = 0;
-    fullTrace_ = m.traceLines;
+    // A trace that left lines out is made again when it is needed (fitTrace).
+    fullTraceWhole_ = m.traceLeftOut == 0;
+    if (fullTraceWhole_)
+        fullTrace_ = m.traceLines;
+    else
+        fullTrace_.clear();
 }
 
 void TimeTravel::checkpoint(Machine& m)
@@ -549,17 +564,57 @@ uint64_t TimeTravel::goTo(uint64_t c, bool pixels)
     Snapshot s;
     capture(replay_->machine, replay_->panes, nullptr, s, pixels);
     restore(*machine_, s, pixels);
-    // The trace as it stood at that point: the recorded lines up to its count.
-    std::vector<std::string>& lines = machine_->traceLines;
-    const size_t want = static_cast<size_t>(s.tracedCycles) + 1;
-    if (complete_ && fullTrace_.size() >= want)
-        lines.assign(fullTrace_.begin(), fullTrace_.begin() + static_cast<ptrdiff_t>(want));
-    else if (lines.size() > want)
-        lines.resize(want);
+    fitTrace(reached, static_cast<size_t>(s.tracedCycles));
     if (pixels)
         machine_->host.canvasChanged(true);
     showPanes(*machine_, s.panes);
     livePanes_ = s.panes;
+    return reached;
+}
+
+void TimeTravel::fitTrace(uint64_t reached, size_t traced)
+{
+    Machine& m = *machine_;
+    std::vector<std::string>& lines = m.traceLines;
+    const size_t want = traced + 1;
+    // The stored trace keeps every line until it is full: the trace at an earlier point is then
+    // the first lines of the recorded one.
+    if (complete_ && fullTraceWhole_ && fullTrace_.size() >= want) {
+        lines.assign(fullTrace_.begin(), fullTrace_.begin() + static_cast<ptrdiff_t>(want));
+    } else if (!complete_ && m.traceLeftOut == 0 && lines.size() >= want) {
+        lines.resize(want);
+    } else {
+        // Lines were left out on the way: what a run stopped at that point keeps is made again
+        // by a replay from the start that stores its trace as the run did.
+        Replay& r = *replay_;
+        r.from(*checkpoints_.front());
+        r.machine.traceSink = nullptr;
+        r.machine.traceMemoryLimit = m.traceMemoryLimit;
+        run(reached, nullptr);
+        lines = std::move(r.machine.traceLines);
+        m.traceLeftOut = r.machine.traceLeftOut;
+        m.traceRing_ = r.machine.traceRing_;
+        m.traceFirstLeftOut_ = r.machine.traceFirstLeftOut_;
+        m.traceLastLeftOut_ = r.machine.traceLastLeftOut_;
+        r.machine.traceLines.assign(1, std::string());
+        r.machine.traceSink = &r.discard;
+        if (complete_)
+            m.closeStoredTrace(); // shown as a finished run's trace is
+        return;
+    }
+    m.traceLeftOut = 0;
+    m.traceRing_ = 0;
+}
+
+uint64_t TimeTravel::traceTo(uint64_t c, TraceSink& sink)
+{
+    if (!replay_ || checkpoints_.empty())
+        return 0;
+    Replay& r = *replay_;
+    r.from(*checkpoints_.front());
+    r.machine.traceSink = &sink;
+    const uint64_t reached = run(c, nullptr);
+    r.machine.traceSink = &r.discard;
     return reached;
 }
 

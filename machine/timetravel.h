@@ -95,6 +95,9 @@ public:
     // `to`, calling `observer` at every line end on the way (where the replay machine stands
     // after the line), as a line watch would be. `from` is the cycle the replay starts at.
     uint64_t scan(uint64_t from, uint64_t to, LineWatch& observer);
+    // The trace a fresh run stopped at the first line end at or after c writes, line by line, to
+    // `sink`; returns the cycle count reached.
+    uint64_t traceTo(uint64_t c, TraceSink& sink);
     // The cycle of the checkpoint at or before c.
     uint64_t checkpointBefore(uint64_t c) const;
 
@@ -125,6 +128,7 @@ private:
     void thin();
     const Snapshot* nearest(uint64_t c) const;
     uint64_t run(uint64_t c, LineWatch* observer);
+    void fitTrace(uint64_t reached, size_t traced);
 
     Machine* machine_ = nullptr;
     bool recording_ = false;
@@ -134,6 +138,7 @@ private:
     std::vector<std::unique_ptr<Snapshot>> checkpoints_; // by cycle; the first at the run's start
     std::unique_ptr<Snapshot> final_;
     std::vector<std::string> fullTrace_; // the recorded run's trace lines
+    bool fullTraceWhole_ = false;        // none left out
     PaneText livePanes_;
     uint64_t spacing_ = 0;
     size_t bytes_ = 0;

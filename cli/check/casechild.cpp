@@ -99,7 +99,13 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(bounded ? std::clamp<int64_t>(remainingMs, 0, 5) : 1));
     }
     void messageBox(const std::string& text) override { messages += text + '\n'; }
-    void prepareFonts() override { machine::rasterLibrary().startFonts(); }
+    // Without the canvas fonts no case that prints on the canvas can be judged: the installation
+    // is incomplete, as skelmarc run says with the same status.
+    void incompleteInstallation(const std::string& message) override
+    {
+        std::fprintf(stderr, "skelmarc: %s (incomplete installation)\n", message.c_str());
+        std::exit(70);
+    }
     void outputAppend(const std::string& text) override
     {
         if (output.size() + text.size() > OutputLimit) {

@@ -214,10 +214,9 @@ TEST_F(Watching, StepFromIdleThenStepOverThenHalt)
     editor->setTextCursor(c);
     w.action("stepLine")->trigger();
     ASSERT_EQ(pauses.size(), 4u);
-    // The first step brings the Vars/Subs tab forward, shown although the tab set hid it.
-    EXPECT_EQ(pauses[0].currentTab, w.analysis()->varsSubsPage());
-    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.analysis()->varsSubsPage())));
-    EXPECT_TRUE(w.bench().settings.varsSubsTab);
+    // Stepping leaves the canvas in view: the values show in the strip under it.
+    EXPECT_EQ(pauses[0].currentTab, w.areaPage(environment::AreaTab::Canvas));
+    EXPECT_FALSE(w.bench().settings.varsSubsTab);
     EXPECT_EQ(pauses[1].currentTab, w.areaPage(environment::AreaTab::Canvas));
     EXPECT_EQ(pauses[0].chain, "Line 15, calls: rec");
     EXPECT_EQ(pauses[1].chain, "Line 7, calls: rec > fact");
