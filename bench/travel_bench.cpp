@@ -3,8 +3,12 @@
 
 #include "pcode_asm.h"
 #include "timetravel.h"
+#include "workbench.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -58,6 +62,42 @@ void StepBackOnALongRun(benchmark::State& state)
         static_cast<double>(travel.checkpointBytes()) / (static_cast<double>(end) / 1e6);
 }
 BENCHMARK(StepBackOnALongRun)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+struct QuietUi : skelmar::environment::WorkbenchUi {
+    void showErrorDialog(const skelmar::compiler::ErrorDialog&) override {}
+    void showMessage(const std::string&) override {}
+};
+
+// The compute rows of bench/run (their Pascal programs) through the workbench, as the window
+// runs them, without and with the recorder the window keeps attached.
+void ComputeRow(benchmark::State& state, const char* name)
+{
+    const bool recorded = state.range(0) != 0;
+    skelmar::test::RecordingHost host;
+    host.eventsEachLine = false;
+    host.showsStatus = false;
+    skelmar::environment::Workbench bench{host};
+    QuietUi ui;
+    bench.ui = &ui;
+    bench.settings.language = 1;
+    std::ifstream in(std::string(SKELMAR_BENCH_PROGRAMS) + "/" + name + ".skp");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!bench.compile(text.str(), true, false, true)) {
+        state.SkipWithError("does not compile");
+        return;
+    }
+    skelmar::machine::TimeTravel travel;
+    if (recorded)
+        travel.attach(bench.machine);
+    for (auto _ : state)
+        bench.run();
+    state.counters["instructions"] = static_cast<double>(bench.machine.cycles);
+}
+BENCHMARK_CAPTURE(ComputeRow, intloop, "intloop")->Arg(0)->Arg(1)->ArgNames({"recorded"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ComputeRow, fib, "fib")->Arg(0)->Arg(1)->ArgNames({"recorded"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ComputeRow, sieve, "sieve")->Arg(0)->Arg(1)->ArgNames({"recorded"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ComputeRow, strings, "strings")->Arg(0)->Arg(1)->ArgNames({"recorded"})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -52,8 +52,15 @@ void travelAfterRun(machine::TimeTravel& travel, environment::Workbench& bench, 
                     machine::TraceSink* trace)
 {
     machine::Machine& m = bench.machine;
-    if (!travel.complete())
+    if (!travel.complete()) {
+        // Whatever the run wrote is written as it stands at its end.
+        machine::TimeTravel::showPanes(m, travel.livePanes());
+        if (travel.overflowed())
+            std::fputs("skelmarc: the run read the clock or the window too often to be recorded within its memory "
+                       "bound; shown as it ended\n",
+                       stderr);
         return;
+    }
     const uint64_t end = travel.endCycle();
     const uint64_t target = request.haveAt ? request.at : end;
     if (request.stepBack) {

@@ -36,6 +36,7 @@ class CanvasForm;
 class CanvasPanel;
 class ErrorBox;
 class RunWatch;
+class TravelWatch;
 class QuickHelp;
 class SourceEditor;
 class TabsForm;
@@ -212,6 +213,7 @@ public:
     QPushButton* restoreCanvasButton() const { return restoreCanvas_; }
     QMenu* menu(const QString& objectName) const;
     RunWatch* runWatch() const { return runWatch_; }
+    TravelWatch* travelWatch() const { return travelWatch_; }
     // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
     AnalysisTabs* analysis() const { return analysis_; }
     QuickHelp* quickHelp() const { return quickHelp_; }
@@ -355,6 +357,7 @@ private:
     std::unordered_map<std::string, QAction*> actionIndex_;
     QHBoxLayout* watchButtons_ = nullptr; // the stepping buttons beside RUN
     RunWatch* runWatch_ = nullptr;
+    TravelWatch* travelWatch_ = nullptr;
     AnalysisTabs* analysis_ = nullptr;
     QuickHelp* quickHelp_ = nullptr;
 

@@ -381,19 +381,50 @@ size_t TimeTravel::checkpointCount() const { return checkpoints_.size(); }
 
 int64_t TimeTravel::reading(int64_t live)
 {
-    if (recording_)
+    if (travelled_)
+        cut();
+    if (recording_) {
         readings_.push_back(live);
+        logFull();
+    }
     return live;
+}
+
+void TimeTravel::logFull()
+{
+    // A program that polls the clock or the mouse for ever makes a log that checkpoints cannot
+    // thin: past the bound the recording is given up rather than the memory.
+    if (readings_.size() * sizeof(int64_t) + events_.size() * sizeof(InputEvent) <= memoryBound / 2)
+        return;
+    recording_ = false;
+    overflowed_ = true;
+    readings_.clear();
+    events_.clear();
+    checkpoints_.clear();
+    final_.reset();
+    bytes_ = 0;
+    if (machine_)
+        machine_->checkpointAt = 0;
 }
 
 void TimeTravel::event(Machine& m, int kind, int a, int b, int c, int flags)
 {
+    if (travelled_)
+        cut();
     if (!recording_)
         return;
     events_.push_back(InputEvent{m.cycles, readings_.size(), kind, a, b, c, flags});
+    logFull();
 }
 
-void TimeTravel::pane(int op, const std::string& text, uint32_t rgb) { livePanes_.apply(op, text, rgb); }
+void TimeTravel::pane(int op, const std::string& text, uint32_t rgb)
+{
+    if (travelled_)
+        cut();
+    livePanes_.apply(op, text, rgb);
+    if (op == OutputNewLine && machine_ && recording_)
+        outputMarks_.push_back(machine_->cycles);
+}
 
 void TimeTravel::runStarts(Machine& m)
 {
@@ -402,6 +433,11 @@ void TimeTravel::runStarts(Machine& m)
     checkpoints_.clear();
     final_.reset();
     fullTrace_.clear();
+    outputMarks_.clear();
+    overflowed_ = false;
+    travelled_ = false;
+    present_.reset();
+    presentTrace_.clear();
     bytes_ = 0;
     complete_ = false;
     recording_ = true;
@@ -429,6 +465,8 @@ void TimeTravel::runStarts(Machine& m)
 
 void TimeTravel::runEnds(Machine& m)
 {
+    if (travelled_)
+        cut();
     if (!recording_)
         return;
     final_ = std::make_unique<Snapshot>();
@@ -448,6 +486,8 @@ void TimeTravel::runEnds(Machine& m)
 
 void TimeTravel::checkpoint(Machine& m)
 {
+    if (travelled_)
+        cut();
     if (!recording_) {
         m.checkpointAt = 0;
         return;
@@ -465,11 +505,12 @@ void TimeTravel::take(Machine& m)
     bytes_ += s->bytes();
     checkpoints_.push_back(std::move(s));
     // A checkpoint that costs much (a large canvas) is not worth taking as often: keep its cost
-    // below about a twentieth of the run's time.
+    // below about a fiftieth of the run's time, so that recording a run nobody travels through
+    // costs it little.
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::steady_clock::now().time_since_epoch()).count();
     const int64_t start = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
-    if (checkpoints_.size() > 1 && (now - start) * 20 > start - lastCheckpointEnd_)
+    if (checkpoints_.size() > 1 && (now - start) * 50 > start - lastCheckpointEnd_)
         spacing_ *= 2;
     lastCheckpointEnd_ = now;
     while (bytes_ > memoryBound && checkpoints_.size() > 2)
@@ -560,6 +601,20 @@ uint64_t TimeTravel::goTo(uint64_t c, bool pixels)
 {
     if (!machine_ || !replay_ || checkpoints_.empty())
         return machine_ ? machine_->cycles : 0;
+    const bool live = !complete_ && recording_;
+    if (live && c >= presentCycle()) {
+        returnToPresent();
+        return machine_->cycles;
+    }
+    if (live && !travelled_) {
+        // The present is kept whole, so that coming back to it lands exactly where it was.
+        present_ = std::make_unique<Snapshot>();
+        capture(*machine_, livePanes_, nullptr, *present_, true);
+        present_->events = events_.size();
+        present_->readings = readings_.size();
+        presentTrace_ = machine_->traceLines;
+        presentLeftOut_ = machine_->traceLeftOut;
+    }
     const uint64_t reached = replayTo(c);
     Snapshot s;
     capture(replay_->machine, replay_->panes, nullptr, s, pixels);
@@ -569,7 +624,54 @@ uint64_t TimeTravel::goTo(uint64_t c, bool pixels)
         machine_->host.canvasChanged(true);
     showPanes(*machine_, s.panes);
     livePanes_ = s.panes;
+    if (live) {
+        travelled_ = true;
+        travelEvents_ = replay_->nextEvent;
+        travelReadings_ = replay_->nextReading;
+    }
     return reached;
+}
+
+uint64_t TimeTravel::presentCycle() const
+{
+    if (present_ && travelled_)
+        return present_->cycles;
+    return endCycle();
+}
+
+void TimeTravel::returnToPresent()
+{
+    if (!travelled_ || !present_ || !machine_)
+        return;
+    restore(*machine_, *present_, true);
+    machine_->traceLines = std::move(presentTrace_);
+    machine_->traceLeftOut = presentLeftOut_;
+    presentTrace_.clear();
+    livePanes_ = present_->panes;
+    machine_->host.canvasChanged(true);
+    showPanes(*machine_, livePanes_);
+    travelled_ = false;
+    present_.reset();
+}
+
+void TimeTravel::cut()
+{
+    if (!travelled_ || !machine_)
+        return;
+    travelled_ = false;
+    const uint64_t at = machine_->cycles;
+    while (checkpoints_.size() > 1 && checkpoints_.back()->cycles > at)
+        checkpoints_.pop_back();
+    events_.resize(std::min(events_.size(), travelEvents_));
+    readings_.resize(std::min(readings_.size(), travelReadings_));
+    while (!outputMarks_.empty() && outputMarks_.back() > at)
+        outputMarks_.pop_back();
+    bytes_ = 0;
+    for (const auto& k : checkpoints_)
+        bytes_ += k->bytes();
+    present_.reset();
+    presentTrace_.clear();
+    machine_->checkpointAt = at + spacing_;
 }
 
 void TimeTravel::fitTrace(uint64_t reached, size_t traced)
@@ -581,7 +683,9 @@ void TimeTravel::fitTrace(uint64_t reached, size_t traced)
     // the first lines of the recorded one.
     if (complete_ && fullTraceWhole_ && fullTrace_.size() >= want) {
         lines.assign(fullTrace_.begin(), fullTrace_.begin() + static_cast<ptrdiff_t>(want));
-    } else if (!complete_ && m.traceLeftOut == 0 && lines.size() >= want) {
+    } else if (!complete_ && present_ && presentLeftOut_ == 0 && presentTrace_.size() >= want) {
+        lines.assign(presentTrace_.begin(), presentTrace_.begin() + static_cast<ptrdiff_t>(want));
+    } else if (!complete_ && !present_ && m.traceLeftOut == 0 && lines.size() >= want) {
         lines.resize(want);
     } else {
         // Lines were left out on the way: what a run stopped at that point keeps is made again

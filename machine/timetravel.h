@@ -73,6 +73,8 @@ public:
     bool attached() const { return machine_ != nullptr; }
     // A whole run has been recorded (it started and ended while attached).
     bool complete() const { return complete_; }
+    // The run's readings and events outgrew the bound and the recording was given up.
+    bool overflowed() const { return overflowed_; }
     // The cycle count the recording has reached (the run's end once complete).
     uint64_t endCycle() const;
 
@@ -100,6 +102,20 @@ public:
     uint64_t traceTo(uint64_t c, TraceSink& sink);
     // The cycle of the checkpoint at or before c.
     uint64_t checkpointBefore(uint64_t c) const;
+
+    // ---- travelling through a run that is paused (not complete)
+    // The machine stands at an earlier point than the run had reached (its present).
+    bool travelled() const { return travelled_; }
+    // The cycle count of the present: where the paused run stood before travelling, or the end.
+    uint64_t presentCycle() const;
+    // Back to the present, exactly as it was left.
+    void returnToPresent();
+    // The run goes on live from where the machine stands: whatever was recorded after that
+    // point is dropped, and the recording goes on from there. Done by itself at the first
+    // reading, event, checkpoint or end that comes while travelled.
+    void cut();
+    // The cycle counts at which output lines ended, in order (marks on a timeline).
+    const std::vector<uint64_t>& outputMarks() const { return outputMarks_; }
 
     // Memory held by the checkpoints, their count and the current spacing.
     size_t checkpointBytes() const { return bytes_; }
@@ -129,6 +145,8 @@ private:
     const Snapshot* nearest(uint64_t c) const;
     uint64_t run(uint64_t c, LineWatch* observer);
     void fitTrace(uint64_t reached, size_t traced);
+    void logFull();
+    bool overflowed_ = false;
 
     Machine* machine_ = nullptr;
     bool recording_ = false;
@@ -144,6 +162,13 @@ private:
     size_t bytes_ = 0;
     int64_t lastCheckpointEnd_ = 0; // steady clock, ns
     std::unique_ptr<Replay> replay_;
+    std::vector<uint64_t> outputMarks_;
+    // While travelled: the present as it was left, and the logs' positions at the machine's point.
+    bool travelled_ = false;
+    std::unique_ptr<Snapshot> present_;
+    std::vector<std::string> presentTrace_;
+    uint64_t presentLeftOut_ = 0;
+    size_t travelEvents_ = 0, travelReadings_ = 0;
 };
 
 } // namespace skelmar::machine
