@@ -51,6 +51,8 @@ struct Program {
     int cursorLine; // a line run more than once
 };
 
+void PrintTo(const Program& p, std::ostream* os) { *os << "language " << p.language; }
+
 // A loop calling a function and writing a line each turn.
 const Program programs[] = {
     {environment::Pascal,
