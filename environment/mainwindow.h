@@ -38,6 +38,7 @@ class EditorCommands;
 class ErrorBox;
 class FindBar;
 class RunWatch;
+class TravelWatch;
 class QuickHelp;
 class SourceEditor;
 class TabsForm;
@@ -217,6 +218,7 @@ public:
     // The find bar, recent programs, values under the pointer, the turtle and the canvas zoom.
     FindBar* findBar() const { return findBar_; }
     EditorCommands* editorCommands() const { return editorCommands_; }
+    TravelWatch* travelWatch() const { return travelWatch_; }
     // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
     AnalysisTabs* analysis() const { return analysis_; }
     QuickHelp* quickHelp() const { return quickHelp_; }
@@ -362,6 +364,7 @@ private:
     RunWatch* runWatch_ = nullptr;
     FindBar* findBar_ = nullptr;
     EditorCommands* editorCommands_ = nullptr;
+    TravelWatch* travelWatch_ = nullptr;
     AnalysisTabs* analysis_ = nullptr;
     QuickHelp* quickHelp_ = nullptr;
 

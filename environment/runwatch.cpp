@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "runview.h"
 #include "sourceeditor.h"
+#include "travelwatch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -143,6 +144,8 @@ bool mayCommand(MainWindow& w)
 
 void RunWatch::stepLine()
 {
+    if (TravelWatch* t = window_.travelWatch(); t && t->stepForward(TravelWatch::Forward::Line))
+        return;
     const bool on = atStep_;
     if (!mayCommand(window_))
         return;
@@ -156,6 +159,8 @@ void RunWatch::stepLine()
 
 void RunWatch::stepOver()
 {
+    if (TravelWatch* t = window_.travelWatch(); t && t->stepForward(TravelWatch::Forward::Over))
+        return;
     const bool on = atStep_;
     if (!mayCommand(window_))
         return;
@@ -169,6 +174,8 @@ void RunWatch::stepOver()
 
 void RunWatch::runToCursor()
 {
+    if (TravelWatch* t = window_.travelWatch(); t && t->stepForward(TravelWatch::Forward::Cursor))
+        return;
     const SourceEditor* e = runningEditor();
     if (!e || !mayCommand(window_))
         return;
@@ -191,6 +198,8 @@ void RunWatch::setSpeed(Stepper::Speed s)
 void RunWatch::runStarting()
 {
     lastValues_.clear();
+    if (TravelWatch* t = window_.travelWatch())
+        t->runStarting();
     syncBreakpoints();
     atStep_ = false;
     if (AnalysisTabs* a = window_.analysis())
@@ -207,10 +216,14 @@ void RunWatch::runEnded()
     if (highlighted_)
         highlighted_->setExecutionLine(0);
     highlighted_ = nullptr;
+    if (TravelWatch* t = window_.travelWatch())
+        t->runEnded();
 }
 
 void RunWatch::resumed()
 {
+    if (TravelWatch* t = window_.travelWatch())
+        t->goingLive();
     stepper_.continueRun();
     atStep_ = false;
     // The values were those of the line the run stood at; a speed below full shows them again
@@ -248,6 +261,15 @@ void RunWatch::paused(const Stepper::Stop& stop)
     // The values show in the strip under the canvas; the tab the learner looks at stays theirs.
     atStep_ = stepAsked_;
     stepAsked_ = false;
+    if (TravelWatch* t = window_.travelWatch())
+        t->refresh();
+}
+
+void RunWatch::showStop(const Stepper::Stop& stop)
+{
+    lineShown(stop);
+    window_.host().memoryDisplayRefresh();
+    atStep_ = true;
 }
 
 void RunWatch::showValues(const Stepper::Stop& stop)

@@ -42,6 +42,8 @@ public:
     void runEnded();
     // A paused run goes on (Continue): whatever step was asked for is over.
     void resumed();
+    // The machine was moved to another point of the run (travelwatch.h): shows it as a pause.
+    void showStop(const Stepper::Stop& stop);
     // Paused where no line end comes soon (a wait for input): the line the run stands in.
     void showStandingLine();
 
