@@ -510,7 +510,7 @@ void TimeTravel::take(Machine& m)
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::steady_clock::now().time_since_epoch()).count();
     const int64_t start = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
-    if (checkpoints_.size() > 1 && (now - start) * 50 > start - lastCheckpointEnd_)
+    if (spacingFollowsCost && checkpoints_.size() > 1 && (now - start) * 50 > start - lastCheckpointEnd_)
         spacing_ *= 2;
     lastCheckpointEnd_ = now;
     while (bytes_ > memoryBound && checkpoints_.size() > 2)

@@ -66,6 +66,9 @@ public:
     // Memory the checkpoints may hold (bytes), and the spacing they start with (cycles).
     size_t memoryBound = size_t(256) << 20;
     uint64_t firstSpacing = uint64_t(1) << 12;
+    // Whether costly checkpoints are taken less often (by their measured time); a test that
+    // counts checkpoints turns it off, as the machine's load would move the count.
+    bool spacingFollowsCost = true;
 
     // Records every run of `m` from its next start, until detach().
     void attach(Machine& m);

@@ -102,6 +102,7 @@ TEST(TimeTravel, BackFromTheEndEqualsAFreshRunStoppedThere)
     LiveRun recorded(Interactive);
     TimeTravel travel;
     travel.firstSpacing = 512;
+    travel.spacingFollowsCost = false;
     travel.attach(recorded.m);
     recorded.m.run(true);
     ASSERT_TRUE(travel.complete());
@@ -160,6 +161,7 @@ TEST(TimeTravel, CheckpointsKeepWithinTheirBoundOnALongRun)
     recorded.host.eventsEachLine = false;
     TimeTravel travel;
     travel.firstSpacing = 256;
+    travel.spacingFollowsCost = false;
     travel.memoryBound = size_t(4) << 20;
     travel.attach(recorded.m);
     recorded.m.run(false);
