@@ -4,7 +4,7 @@ ASAN    ?= build/asan
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test run bench asan-test fuzz package clean
+.PHONY: all setup build test run bench asan-test fuzz package clean web web-serve web-test
 
 all: build
 
@@ -41,6 +41,21 @@ asan-test: setup $(ASAN)/build.ninja
 FUZZ_SECONDS ?= 30
 fuzz: setup
 	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The browser edition: build/web/site, served by web/serve.py (make web-serve).
+WEB ?= build/web
+# Debian's emscripten finds its JavaScript packages here whichever node runs it.
+EMENV = NODE_PATH=/usr/share/nodejs
+web: setup
+	@$(EMENV) emcmake cmake -S . -B $(WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(EMENV) cmake --build $(WEB) -j $(JOBS) --target skelmar_web
+
+web-serve: web
+	@python3 web/serve.py
+
+# The browser tests compare the page with native skelmarc, so both are built.
+web-test: build web
+	@cd web/test && npm ci --ignore-scripts --no-audit --no-fund >/dev/null && node --test
 
 clean:
 	rm -rf build
