@@ -4,17 +4,24 @@ ASAN    ?= build/asan
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test run bench asan-test fuzz package clean web web-serve web-test
+.PHONY: all setup setup-run build test run bench asan-test fuzz package clean web web-serve web-test
 
 all: build
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh test
 
+setup-run:
+	@bash scripts/setup.sh run
+
+# `make run` configures a fresh build without the test suite (its packages may be missing);
+# every other target wants the tests, and turns them on in a build `make run` configured.
 $(BUILD)/build.ninja:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 
 build: setup $(BUILD)/build.ninja
+	@if grep -q '^SKELMAR_TESTS:BOOL=OFF' $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) -DSKELMAR_TESTS=ON >/dev/null; fi
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -24,7 +31,11 @@ test: build
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls skelmar_*.deb
 
-run: build
+# Only what running needs: the programs, their library, the guides.
+run: setup-run
+	@[ -f $(BUILD)/build.ninja ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKELMAR_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target skelmar_programs
 	@bash scripts/run.sh $(BUILD)
 
 bench: setup

@@ -12,9 +12,24 @@
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    // Options are answered here, before they could be taken for the name of a program file.
+    if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
         std::printf("skelmar " SKELMAR_VERSION "\n");
         return 0;
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("usage: skelmar [FILE]\n"
+                    "  Opens the Skelmar Programming System's window. FILE, when given, is opened at start:\n"
+                    "  a program (.skp Pascal, .skb BASIC, .sky Python, .skx export file) in an editor, or\n"
+                    "  a compiled program (.skc) ready to run. A name without a folder is looked for in\n"
+                    "  the current folder.\n"
+                    "  --help     this text\n"
+                    "  --version  the version\n");
+        return 0;
+    }
+    if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-' && std::strcmp(argv[1], "--run-and-quit") != 0) {
+        std::fprintf(stderr, "skelmar: unknown option %s (see skelmar --help)\n", argv[1]);
+        return 64;
     }
     // Without a display Qt would stop with a message about its platform plugin; say plainly
     // what is missing instead.

@@ -80,6 +80,36 @@ void TurtleMoves(benchmark::State& state)
 }
 BENCHMARK(TurtleMoves)->Arg(0)->Arg(1)->ArgNames({"pen"})->Unit(benchmark::kMillisecond);
 
+
+// The scaled real functions, each with arguments that vary from call to call: one line of 16
+// calls (SIN COS TAN ASIN ACOS ATAN SQRT HYP POWR ROOT LOG ALOG LN EXP DIVM PI), 1000 turns.
+void RealFunctions(benchmark::State& state)
+{
+    skelmar::test::TestMachine t;
+    std::string src = "LDIN 1000 STVG 300\n";
+    const char* calls[] = {
+        "LDVG 300 LDIN 7 LDIN 100000 SIN", "LDVG 300 LDIN 7 LDIN 100000 COS",
+        "LDVG 300 LDIN 13 LDIN 100000 TAN", "LDVG 300 LDIN 1001 LDIN 100000 ASIN",
+        "LDVG 300 LDIN 1001 LDIN 100000 ACOS", "LDVG 300 LDIN 37 LDIN 100000 ATAN",
+        "LDVG 300 LDIN 100000 SQRT", "LDVG 300 LDIN 77 LDIN 1000 HYP",
+        "LDVG 300 LDIN 997 LDIN 5 LDIN 100000 POWR", "LDVG 300 LDIN 3 LDIN 3 LDIN 100000 ROOT",
+        "LDVG 300 LDIN 7 LDIN 100000 LOG", "LDVG 300 LDIN 1000 LDIN 100000 ALOG",
+        "LDVG 300 LDIN 7 LDIN 100000 LN", "LDVG 300 LDIN 1000 LDIN 100000 EXP",
+        "LDVG 300 LDIN 7 LDIN 3 DIVM", "LDVG 300 PI",
+    };
+    for (const char* c : calls)
+        src += std::string(c) + " STVG 301 ";
+    src += "\nLDVG 300 DECR DUPL STVG 300 IFNO 4 JUMP 2\nNULL\n";
+    t.load(src);
+    for (auto _ : state) {
+        t.m.resetForRun(false);
+        t.m.execute();
+        t.m.finishRun();
+    }
+    state.counters["s/call"] = benchmark::Counter(16000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(RealFunctions)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

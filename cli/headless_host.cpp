@@ -1,8 +1,8 @@
 #include "headless_host.h"
 
-#include "raster.h"
 
-
+#include <csignal>
+#include <ctime>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -10,9 +10,32 @@
 namespace skelmar::cli {
 
 namespace {
+
+volatile std::sig_atomic_t caughtSignal = 0;
+std::timespec firstSignalAt{};
+
+extern "C" void onStopSignal(int sig)
+{
+    std::timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    if (caughtSignal == 0) {
+        firstSignalAt = now;
+        caughtSignal = sig;
+        return;
+    }
+    // Asked again seconds later: the run has not come to a point where it can stop, so end as
+    // the signal would. (A signal sent to the process and then to its group, as timeout does,
+    // arrives twice at once and is one request.)
+    if (now.tv_sec - firstSignalAt.tv_sec >= 2) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+}
+
 // A virtual clock also advances with the work done, so that a program polling `time` in a busy
 // loop still sees time pass, reproducibly.
 constexpr uint64_t CyclesPerVirtualMs = 100000;
+
 } // namespace
 
 int64_t HeadlessHost::nowMs()
@@ -25,6 +48,39 @@ int64_t HeadlessHost::nowMs()
     if (realStart < 0)
         realStart = now;
     return now - realStart;
+}
+
+void HeadlessHost::catchSignals()
+{
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0; // no restart: a read of standard input returns at once
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool HeadlessHost::interrupted()
+{
+    if (caughtSignal == 0)
+        return false;
+    if (stoppedBySignal == 0 && machine) {
+        stoppedBySignal = caughtSignal;
+        signalLine = machine->line;
+        signalPosition = machine->position;
+        machine->state = machine::HaltRequested;
+    }
+    return true;
+}
+
+bool HeadlessHost::flushOutput()
+{
+    if (standardOutput().flush())
+        return true;
+    if (!outputFailed && machine)
+        machine->state = machine::HaltRequested;
+    outputFailed = true;
+    return false;
 }
 
 size_t HeadlessHost::typePending()
@@ -51,7 +107,10 @@ bool HeadlessHost::readStdinLine()
         return false;
     std::string line;
     if (!std::getline(std::cin, line)) {
-        stdinEnded = true;
+        // A signal interrupts the read; that is no end of the input.
+        if (!interrupted())
+            stdinEnded = true;
+        std::cin.clear();
         return false;
     }
     if (!line.empty() && line.back() == '\r')
@@ -69,6 +128,9 @@ void HeadlessHost::stopWaiting(const char* what)
 
 void HeadlessHost::idle(Wait kind, int64_t remainingMs)
 {
+    // A prompt shows before the program waits for its answer.
+    if (!flushOutput() || interrupted())
+        return;
     const size_t typed = typePending();
     const bool bounded = remainingMs >= 0;
     if (!bounded && kind != Wait::Time) {
@@ -90,6 +152,8 @@ void HeadlessHost::idle(Wait kind, int64_t remainingMs)
         }
         if (pendingInput.empty()) {
             if (!readStdinLine()) {
+                if (interrupted())
+                    return;
                 stopWaiting(line ? "a line of input, but the input has ended"
                                  : "a typed character, but the input has ended");
                 return;
@@ -114,9 +178,12 @@ void HeadlessHost::idle(Wait kind, int64_t remainingMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void HeadlessHost::prepareFonts()
+void HeadlessHost::incompleteInstallation(const std::string& message)
 {
-    machine::rasterLibrary().startFonts();
+    // What the program wrote so far still reaches standard output.
+    flushOutput();
+    std::cerr << "skelmarc: " << message << " (incomplete installation)\n";
+    std::exit(70);
 }
 
 void HeadlessHost::messageBox(const std::string& text)

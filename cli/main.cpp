@@ -1,8 +1,11 @@
 // skelmarc: the Skelmar compilers and machine without a window, for batch work and scripts.
 
 #include "canvas.h"
+#include "check/casechild.h"
+#include "check/checkcommand.h"
 #include "driver.h"
 #include "examplecommands.h"
+#include "fileio.h"
 #include "files.h"
 #include "formatter.h"
 #include "gridtext.h"
@@ -13,16 +16,14 @@
 #include "pcodefile.h"
 #include "runview.h"
 #include "settings.h"
+#include "stdoutput.h"
 #include "version.h"
 #include "workbench.h"
 
-
-#include <QString>
-
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,7 +34,17 @@ using skelmar::cli::HeadlessHost;
 using skelmar::environment::Workbench;
 using skelmar::machine::Machine;
 
-enum Exit { Ok = 0, CompileError = 1, RunError = 2, Stopped = 3, Usage = 64, FileError = 66 };
+enum Exit {
+    Ok = 0,
+    CompileError = 1,
+    RunError = 2,
+    Stopped = 3,
+    Usage = 64,
+    FileError = 66,  // a file that cannot be read or is not what its name says
+    Incomplete = 70, // an incomplete installation
+    WriteError = 74, // a write that failed; nothing truncated or replaced
+    Interrupted = 128,
+};
 
 // The usage text in pieces, so that `skelmarc COMMAND --help` can show its own part.
 const char* const usageHead = "usage: skelmarc COMMAND FILE [options]      (skelmarc COMMAND --help for one command)\n\n";
@@ -71,7 +82,7 @@ const char* const exportHelp =
     "                  compile, then write the export/upload file: the program's name,\n"
     "                  author (USERNAME), date, time, language, command usage, text and PCode\n";
 const char* const exampleHelp =
-    "  example LANG N  print built-in example N (1-40) of pascal, basic or python as the window\n"
+    "  example LANG N  print built-in example N (1-40) of pascal, basic, python or java as the window\n"
     "                  loads it\n"
     "  example LANG --list\n"
     "                  list the examples of a language: number|group|name\n";
@@ -83,12 +94,12 @@ const char* const formatHelp =
     "                  and the error shown (exit status 1)\n";
 const char* const commonHelp =
     "\n"
-    "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python), an export file (.skx)\n"
+    "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python, .skj Java), an export file (.skx)\n"
     "or, for run, a compiled PCode file (.skc); the language comes from the extension (for an\n"
     "export file from its header) unless --language is given.\n"
     "\n"
     "options of every command:\n"
-    "  --language L       pascal, basic or python, whatever the extension says\n"
+    "  --language L       pascal, basic, python or java, whatever the extension says\n"
     "  --options FILE.sko the settings of an options file, read as the window reads it\n"
     "  --set KEY=VALUE    any setting by its options-file key (several apply in order,\n"
     "                     after --options)\n"
@@ -96,7 +107,9 @@ const char* const commonHelp =
     "\n"
     "exit status: 0 ran to its end, 1 compile error, 2 run-time error or overflow stop,\n"
     "3 stopped by --max-cycles or waiting for input that never comes, 64 wrong usage,\n"
-    "66 a file that cannot be read or written\n";
+    "66 a file that cannot be read or is not what its name says, 70 an incomplete\n"
+    "installation, 74 a write that failed (the old file is left whole), 130/143 stopped by\n"
+    "SIGINT/SIGTERM after writing out what the program wrote\n";
 
 // The whole text, or the part of one command.
 std::string usageFor(const std::string& command)
@@ -115,6 +128,8 @@ std::string usageFor(const std::string& command)
         text += exampleHelp;
     if (all || command == "format")
         text += formatHelp;
+    if (all || command == "check")
+        text += skelmar::check::checkHelp;
     return text + commonHelp;
 }
 const std::string usageText = usageFor("");
@@ -207,7 +222,7 @@ int parse(int argc, char** argv, Options& o)
             std::string command;
             for (const std::string& w : args)
                 if (w == "run" || w == "compile" || w == "table" || w == "export" || w == "format" ||
-                    w == "example") {
+                    w == "example" || w == "check") {
                     command = w;
                     break;
                 }
@@ -229,9 +244,9 @@ int parse(int argc, char** argv, Options& o)
             if (!value(o.out))
                 return usage("-o needs a file name");
         } else if (a == "--language") {
-            if (!value(v) || !(v == "pascal" || v == "basic" || v == "python"))
-                return usage("--language takes pascal, basic or python");
-            o.language = v == "pascal" ? 1 : v == "basic" ? 3 : 4;
+            if (!value(v) || !(v == "pascal" || v == "basic" || v == "python" || v == "java"))
+                return usage("--language takes pascal, basic, python or java");
+            o.language = v == "pascal" ? 1 : v == "java" ? 2 : v == "basic" ? 3 : 4;
         } else if (a == "--input") {
             if (!value(v))
                 return usage("--input needs a text");
@@ -291,9 +306,9 @@ int parse(int argc, char** argv, Options& o)
         if (positional.size() != (o.list ? 2u : 3u))
             return usage("example takes a language and a number, or a language and --list");
         const std::string& l = positional[1];
-        if (!(l == "pascal" || l == "basic" || l == "python"))
-            return usage("example takes pascal, basic or python");
-        o.language = l == "pascal" ? 1 : l == "basic" ? 3 : 4;
+        if (!(l == "pascal" || l == "basic" || l == "python" || l == "java"))
+            return usage("example takes pascal, basic, python or java");
+        o.language = l == "pascal" ? 1 : l == "java" ? 2 : l == "basic" ? 3 : 4;
         if (!o.list)
             o.table = positional[2]; // the example's number
         return Ok;
@@ -339,8 +354,15 @@ struct Session {
     {
         if (!o.optionsFile.empty()) {
             std::string error;
-            if (!skelmar::environment::readOptionsFile(o.optionsFile, bench.settings, error)) {
+            int recognised = 0;
+            if (!skelmar::environment::readOptionsFile(o.optionsFile, bench.settings, error, &recognised)) {
                 std::cerr << "skelmarc: " << error << '\n';
+                return FileError;
+            }
+            // The reader passes over lines it does not know; a file without a single known one
+            // was never an options file, and running on defaults would hide the mistake.
+            if (recognised == 0) {
+                std::cerr << "skelmarc: " << o.optionsFile << ": not an options file (no setting in it is known)\n";
                 return FileError;
             }
         }
@@ -376,6 +398,12 @@ struct Session {
             std::cerr << "skelmarc: " << readError << '\n';
             return FileError;
         }
+        if (program.lines.empty()) {
+            std::cerr << "skelmarc: " << o.file
+                      << (program.isExport ? ": the export file holds no program text\n"
+                                           : ": no program in the file (it is empty)\n");
+            return FileError;
+        }
         if (o.language == 0 && program.language != 0)
             language = program.language;
         bench.settings.language = language;
@@ -402,7 +430,7 @@ int compileCommand(Options& o)
     std::string error;
     if (!skelmar::machine::writePCodeFile(out, s.bench.machine.pcode(), error)) {
         std::cerr << "skelmarc: " << error << '\n';
-        return FileError;
+        return WriteError;
     }
     return Ok;
 }
@@ -417,7 +445,7 @@ int exportCommand(Options& o)
     std::string error;
     if (!s.bench.writeExport(o.out, s.bench.exportDetails(1), error)) {
         std::cerr << "skelmarc: " << error << '\n';
-        return FileError;
+        return WriteError;
     }
     return Ok;
 }
@@ -437,10 +465,11 @@ int formatCommand(Options& o)
     const std::optional<std::string> formatted =
         skelmar::tools::formatProgram(s.text, language, bench.tables, bench.settings, bench.machine.pcode(), options);
     const std::string& out = formatted ? *formatted : s.text;
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    skelmar::cli::StdOutput& stdout_ = skelmar::cli::standardOutput();
+    stdout_.write(out);
     if (!out.empty() && out.back() != '\n')
-        std::fputc('\n', stdout);
-    std::fflush(stdout);
+        stdout_.write("\n");
+    stdout_.flush();
     return bench.compile(out, true, false, true) ? Ok : CompileError;
 }
 
@@ -541,6 +570,20 @@ int watchRun(const Options& o, Session& session)
     return Ok;
 }
 
+// The source lines a PCode position belongs to, on stderr (nothing for a .skc file).
+void sourceExcerpt(Session& session, int location, const std::string& message)
+{
+    if (session.text.empty())
+        return;
+    const auto& tables = session.bench.tables;
+    auto d = skelmar::compiler::locateRuntimePosition(tables.currentLexemes(), tables.text, "", location, message);
+    // The dialog's excerpt joins its lines with bare carriage returns; a terminal would write
+    // each over the one before.
+    std::replace(d.excerpt.begin(), d.excerpt.end(), '\r', '\n');
+    if (!d.excerpt.empty())
+        std::cerr << d.excerpt << (d.excerpt.back() == '\n' ? "" : "\n");
+}
+
 int runCommand(Options& o)
 {
     Session session;
@@ -558,98 +601,143 @@ int runCommand(Options& o)
     bench.machine.maxCycles = o.maxCycles;
     if (const int bad = watchRun(o, session))
         return bad;
+    // Asking for a trace turns tracing on; its lines go to the file as they are made.
+    struct TraceFile : skelmar::machine::TraceSink {
+        skelmar::fileio::Writer writer;
+        std::string pending;
+        void traceLine(const std::string& line) override
+        {
+            pending += line;
+            pending += '\n';
+            if (pending.size() >= 1 << 16)
+                flush();
+        }
+        void flush()
+        {
+            writer.write(pending);
+            pending.clear();
+        }
+    } trace;
+    if (!o.trace.empty()) {
+        std::string error;
+        if (!trace.writer.open(o.trace, error)) {
+            std::cerr << "skelmarc: " << o.trace << ": " << error << '\n';
+            return WriteError;
+        }
+        bench.settings.traceOnRun = true;
+        bench.machine.traceSink = &trace;
+    }
+    HeadlessHost::catchSignals();
     bench.run();
-
-    std::fwrite(host.output.data(), 1, host.output.size(), stdout);
-    std::fflush(stdout);
+    bench.machine.traceSink = nullptr;
+    // What the program wrote last, before any message about how the run ended.
+    host.flushOutput();
 
     int status = Ok;
-    switch (bench.machine.stopReason) {
-    case Machine::Stop::RuntimeError:
-        std::cerr << bench.machine.errorText << '\n';
-        if (!session.text.empty()) {
-            const auto& tables = bench.tables;
-            auto d = skelmar::compiler::locateRuntimePosition(
-                tables.currentLexemes(), tables.text, "", bench.machine.errorLocation, bench.machine.errorText);
-            // The dialog's excerpt joins its lines with bare carriage returns; a terminal would
-            // write each over the one before.
-            std::replace(d.excerpt.begin(), d.excerpt.end(), '\r', '\n');
-            if (!d.excerpt.empty())
-                std::cerr << d.excerpt << (d.excerpt.back() == '\n' ? "" : "\n");
-        }
-        status = RunError;
-        break;
-    case Machine::Stop::Overflow:
-        status = RunError;
-        break;
-    case Machine::Stop::CycleLimit:
-        std::cerr << "skelmarc: stopped after " << bench.machine.cycles << " instructions (--max-cycles)\n";
-        status = Stopped;
-        break;
-    case Machine::Stop::Halted:
-        if (!host.waitedFor.empty()) {
-            std::cerr << "skelmarc: stopped while waiting for " << host.waitedFor << '\n';
+    if (host.stoppedBySignal != 0) {
+        // The run was stopped between two instructions; say where, as a run-time error would.
+        const int sig = host.stoppedBySignal;
+        std::cerr << "skelmarc: stopped by " << (sig == SIGINT ? "SIGINT" : "SIGTERM") << " at " << host.signalLine
+                  << "." << host.signalPosition << " after " << bench.machine.cycles << " instructions\n";
+        sourceExcerpt(session, host.signalLine * 1000 + host.signalPosition, "");
+        status = Interrupted + sig;
+    } else if (host.outputFailed) {
+        std::cerr << "skelmarc: standard output: " << skelmar::cli::standardOutput().reason() << '\n';
+        skelmar::cli::standardOutput().reported = true;
+        status = WriteError;
+    } else {
+        switch (bench.machine.stopReason) {
+        case Machine::Stop::RuntimeError:
+            std::cerr << bench.machine.errorText << '\n';
+            sourceExcerpt(session, bench.machine.errorLocation, bench.machine.errorText);
+            status = RunError;
+            break;
+        case Machine::Stop::Overflow:
+            status = RunError;
+            break;
+        case Machine::Stop::CycleLimit:
+            std::cerr << "skelmarc: stopped after " << bench.machine.cycles << " instructions (--max-cycles)\n";
             status = Stopped;
+            break;
+        case Machine::Stop::Halted:
+            if (!host.waitedFor.empty()) {
+                std::cerr << "skelmarc: stopped while waiting for " << host.waitedFor << '\n';
+                status = Stopped;
+            }
+            break;
+        case Machine::Stop::Normal:
+            break;
         }
-        break;
-    case Machine::Stop::Normal:
-        break;
     }
 
+    // Each file is written whole or not at all; the first failure decides the status, and the
+    // files after it are still tried.
+    auto failed = [&status](const std::string& path, const std::string& error) {
+        std::cerr << "skelmarc: " << path << ": " << error << '\n';
+        if (status != WriteError && status < Interrupted)
+            status = WriteError;
+    };
+    auto save = [&failed](const std::string& path, const std::string& bytes) {
+        std::string error;
+        if (!skelmar::fileio::writeFile(path, bytes, error))
+            failed(path, error);
+    };
     if (!o.trace.empty()) {
-        std::ofstream t(o.trace, std::ios::binary);
-        for (size_t i = 1; i < bench.machine.traceLines.size(); ++i)
-            t << bench.machine.traceLines[i] << '\n';
-        if (!t) {
-            std::cerr << "skelmarc: " << o.trace << ": cannot be written\n";
-            return FileError;
-        }
+        std::string error;
+        trace.flush();
+        if (!trace.writer.commit(error))
+            failed(o.trace, error);
     }
     if (!o.memory.empty()) {
         // As the last DUMP left them, or the run's end when there was none.
-        std::ofstream m(o.memory, std::ios::binary);
-        m << skelmar::compiler::memoryGridsText(bench.memoryStack, bench.memoryHeap);
-        if (!m) {
-            std::cerr << "skelmarc: " << o.memory << ": cannot be written\n";
-            return FileError;
-        }
+        save(o.memory, skelmar::compiler::memoryGridsText(bench.memoryStack, bench.memoryHeap));
     }
     if (!o.canvas.empty()) {
         std::string error;
         if (!skelmar::environment::writePicture(skelmar::machine::canvasImage(bench.machine), o.canvas, error)) {
             std::cerr << "skelmarc: " << error << '\n';
-            return FileError;
+            if (status != WriteError && status < Interrupted)
+                status = WriteError;
         }
     }
     return status;
-}
-
-void quietQt(QtMsgType type, const QMessageLogContext&, const QString& msg)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::cerr << "skelmarc: " << msg.toStdString() << '\n';
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Class checking has options of its own; check-case is the child each of its runs is.
+    if (argc > 1 && (std::string(argv[1]) == "check" || std::string(argv[1]) == "check-case")) {
+        return std::string(argv[1]) == "check" ? skelmar::check::checkCommand(argc - 1, argv + 1)
+                                               : skelmar::check::caseChildMain(argc - 1, argv + 1);
+    }
     Options o;
     if (const int bad = parse(argc, argv, o))
         return bad;
-    // The toolkit's fonts are loaded only if the program prints on the canvas (prepareFonts).
-    qInstallMessageHandler(quietQt);
+    int status = Usage;
     if (o.command == "run")
-        return runCommand(o);
-    if (o.command == "compile")
-        return compileCommand(o);
-    if (o.command == "table")
-        return tableCommand(o);
-    if (o.command == "export")
-        return exportCommand(o);
-    if (o.command == "example")
-        return exampleCommand(o);
-    if (o.command == "format")
-        return formatCommand(o);
-    return usage("unknown command " + o.command);
+        status = runCommand(o);
+    else if (o.command == "compile")
+        status = compileCommand(o);
+    else if (o.command == "table")
+        status = tableCommand(o);
+    else if (o.command == "export")
+        status = exportCommand(o);
+    else if (o.command == "example")
+        status = exampleCommand(o);
+    else if (o.command == "format")
+        status = formatCommand(o);
+    else
+        return usage("unknown command " + o.command);
+    // Standard output is a file like any other: a full disk or a closed pipe must not pass
+    // for success.
+    skelmar::cli::StdOutput& out = skelmar::cli::standardOutput();
+    if (!out.finish()) {
+        if (!out.reported)
+            std::cerr << "skelmarc: standard output: " << out.reason() << '\n';
+        if (status < Interrupted)
+            status = WriteError;
+    }
+    return status;
 }

@@ -16,14 +16,35 @@ endif()
 if(TARGET skelmarc)
   install(TARGETS skelmarc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The canvas library is private to the programs (their run path names this folder).
-install(TARGETS skelmar_canvas LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/skelmar)
+# The canvas fonts with their licence, read at run time from share/skelmar/fonts.
+install(DIRECTORY machine/raster/fonts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/skelmar/fonts)
 
-# The man pages carry the version.
+# Who answers for the package: a distributor or a school building its own sets its address.
+set(SKELMAR_MAINTAINER "Skelmar developers <developers@skelmar.org>"
+    CACHE STRING "The Debian package's Maintainer field (name <address>)")
+
+# The man pages carry the version; they and the changelog are installed compressed as Debian
+# asks (gzip -9n: no name or time stamp inside, so the same sources give the same package).
+set(_docgz "")
 foreach(page skelmar skelmarc)
   configure_file(doc/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  list(APPEND _docgz ${CMAKE_BINARY_DIR}/man/${page}.1)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+configure_file(packaging/changelog.in ${CMAKE_BINARY_DIR}/packagedoc/changelog @ONLY)
+list(APPEND _docgz ${CMAKE_BINARY_DIR}/packagedoc/changelog)
+set(_gzipped "")
+foreach(f IN LISTS _docgz)
+  add_custom_command(OUTPUT ${f}.gz COMMAND gzip -9nc ${f} > ${f}.gz DEPENDS ${f} VERBATIM)
+  list(APPEND _gzipped ${f}.gz)
+endforeach()
+add_custom_target(skelmar_docgz ALL DEPENDS ${_gzipped})
+set(_docdir ${CMAKE_INSTALL_DATADIR}/doc/skelmar)
+install(FILES ${CMAKE_BINARY_DIR}/packagedoc/changelog.gz DESTINATION ${_docdir})
+install(FILES packaging/copyright DESTINATION ${_docdir})
+# Completion for bash, loaded on demand by bash-completion from its system folder.
+install(FILES packaging/completion/skelmarc packaging/completion/skelmar
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The example library as plain files, for teachers to read; the programs carry their own copy.
 foreach(lang pascal basic python)
@@ -37,20 +58,38 @@ install(FILES packaging/installed DESTINATION ${CMAKE_INSTALL_DATADIR}/skelmar)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skelmar)
 set(CPACK_PACKAGE_VENDOR "Skelmar developers")
-set(CPACK_PACKAGE_CONTACT "Skelmar developers <skelmar@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "${SKELMAR_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SKELMAR_MAINTAINER}")
+# Debian's synopsis: a phrase without a leading article.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "glass-box programming environment for learning with a turtle")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The canvas library is the package's own: shlibdeps finds it in the build folder.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/machine)
-# What shlibdeps cannot find because nothing links it: the fonts the canvas names, and the
-# toolkit's platform plugins, which it loads when the window opens.
+# What shlibdeps cannot find because nothing links it: the fonts the window's widgets name, and
+# the toolkit's platform plugins, which it loads when the window opens. (The canvas brings its
+# own fonts.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Learners write programs in Skelmar Pascal, BASIC or Python, compile them into PCode and\n run them on an integer stack machine that steers a turtle on a canvas. Tables show the\n lexemes, variables, subroutines, the PCode, an instruction trace and the memory.")
+# The extended description: CPack indents each line by one space for the control file, so the
+# lines here carry none of their own, and stay within 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Learners write programs in Skelmar Pascal, BASIC or Python, compile them
+into PCode and run them on an integer stack machine that steers a turtle
+on a canvas. Tables show the lexemes, variables, subroutines, the PCode,
+an instruction trace and the memory, so every step is in plain sight.
+.
+The package holds the desktop environment (skelmar), the same compilers
+and machine without a window for batch work (skelmarc), a learner's guide,
+a teacher's guide and the example library.]=])
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# What `make run` builds: the programs and what they load or open, none of the tests.
+add_custom_target(skelmar_programs)
+foreach(t skelmar skelmarc skelmar_canvas skelmar_docgz skelmar_guides)
+  if(TARGET ${t})
+    add_dependencies(skelmar_programs ${t})
+  endif()
+endforeach()

@@ -23,6 +23,15 @@ int machineButton(Qt::MouseButton b)
 
 } // namespace
 
+QImage canvasQImage(machine::Machine& m)
+{
+    const machine::Bitmap& b = machine::canvasImage(m);
+    if (b.isNull())
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(b.bits()), b.width(), b.height(),
+                  static_cast<qsizetype>(b.width()) * 4, QImage::Format_RGB32);
+}
+
 CanvasView::CanvasView(machine::Machine& m, QWidget* parent) : QWidget(parent), machine_(m)
 {
     setMouseTracking(true);
@@ -33,7 +42,7 @@ CanvasView::CanvasView(machine::Machine& m, QWidget* parent) : QWidget(parent), 
 void CanvasView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QImage& image = machine::canvasImage(machine_);
+    const QImage image = canvasQImage(machine_);
     if (image.isNull())
         p.fillRect(rect(), Qt::white);
     else

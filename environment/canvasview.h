@@ -2,6 +2,7 @@
 // The canvas picture: the machine's bitmap scaled into the widget, and the mouse events that a
 // running program reads. CanvasPanel holds it with the ten coordinate labels around it.
 
+#include <QImage>
 #include <QLabel>
 #include <QWidget>
 
@@ -12,6 +13,10 @@ class Machine;
 }
 
 namespace skelmar::environment {
+
+// The machine's canvas bitmap as a QImage over the same bits, not copied: valid until the
+// machine next draws (copy() it to keep it).
+QImage canvasQImage(machine::Machine& machine);
 
 class CanvasView : public QWidget {
     Q_OBJECT

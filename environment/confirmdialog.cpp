@@ -19,7 +19,11 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& question, QWid
     setAccessibleDescription(question);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    ok->setDefault(true);
+    // Each question's OK loses something (a program, a stored version, a file): Return alone
+    // must not be the way to lose it, so Cancel is the default and has the focus.
+    ok->setAutoDefault(false);
+    cancel->setDefault(true);
+    cancel->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -29,6 +33,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& question, QWid
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(question_);
     layout->addLayout(buttons);
+    setTabOrder(cancel, ok);
 }
 
 QString ConfirmDialog::question() const { return question_->text(); }

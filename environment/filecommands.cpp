@@ -5,10 +5,13 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "canvasview.h"
 #include "confirmdialog.h"
 #include "exportdialog.h"
 #include "files.h"
+#include "settingspaths.h"
 #include "languages.h"
+#include "taskcheck.h"
 #include "optionsfile.h"
 #include "pcodefile.h"
 #include "printing.h"
@@ -20,6 +23,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -79,6 +84,11 @@ void MainWindow::buildFileMenu(QMenu* file)
     addAction(file, "copyCanvas", QStringLiteral("Copy canvas &graphic to clipboard"), QStringLiteral("Ctrl+G"),
               [this] { copyCanvas(); });
     addAction(file, "savePicture", QStringLiteral("Save canvas graphic to &file"), {}, [this] { savePicture(); });
+    addAction(file, "checkTask", QStringLiteral("Check against task\u2026"), {}, [this] {
+        const int s = bench_.currentSlot;
+        if (s > 0)
+            checkAgainstTask(this, editorText(s), bench_.progs[s].language, QString::fromStdString(bench_.progs[s].name));
+    });
     file->addSeparator();
     addAction(file, "printProgram", QStringLiteral("&Print program"), {}, [this] { printProgram(); });
     addAction(file, "printOutput", QStringLiteral("Print &text in Output tab"), {}, [this] { printOutput(); });
@@ -127,7 +137,14 @@ void MainWindow::buildOptionsFileItems(QMenu* options)
 std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& dir, const std::string& name)
 {
     const FileDialogSpec spec = fileDialogSpec(kind, bench_.language());
-    QFileDialog d(this, latin1(spec.title), dialogDirectory(dir), latin1(qtFilter(spec.filter)));
+    // The home directory keeps the options file and the example folders; it is hidden in an
+    // installed copy and removed with the build in a development one. A learner's own files
+    // start in their documents (or the folder they last used) instead, until a slot has its own.
+    const bool learnersFile = kind != FileKind::LoadOptions && kind != FileKind::SaveOptions;
+    QString start = dialogDirectory(dir);
+    if (learnersFile && (dir.empty() || sameDirectory(dir, bench_.homeDir)))
+        start = startFolder();
+    QFileDialog d(this, latin1(spec.title), start, latin1(qtFilter(spec.filter)));
     d.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d.setDefaultSuffix(latin1(spec.defaultExtension));
@@ -135,7 +152,19 @@ std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& 
         d.selectFile(qpath(name));
     if (dialogResult(d) != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().first().isEmpty())
         return std::nullopt;
+    if (learnersFile)
+        lastFolder_ = QFileInfo(d.selectedFiles().first()).absolutePath();
     return d.selectedFiles().first();
+}
+
+QString MainWindow::startFolder() const
+{
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
+        return lastFolder_;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 // ---- putting programs into slots --------------------------------------------------------
@@ -166,13 +195,70 @@ void MainWindow::openProgram()
     const std::string dir =
         s != 0 ? bench_.directoryFor(s, bench_.progs[static_cast<size_t>(s)].loadDir) : bench_.homeDir;
     const std::optional<QString> path = fileDialog(FileKind::OpenSource, dir, {});
-    if (path && findSlot(true))
+    if (path && !refusesAsSource(*path) && findSlot(true))
         openFile(*path, false);
+}
+
+bool MainWindow::isCompiledFile(const QString& path)
+{
+    return path.endsWith(QLatin1String(".skc"), Qt::CaseInsensitive);
+}
+
+bool MainWindow::refusesAsSource(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (isCompiledFile(path)) {
+        showMessageBox(QStringLiteral("\"%1\" is a compiled PCode file, not program text, so it cannot be opened in an "
+                                      "editor.  Start Skelmar with the file named on the command line to run it.")
+                           .arg(name));
+        return true;
+    }
+    // An export file carries its binary PCode after the text; any other file with a zero byte in
+    // its first part is not program text (a picture, a compiled program under another name).
+    if (isExportFile(bytes(path)))
+        return false;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && f.read(64 * 1024).contains('\0')) {
+        showMessageBox(QStringLiteral("\"%1\" holds binary data, not program text, so it cannot be opened as a "
+                                      "program.").arg(name));
+        return true;
+    }
+    return false;
+}
+
+bool MainWindow::loadCompiled(const QString& path)
+{
+    std::string error;
+    if (!idle() || !machine::readPCodeFile(bytes(path), bench_.machine.pcode(), error)) {
+        if (!error.empty())
+            showMessage(error);
+        return false;
+    }
+    if (!findSlot(true))
+        return false;
+    const int s = bench_.currentSlot;
+    setEditorText(s, {});
+    bench_.newProgram(s);
+    Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    p.name = fileNameOf(bytes(path));
+    updateTabCaption(s);
+    setProgramLabel(p.name);
+    // The empty editor counts as compiled into what was loaded, so RUN runs it; the first
+    // character typed makes the next RUN compile the editor's text instead.
+    CompileMemo& memo = bench_.memo;
+    memo.text.clear();
+    memo.lines.clear();
+    memo.result = true;
+    memo.language = bench_.language();
+    memo.options = compiler::CompileOptions::from(bench_.settings);
+    return true;
 }
 
 bool MainWindow::openFile(const QString& path, bool fromExampleFolder)
 {
     if (!idle() || bench_.currentSlot == 0 || !QFileInfo::exists(path))
+        return false;
+    if (!fromExampleFolder && refusesAsSource(path))
         return false;
     const std::string file = bytes(path);
     LoadedProgram program;
@@ -284,7 +370,7 @@ void MainWindow::savePicture()
         bench_.pictureSaved(s, bytes(*path));
 }
 
-void MainWindow::copyCanvas() { QApplication::clipboard()->setImage(machine::canvasImage(bench_.machine)); }
+void MainWindow::copyCanvas() { QApplication::clipboard()->setImage(canvasQImage(bench_.machine).copy()); }
 
 // ---- printing ---------------------------------------------------------------------------
 
@@ -332,7 +418,17 @@ void MainWindow::printConsole() { printPane(console(), QStringLiteral("Text from
 
 // ---- the options file -------------------------------------------------------------------
 
-QString MainWindow::defaultOptionsFile() const { return qpath(bench_.homeDir + "Default.sko"); }
+QString MainWindow::defaultOptionsFile() const
+{
+    return qpath(bench_.optionsFile.empty() ? bench_.homeDir + "Default.sko" : bench_.optionsFile);
+}
+
+// The options dialogs start where the default file lives (created, so that saving can go there).
+static std::string optionsDirectoryOf(const std::string& defaultFile)
+{
+    makeFolderFor(defaultFile);
+    return directoryOf(defaultFile);
+}
 
 bool MainWindow::readOptions(const QString& path)
 {
@@ -355,7 +451,7 @@ void MainWindow::loadOptions()
 {
     if (!idle())
         return;
-    const std::optional<QString> path = fileDialog(FileKind::LoadOptions, bench_.homeDir, "Default.sko");
+    const std::optional<QString> path = fileDialog(FileKind::LoadOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
     if (path)
         readOptions(*path);
 }
@@ -364,7 +460,7 @@ void MainWindow::saveOptions()
 {
     if (!idle())
         return;
-    const std::optional<QString> path = fileDialog(FileKind::SaveOptions, bench_.homeDir, "Default.sko");
+    const std::optional<QString> path = fileDialog(FileKind::SaveOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
     if (!path)
         return;
     std::string error;

@@ -123,13 +123,13 @@ std::string gridCsv(const GridModel& model)
 
 } // namespace skelmar::environment
 
+#include "files.h"
 #include "gridview.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPrintDialog>
-#include <QSaveFile>
 
 namespace skelmar::environment {
 
@@ -159,10 +159,9 @@ void printGrid(const Grid& grid, const QString& title, bool toCsv, bool setupFir
             return;
         const QString path = d.selectedFiles().first();
         const std::string csv = gridCsv(*grid.gridModel());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
-            !file.commit())
-            context.message(path + QStringLiteral(": cannot be written"));
+        std::string error;
+        if (!writeFileBytes(QFile::encodeName(path).toStdString(), csv, error))
+            context.message(QString::fromLocal8Bit(error));
         return;
     }
     if (!setupPrinter(printer, context))

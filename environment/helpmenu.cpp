@@ -9,6 +9,7 @@
 #include "files.h"
 #include "languages.h"
 #include "sourceeditor.h"
+#include "userguide.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -62,6 +63,7 @@ void MainWindow::buildHelpMenu()
     exportLibrary_ = addAction(helpMenu_, "saveHelpExamples", QStringLiteral("Save standard Help examples in file structure"),
                                {}, [this] { exportLibrary(); });
     helpMenu_->addSeparator();
+    idleOnly_.push_back(addUserGuideItem(helpMenu_, nullptr, this)); // idle only: F1 reaches a running program
     addAction(helpMenu_, "about", QString::fromUtf8("&About Skelmar\u2026"), {}, [this] { showAbout(); });
 
     // BuildExampleMenus: the five groups of Pascal, BASIC and Python, above the fixed items.

@@ -15,6 +15,7 @@
 #include "quickhelp.h"
 #include "runoptions.h"
 #include "runwatch.h"
+#include "settingspaths.h"
 #include "sourceeditor.h"
 
 #include <QAction>
@@ -84,6 +85,10 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     const HomeChoice home = chooseHome(bytes(QCoreApplication::applicationDirPath()), userDataDirectory());
     bench_.homeDir = home.dir;
     bench_.homeIsWritable = home.writable;
+    // A copy living in its own writable folder keeps its options there; every other learner's
+    // go to their config folder.
+    if (home.userData)
+        bench_.optionsFile = userOptionsFile(configFolders());
     bench_.settings.language = Pascal;
 
     buildWidgets();
@@ -97,7 +102,8 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
 
     const StartChoice start = startLanguage(fileArgument_.toStdString());
     startLanguage_ = start.language;
-    fileNamed_ = start.fileNamed;
+    // Any name given is a file to open (a compiled .skc too), or a message says why it is not.
+    fileNamed_ = !fileArgument_.isEmpty();
     setLanguage(startLanguage_);
     for (int s = 0; s < SlotCount; ++s)
         updateTabCaption(s);
@@ -165,6 +171,12 @@ void MainWindow::buildWidgets()
     top->addWidget(programLabel_, 1);
     top->addSpacing(65 - flagSize.width() / 2);
     top->addWidget(flags);
+    runNote_ = new QLabel(central);
+    runNote_->setObjectName(QStringLiteral("runNote"));
+    runNote_->setAccessibleName(QStringLiteral("Run state"));
+    runNote_->setFixedHeight(flagSize.height());
+    top->addSpacing(4);
+    top->addWidget(runNote_);
     top->addSpacing(12);
     top->addWidget(languageLabel_);
     // The stepping buttons sit on the name row, just above RUN: the RUN row is as wide as the
@@ -369,7 +381,6 @@ void MainWindow::buildMenus()
         QAction* a = addAction(languages, (std::string("language") + r.name).c_str(), QString::fromLatin1(r.dialect),
                                QString::fromLatin1(r.shortcut), [this, l] { chooseLanguage(l); });
         a->setCheckable(true);
-        a->setVisible(l != Java);
         languageGroup_->addAction(a);
         languageActions_[static_cast<size_t>(l)] = a;
         idleOnly_.push_back(a);
@@ -472,6 +483,16 @@ void MainWindow::showMachineState(int state)
         setLabelBackground(runningLabel_, tracing ? Fuchsia : SkyBlue);
     }
     runningLabel_->setVisible(running);
+    if (!runNoteTimer_) {
+        runNoteTimer_ = new QTimer(this);
+        runNoteTimer_->setInterval(150);
+        connect(runNoteTimer_, &QTimer::timeout, this, [this] { showRunNote(); });
+    }
+    if (running)
+        runNoteTimer_->start();
+    else
+        runNoteTimer_->stop();
+    showRunNote();
     continueButton_->hide();
     pauseButton_->setVisible(running);
     updateMenus();
@@ -566,10 +587,33 @@ void MainWindow::makeCurrent(int slot)
     setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
 }
 
+bool MainWindow::walksProgramTabs(QObject* watched, const QKeyEvent* event)
+{
+    // The tab widget's own Ctrl+Tab would walk into the hidden slots as well.
+    const int key = event->key();
+    if (!(event->modifiers() & Qt::ControlModifier) || (key != Qt::Key_Tab && key != Qt::Key_Backtab))
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !editorTabs_->isAncestorOf(w))
+        return false;
+    if (bench_.machine.state == machine::Idle)
+        switchProgramTab(key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) ? -1 : 1);
+    return true;
+}
+
 void MainWindow::tabActivated(int index)
 {
-    if (switchingTabs_ || index < 1 || index >= SlotCount || !bench_.progs[static_cast<size_t>(index)].inUse)
+    if (switchingTabs_)
         return;
+    if (index < 1 || index >= SlotCount || !bench_.progs[static_cast<size_t>(index)].inUse) {
+        // Only a slot in use may be shown: the shown editor is always the current slot's.
+        if (bench_.currentSlot != 0 && index != bench_.currentSlot) {
+            switchingTabs_ = true;
+            editorTabs_->setCurrentIndex(bench_.currentSlot);
+            switchingTabs_ = false;
+        }
+        return;
+    }
     if (!idle()) {
         // The running program's slot stays current.
         switchingTabs_ = true;
@@ -607,6 +651,12 @@ void MainWindow::chooseLanguage(int language)
     const int s = bench_.currentSlot;
     const bool otherLanguage = s != 0 && bench_.progs[static_cast<size_t>(s)].language != language;
     setLanguage(language);
+    // An empty slot holds no program of its own language yet: it takes the one chosen, so that
+    // what is typed there next compiles in it also after leaving the tab and coming back.
+    if (otherLanguage && editor(s)->toPlainText().isEmpty()) {
+        bench_.progs[static_cast<size_t>(s)].language = language;
+        updateTabCaption(s);
+    }
     if (!otherLanguage || language == Java || !bench_.settings.examplesLanguageSwitch)
         return;
     const Tprog& p = bench_.progs[static_cast<size_t>(s)];
@@ -703,28 +753,49 @@ void MainWindow::firstActivation()
     activated_ = true;
     indexActions(); // with whatever other parts of the window added since
     fitToScreen();
-    const QString defaults = defaultOptionsFile();
-    if (QFileInfo::exists(defaults)) {
+    // The learner's own options, else the school's for everyone (settingspaths.h).
+    std::string moveError;
+    const std::string defaults =
+        startupOptionsFile(bytes(defaultOptionsFile()), bench_.optionsFile.empty() ? "" : bench_.homeDir + "Default.sko",
+                           configFolders(), moveError);
+    if (!moveError.empty())
+        qWarning("skelmar: the options file stays where it was: %s", moveError.c_str());
+    if (!defaults.empty()) {
         std::string error;
-        if (!readOptionsFile(bytes(defaults), bench_.settings, error))
+        if (!readOptionsFile(defaults, bench_.settings, error))
             showMessage(error);
     }
     // A file named on the command line decides the language even over the options file.
-    if (fileNamed_)
+    if (fileNamed_ && startLanguage(bytes(fileArgument_)).fileNamed)
         bench_.settings.language = startLanguage_;
     bench_.tables.symbols.rebuildNatives(static_cast<compiler::Language>(bench_.language()));
     applySettings();
     bench_.machine.resetCanvas(bench_.settings.blankCanvas);
     host_.flush();
-    if (fileNamed_) {
-        QString path = fileArgument_;
-        if (!hasDirectory(bytes(path)))
-            path = qpath(bench_.homeDir) + path;
-        if (findSlot(true))
-            openFile(path);
-    }
+    if (fileNamed_)
+        openArgument();
     if (bench_.currentSlot != 0)
         editor(bench_.currentSlot)->setFocus();
+}
+
+void MainWindow::openArgument()
+{
+    // A name typed in a terminal means the file there; a bare name that is not found there may
+    // still be one of the home directory's.
+    QString path = QFileInfo(fileArgument_).absoluteFilePath();
+    if (!QFileInfo::exists(path) && !hasDirectory(bytes(fileArgument_)) &&
+        QFileInfo::exists(qpath(bench_.homeDir) + fileArgument_))
+        path = qpath(bench_.homeDir) + fileArgument_;
+    if (!QFileInfo(path).isFile()) {
+        showMessageBox(QStringLiteral("The file \"%1\" named on the command line cannot be found.").arg(fileArgument_));
+        return;
+    }
+    if (isCompiledFile(path)) {
+        loadCompiled(path);
+        return;
+    }
+    if (!refusesAsSource(path) && findSlot(true))
+        openFile(path);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -761,6 +832,7 @@ void MainWindow::afterLoad()
             runWatch_->runStarting();
             bench_.run();
             runWatch_->runEnded();
+            runFinished();
         }
     } else if (s.autoRun) {
         startRun();
@@ -799,6 +871,40 @@ void MainWindow::startRun()
     runWatch_->runStarting();
     bench_.run();
     runWatch_->runEnded();
+    runFinished();
+}
+
+void MainWindow::runFinished()
+{
+    // The invisible key box held the focus for the run; left there, the next keys (typing,
+    // Ctrl+K) would go nowhere.
+    if (keySink_->hasFocus() && bench_.currentSlot != 0)
+        editor(bench_.currentSlot)->setFocus();
+    showRunNote();
+}
+
+void MainWindow::showRunNote()
+{
+    QString note;
+    const machine::Machine& m = bench_.machine;
+    if (m.state == machine::Running) {
+        if (m.paused) {
+            const int slot = bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot;
+            const int line = slot != 0 ? editor(slot)->executionLine() : 0;
+            note = line > 0 ? QStringLiteral("paused at line %1").arg(line) : QStringLiteral("paused");
+        } else if (const auto wait = host_.waitingFor()) {
+            if (*wait == machine::Host::Wait::Key || *wait == machine::Host::Wait::Characters)
+                note = QStringLiteral("waiting for a key");
+            else if (*wait == machine::Host::Wait::Line)
+                note = QStringLiteral("waiting for a line");
+            else if (*wait == machine::Host::Wait::Mouse)
+                note = QStringLiteral("waiting for the mouse");
+        }
+    }
+    if (runNote_->text() != note) {
+        runNote_->setText(note);
+        runNote_->setAccessibleDescription(note);
+    }
 }
 
 void MainWindow::runButton()
@@ -835,6 +941,9 @@ void MainWindow::pauseButton()
         return;
     bench_.machine.paused = true;
     bench_.stepper.showNextPause();
+    // A run waiting for input reaches no line end until it gets it: show where it stands now.
+    if (host_.waitingFor() && runWatch_)
+        runWatch_->showStandingLine();
     pauseButton_->hide();
     continueButton_->show();
     keySink_->setFocus();
@@ -1021,6 +1130,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
+    if (type == QEvent::KeyPress && walksProgramTabs(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     const int state = bench_.machine.state;
     if (state == machine::Idle)
         return false;

@@ -27,6 +27,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace skelmar::environment {
 
@@ -88,6 +89,16 @@ public:
     // Loads a file into the current slot; an example folder's file keeps no file names, so that
     // a later save asks for one. False when nothing was loaded.
     bool openFile(const QString& path, bool fromExampleFolder = false);
+    // The file named on the command line: a program opened into a slot, or a compiled PCode
+    // file loaded ready to run; a message when it cannot be.
+    void openArgument();
+    // A compiled PCode file loaded into the machine for RUN, in a slot of its own name with an
+    // empty editor; false with a message when it cannot be read.
+    bool loadCompiled(const QString& path);
+    static bool isCompiledFile(const QString& path);
+    // Whether a file chosen as a program source is not one (a compiled file, binary data); the
+    // message naming it has been shown then.
+    bool refusesAsSource(const QString& path);
     bool saveProgram();
     bool saveProgramAs();
     void exportProgram();
@@ -175,6 +186,7 @@ public:
     QLabel* programLabel() const { return programLabel_; }
     QLabel* languageLabel() const { return languageLabel_; }
     QLabel* runningLabel() const { return runningLabel_; }
+    QLabel* runNote() const { return runNote_; }
     QLabel* traceOnLabel() const { return traceOnLabel_; }
     ErrorBox* errorBox() const { return errorBox_; }
     QPlainTextEdit* console() const { return console_; }
@@ -231,6 +243,8 @@ private:
     void applyTabPosition();
     void applyLanguageMenu();
     void switchProgramTab(int step); // Ctrl+PgDown (+1) and Ctrl+PgUp (-1)
+    // Ctrl+Tab and Ctrl+Shift+Tab inside the editors: the same walk over the slots in use.
+    bool walksProgramTabs(QObject* watched, const QKeyEvent* event);
     // After a compile: a successful one clears the error box.
     void compiled(bool ok);
     // Whether the window of a widget is one whose keys go to a running program.
@@ -245,6 +259,9 @@ private:
     void buildTablePrintingItems(QMenu* file);
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
     std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
+    // Where a dialog for the learner's own files starts when the slot has no folder of its own.
+    QString startFolder() const;
+    QString lastFolder_; // the folder of the last file chosen in such a dialog
     bool writeSource(int slot, const std::string& path, bool renaming);
     bool readOptions(const QString& path);
     void printPane(QPlainTextEdit* pane, const QString& title);
@@ -261,6 +278,13 @@ private:
     void routeKey(QKeyEvent* event);
     // Compiles when needed and starts the machine; the caller has checked the state.
     void startRun();
+    // After a run has ended: the focus back in the editor, the waiting note gone.
+    void runFinished();
+    // What the run is doing besides running, beside RUNNING: waiting for a key or a line, or
+    // paused at a line; empty while it runs or is idle.
+    void showRunNote();
+    QLabel* runNote_ = nullptr;
+    QTimer* runNoteTimer_ = nullptr;
     bool inSourceEditor(QObject* watched) const;
     // Whether the keys are one of the File menu's shortcuts that text boxes also use (Ctrl+Insert
     // copies, Ctrl+Delete deletes a word): in this window the menu has them.

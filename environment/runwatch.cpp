@@ -221,6 +221,17 @@ void RunWatch::resumed()
         highlighted_->setExecutionLine(0);
 }
 
+void RunWatch::showStandingLine()
+{
+    const machine::Machine& m = window_.bench().machine;
+    Stepper::Stop s;
+    s.pcodeLine = m.line;
+    s.sourceLine = stepper_.sourceLines().nearestSource(m.line);
+    s.subroutine = std::max(stepper_.sourceLines().subroutineOf(m.line), 0);
+    if (s.sourceLine > 0)
+        lineShown(s);
+}
+
 void RunWatch::lineShown(const Stepper::Stop& stop)
 {
     highlighted_ = runningEditor();

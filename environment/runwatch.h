@@ -39,6 +39,8 @@ public:
     void runEnded();
     // A paused run goes on (Continue): whatever step was asked for is over.
     void resumed();
+    // Paused where no line end comes soon (a wait for input): the line the run stands in.
+    void showStandingLine();
 
     // ---- what the tests look at
     QPushButton* stepButton() const { return stepButton_; }

@@ -140,14 +140,17 @@ void SourceEditor::paintGutter(QPaintEvent* event)
     while (block.isValid() && top <= event->rect().bottom()) {
         if (block.isVisible() && bottom >= event->rect().top()) {
             if (number == errorLine_) {
-                // The error's line: a red marker before its number.
+                // The error's line: a warning triangle before its number, unlike a breakpoint's
+                // round dot, so that the two are never taken for each other.
                 const int h = fontMetrics().height();
-                const int d = std::max(4, h / 2);
+                const int d = std::max(6, h - 4);
+                const int y = top + (h - d) / 2;
+                const QPointF corners[] = {{2.0 + d / 2.0, double(y)}, {2.0 + d, double(y + d)}, {2.0, double(y + d)}};
                 p.save();
                 p.setRenderHint(QPainter::Antialiasing);
-                p.setPen(Qt::NoPen);
-                p.setBrush(Qt::red);
-                p.drawEllipse(2, top + (h - d) / 2, d, d);
+                p.setPen(QPen(QColor(128, 0, 0), 1));
+                p.setBrush(QColor(255, 200, 0));
+                p.drawPolygon(corners, 3);
                 p.restore();
             }
             paintBreakpointDot(p, number, top, fontMetrics().height());

@@ -22,7 +22,7 @@ public:
     void setEditorFont(const QFont& font);
     int gutterWidth() const;
 
-    // The highlighter of a language (1 Pascal, 3 BASIC, 4 Python; Java keeps the current one).
+    // The highlighter of a language (1 Pascal, 2 Java, 3 BASIC, 4 Python).
     void setLanguage(int language);
     SyntaxHighlighter* highlighter() const { return highlighter_; }
 

@@ -3,6 +3,7 @@
 #include "BasHighlighter.h"
 #include "PasHighlighter.h"
 #include "PyHighlighter.h"
+#include "JavaHighlighter.h"
 
 namespace skelmar::environment {
 
@@ -34,8 +35,9 @@ void SyntaxHighlighter::setLanguage(int language)
     switch (language) {
     case 1: scanner = std::make_unique<tools::PasHighlighter>(); break;
     case 3: scanner = std::make_unique<tools::BasHighlighter>(); break;
+    case 2: scanner = std::make_unique<tools::JavaHighlighter>(); break;
     case 4: scanner = std::make_unique<tools::PyHighlighter>(); break;
-    default: return; // Java has no highlighter of its own
+    default: return;
     }
     if (language == language_)
         return;

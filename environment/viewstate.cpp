@@ -626,8 +626,20 @@ bool MainWindow::routesKeys(const QWidget* w) const
 
 void MainWindow::compiled(bool ok)
 {
-    if (ok)
-        errorBox_->clear();
+    if (!ok)
+        return;
+    errorBox_->clear();
+    const int s = bench_.currentSlot;
+    if (s == 0)
+        return;
+    editor(s)->clearErrorMark();
+    // A program that compiles in a language is a program of that language: the tab, the save
+    // dialogs and a later return to the tab follow it.
+    Tprog& p = bench_.progs[static_cast<size_t>(s)];
+    if (validLanguage(bench_.memo.language) && p.language != bench_.memo.language) {
+        p.language = bench_.memo.language;
+        updateTabCaption(s);
+    }
 }
 
 } // namespace skelmar::environment

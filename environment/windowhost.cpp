@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 
 #include <chrono>
@@ -103,6 +105,13 @@ void WindowHost::tickLoop()
 // Read at every events call, and text output makes one per line, so it must cost next to
 // nothing: the coarse clock is read from memory without a system call, and its few
 // milliseconds of resolution are plenty.
+std::optional<machine::Host::Wait> WindowHost::waitingFor() const
+{
+    if (!waiting_ || *waiting_ == Wait::Time || coarseMs() - waitSeenMs_ > 100)
+        return std::nullopt;
+    return waiting_;
+}
+
 int64_t WindowHost::coarseMs()
 {
 #ifdef CLOCK_MONOTONIC_COARSE
@@ -146,8 +155,10 @@ void WindowHost::flush(bool repaintCanvas)
     lastFlush_ = coarseMs();
 }
 
-void WindowHost::idle(Wait, int64_t remainingMs)
+void WindowHost::idle(Wait kind, int64_t remainingMs)
 {
+    waiting_ = kind;
+    waitSeenMs_ = coarseMs();
     flush();
     const int64_t ms = remainingMs < 0 ? 2 : std::min<int64_t>(remainingMs, 2);
     if (ms > 0)
@@ -164,6 +175,25 @@ void WindowHost::applyText()
     applyPane(console_);
 }
 
+void WindowHost::keepPending(Pane& pane)
+{
+    // A program writing without end must not fill the memory before the next flush: beyond the
+    // limit only the last lines wait to be shown.
+    if (pane.pending.size() < 2 * PaneLineLimit * 16)
+        return;
+    size_t cut = pane.pending.size();
+    int lines = 0;
+    while (cut > 0 && lines < PaneLineLimit)
+        if (pane.pending[--cut] == '\n')
+            ++lines;
+    if (cut == 0)
+        return;
+    for (size_t i = 0; i <= cut; ++i)
+        if (pane.pending[i] == '\n')
+            ++pane.dropped;
+    pane.pending.erase(0, cut + 1);
+}
+
 void WindowHost::applyPane(Pane& pane)
 {
     if (!pane.pending.empty()) {
@@ -171,6 +201,35 @@ void WindowHost::applyPane(Pane& pane)
         c.movePosition(QTextCursor::End);
         c.insertText(latin1(pane.pending));
         pane.pending.clear();
+    }
+    // The oldest lines go once the pane holds more than the limit; the first line says so.
+    QTextDocument* doc = pane.widget->document();
+    // The pane may have been cleared by other means since (Blank, a new run).
+    pane.noted = pane.noted && doc->firstBlock().text().endsWith(
+                                                QStringLiteral(" earlier lines dropped: the pane keeps the last %1]")
+                                                    .arg(PaneLineLimit));
+    if (!pane.noted && doc->blockCount() <= 1)
+        pane.dropped = 0;
+    const int noteLines = pane.noted ? 1 : 0;
+    const int excess = doc->blockCount() - noteLines - PaneLineLimit;
+    if (excess > 0 || (pane.dropped > 0 && !pane.noted)) {
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        c.movePosition(QTextCursor::Start);
+        if (pane.noted) {
+            c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        if (excess > 0) {
+            c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+            c.removeSelectedText();
+            pane.dropped += excess;
+        }
+        c.insertText(QStringLiteral("[%1 earlier lines dropped: the pane keeps the last %2]\n")
+                         .arg(pane.dropped)
+                         .arg(PaneLineLimit));
+        c.endEditBlock();
+        pane.noted = true;
     }
     if (pane.scroll) {
         pane.scroll = false;
@@ -229,18 +288,21 @@ void WindowHost::outputAppend(const std::string& text)
 {
     output_.pending += text;
     output_.scroll = true;
+    keepPending(output_);
 }
 
 void WindowHost::outputNewLine()
 {
     output_.pending += '\n';
     output_.scroll = true;
+    keepPending(output_);
 }
 
 void WindowHost::outputClear()
 {
     applyText();
     output_.pending.clear();
+    output_.dropped = 0;
     output_.widget->clear();
 }
 
@@ -260,6 +322,7 @@ void WindowHost::consoleNewLine()
 {
     console_.pending += '\n';
     console_.scroll = true;
+    keepPending(console_);
 }
 
 void WindowHost::consoleBackspace()
@@ -278,6 +341,7 @@ void WindowHost::consoleClear()
 {
     applyText();
     console_.pending.clear();
+    console_.dropped = 0;
     console_.widget->clear();
 }
 

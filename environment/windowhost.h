@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -50,6 +51,11 @@ public:
     // Brings every pane and label (and, unless told otherwise, the canvas) up to date and
     // processes pending messages.
     void flush(bool repaintCanvas = true);
+    // The console and the output pane each keep this many lines, the oldest dropped.
+    static constexpr int PaneLineLimit = 20000;
+    // What the program waits for (a key, a line, the mouse) when it was last seen waiting only
+    // a moment ago; nothing while it computes, sleeps or is idle.
+    std::optional<Wait> waitingFor() const;
     // Writes the gathered text into the panes without processing messages.
     void applyText();
 
@@ -91,7 +97,10 @@ private:
         QPlainTextEdit* widget = nullptr;
         std::string pending; // appended since the last flush
         bool scroll = false; // the end must be brought into view
+        int64_t dropped = 0; // lines let go to keep within the limit
+        bool noted = false;  // the first line of the pane says how many
     };
+    void keepPending(Pane& pane);
     void applyPane(Pane& pane);
     void readStatus();
     void applyStatus();
@@ -99,6 +108,8 @@ private:
 
     MainWindow& window_;
     Pane output_, console_;
+    std::optional<Wait> waiting_;
+    int64_t waitSeenMs_ = 0;
     std::array<int32_t, 5> status_{};
     std::array<int32_t, 5> shownStatus_{};
     bool statusDirty_ = false;

@@ -2,6 +2,7 @@
 // crash the process or run unbounded.
 
 #include "fuzz_machine.h"
+#include "memorydisplay.h"
 #include "pcodefile.h"
 
 #include <cstring>
@@ -41,5 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Few enough that a program of nothing but whole-canvas fills still ends in seconds.
     t.m.maxCycles = 3000;
     t.m.run(false);
+    // The end-of-run memory display, over whatever bounds the program left.
+    static skelmar::compiler::ErrorRecorder& errors = *new skelmar::compiler::ErrorRecorder;
+    static skelmar::compiler::SymbolTables& symbols = *new skelmar::compiler::SymbolTables(errors);
+    skelmar::compiler::MemoryGrid stack, heap;
+    skelmar::compiler::refreshMemoryDisplay(t.m, symbols, size % 2 == 0, stack, heap);
     return 0;
 }

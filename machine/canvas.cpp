@@ -2,18 +2,16 @@
 // instructions and the canvas reset at run start.
 
 #include "colours.h"
+#include "fill.h"
 #include "machine.h"
 #include "PCodeTypes.h"
+#include "text.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace skelmar::machine {
 
 namespace {
-
-constexpr long double TwoPi = 2 * std::numbers::pi_v<long double>;
 
 // Turtle block attributes.
 enum Attribute : int { TurtleX = 1, TurtleY = 2, TurtleD = 3, TurtleW = 4, TurtleC = 5 };
@@ -27,41 +25,10 @@ inline int32_t mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_ca
 // Remainder with the sign of a (b != 0); the one quotient that overflows has remainder 0.
 inline int32_t rem(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
 
-// n / d rounded to the nearest integer, halves to the even neighbour; exact, d != 0.
-int64_t divideRounded(int64_t n, int64_t d)
-{
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    int64_t q = n / d;
-    int64_t r = n % d;
-    if (r < 0) {
-        --q;
-        r += d;
-    }
-    if (2 * r > d || (2 * r == d && (q & 1) != 0))
-        ++q;
-    return q;
-}
+using realmath::divideRounded;
 
 // round(a * b / d) with a * b first wrapped to 32 bits, as every canvas rescaling is formed.
 inline int32_t scaled(int32_t a, int32_t b, int32_t d) { return wrap(divideRounded(mul(a, b), d)); }
-
-// Machine::roundReal's result and faults, through rint: the rounding mode is never changed
-// from to-nearest-even, and nearbyint's saving of the floating-point environment would cost
-// more than the rest of a FWRD.
-int32_t rounded(long double r)
-{
-    if (std::isnan(r))
-        throw RunFault{InvalidOperation};
-    if (std::isinf(r))
-        throw RunFault{OtherRunError};
-    const long double v = std::rint(r);
-    if (v >= 9223372036854775808.0L || v < -9223372036854775808.0L)
-        throw RunFault{InvalidOperation};
-    return wrap(static_cast<int64_t>(v));
-}
 
 inline int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
@@ -75,18 +42,20 @@ bool turtleInMemory(Machine& m)
 
 // ---- the bitmap
 
-bool inside(const CanvasState& c, QPoint p)
+bool inside(const CanvasState& c, Point p)
 {
-    return p.x() >= 0 && p.y() >= 0 && p.x() < c.rw && p.y() < c.rh;
+    return p.x >= 0 && p.y >= 0 && p.x < c.rw && p.y < c.rh;
 }
 
-// A white bitmap of w x h pixels, the resolution registers set to it. Without a raster yet
-// there is nothing to wipe: the first use makes it white.
+// A white bitmap of w x h pixels, the resolution registers set to it. One of that size is wiped
+// in place; any other is dropped, and the first use makes the new one white.
 void blankBitmap(Machine& m, int w, int h)
 {
     CanvasState& c = m.canvas;
-    if (c.raster)
-        c.raster->reset(w, h);
+    if (!c.pixels.isNull() && c.pixels.width() == w && c.pixels.height() == h)
+        c.pixels.fill(Bitmap::White);
+    else if (!c.pixels.isNull())
+        c.pixels = Bitmap();
     c.rw = w;
     c.rh = h;
     m.host.canvasChanged(true);
@@ -134,9 +103,11 @@ void drawTo(Machine& m, int32_t x, int32_t y)
 {
     if (m.penDown) {
         CanvasState& c = m.canvas;
-        const QPoint from = c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY));
-        const QPoint to = c.toPixel(x, y);
-        c.bitmap().line(from, to, toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW));
+        const Point from = c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY));
+        const Point to = c.toPixel(x, y);
+        // There and back paints what one line paints: a line's pixels do not depend on its
+        // direction, and both ends are painted.
+        drawLine(c.bitmap(), from, to, toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW));
         m.host.canvasChanged(false);
     }
     moveTo(m, x, y);
@@ -150,34 +121,10 @@ void step(Machine& m, int32_t n, int32_t& dx, int32_t& dy)
     int64_t d = m.turtle(TurtleD) % turn;
     if (d < 0)
         d += turn;
-    CanvasState::Direction& e = m.canvas.directions[static_cast<size_t>(d) % m.canvas.directions.size()];
-    if (e.angles != m.angles || e.d != d) {
-        const long double theta = static_cast<long double>(d) * TwoPi / m.angles;
-        e = {m.angles, static_cast<int32_t>(d), std::sin(theta), std::cos(theta)};
-    }
-    dx = rounded(e.sin * n);
-    dy = rounded(e.cos * n);
-}
-
-// Bearing of (x, y) clockwise from up, in angle units; not reduced (it can equal angles).
-int32_t bearing(int32_t x, int32_t y, int angles)
-{
-    if (x == 0 && y == 0)
-        throw RunFault{InvalidOperation};
-    constexpr long double Pi = std::numbers::pi_v<long double>;
-    const long double fx = x;
-    const long double fy = y;
-    long double beta;
-    if (std::fabs(fy) >= std::fabs(fx)) {
-        beta = std::atan(-fx / fy);
-        if (y > 0)
-            beta += Pi;
-        else if (x < 0)
-            beta += 2 * Pi;
-    } else {
-        beta = std::atan(fy / fx) + (x > 0 ? Pi / 2 : 3 * Pi / 2);
-    }
-    return rounded(beta * angles / TwoPi);
+    realmath::Heading& e = m.canvas.directions[static_cast<size_t>(d) % m.canvas.directions.size()];
+    if (e.angles != m.angles || e.d != d)
+        e = realmath::heading(static_cast<int32_t>(d), m.angles);
+    realmath::displacement(e, n, dx, dy);
 }
 
 // ---- shapes
@@ -195,9 +142,9 @@ void ellipse(Machine& m, int32_t rx, int32_t ry, bool filled)
     CanvasState& c = m.canvas;
     const int32_t x = m.turtle(TurtleX);
     const int32_t y = m.turtle(TurtleY);
-    const QPoint a = c.toPixel(sub(x, rx), sub(y, ry));
-    const QPoint b = c.toPixel(add(x, rx), add(y, ry));
-    c.bitmap().ellipse(a, b, filled, m.turtle(TurtleW), toQRgb(m.turtle(TurtleC)));
+    const Point a = c.toPixel(sub(x, rx), sub(y, ry));
+    const Point b = c.toPixel(add(x, rx), add(y, ry));
+    drawEllipse(c.bitmap(), a, b, filled, m.turtle(TurtleW), toQRgb(m.turtle(TurtleC)));
     m.host.canvasChanged(false);
 }
 
@@ -209,29 +156,28 @@ void box(Machine& m, int32_t bw, int32_t bh, int32_t k, bool border)
     const uint32_t fill = toQRgb(k);
     c.shape.assign({c.toPixel(x, y), c.toPixel(add(x, bw), y), c.toPixel(add(x, bw), add(y, bh)),
                     c.toPixel(x, add(y, bh)), c.toPixel(x, y)});
-    CanvasRaster& r = c.bitmap();
+    Bitmap& r = c.bitmap();
     if (border)
-        r.polygon(c.shape.data(), static_cast<int>(c.shape.size()), toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW), fill);
+        drawPolygon(r, c.shape.data(), c.shape.size(), toQRgb(m.turtle(TurtleC)), m.turtle(TurtleW), fill);
     else
-        r.polygon(c.shape.data(), static_cast<int>(c.shape.size()), fill, 1, fill);
+        drawPolygon(r, c.shape.data(), c.shape.size(), fill, 1, fill);
     m.host.canvasChanged(false);
 }
 
 void print(Machine& m, const std::string& text, int32_t code, int32_t size)
 {
     CanvasState& c = m.canvas;
-    CanvasRaster& r = c.bitmap();
-    if (!r.haveFonts())
-        m.host.prepareFonts();
-    if (!r.haveFonts()) // no font database without a GUI application: nothing to draw with
-        return;
     if (code >= 0 && code <= 255)
         c.fontCode = code;
     // Points on a 96 dpi canvas, as the classic screen measures them.
     const int64_t points = std::clamp<int64_t>(size, 1, 100000);
     const int pixels = static_cast<int>(divideRounded(points * 96, 72));
-    r.text(c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY)), text, *fontFromCode(c.fontCode), c.fontCode, pixels,
-           toQRgb(m.turtle(TurtleC)));
+    std::string error;
+    if (!drawText(c.bitmap(), c.toPixel(m.turtle(TurtleX), m.turtle(TurtleY)), text, c.fontCode, pixels,
+                  toQRgb(m.turtle(TurtleC)), error)) {
+        m.host.incompleteInstallation(error);
+        return;
+    }
     m.host.canvasChanged(false);
 }
 
@@ -245,29 +191,21 @@ void checkResolution(int32_t w, int32_t h)
 
 } // namespace
 
-QPoint CanvasState::toPixel(int32_t x, int32_t y) const
+Point CanvasState::toPixel(int32_t x, int32_t y) const
 {
     return {scaled(sub(x, cx), rw, cw), scaled(sub(y, cy), rh, ch)};
 }
 
-CanvasRaster& CanvasState::bitmap()
+Bitmap& CanvasState::bitmap()
 {
-    if (!raster) {
-        raster.reset(rasterLibrary().makeRaster());
-        raster->reset(rw, rh);
-    }
-    return *raster;
+    if (pixels.width() != rw || pixels.height() != rh || pixels.isNull())
+        pixels.resize(rw, rh); // on failure the shapes find an empty bitmap and draw nothing
+    return pixels;
 }
 
-void CanvasState::finishPainting()
+const Bitmap& canvasImage(Machine& machine)
 {
-    if (raster)
-        raster->finishPainting();
-}
-
-const QImage& canvasImage(Machine& machine)
-{
-    return machine.canvas.bitmap().image();
+    return machine.canvas.bitmap();
 }
 
 void Machine::resetCanvas(bool blank)
@@ -284,8 +222,6 @@ void Machine::resetCanvas(bool blank)
     (void)blank;
     blankBitmap(*this, size, size);
     c.fontCode = 0;
-    if (c.raster)
-        c.raster->forgetFont();
 
     sendCoordinateLabels(*this);
     host.processEvents();
@@ -330,11 +266,11 @@ void Machine::execCanvas(int code)
         const int32_t y = pop();
         const int32_t x = pop();
         if (w > 1 && h > 1) {
-            const QPoint p = c.toPixel(turtle(TurtleX), turtle(TurtleY));
+            const Point p = c.toPixel(turtle(TurtleX), turtle(TurtleY));
             setCanvas(c, x, y, w, h);
             sendCoordinateLabels(*this);
-            turtle(TurtleX) = add(scaled(w, p.x(), c.rw), x);
-            turtle(TurtleY) = add(scaled(h, p.y(), c.rh), y);
+            turtle(TurtleX) = add(scaled(w, p.x, c.rw), x);
+            turtle(TurtleY) = add(scaled(h, p.y, c.rh), y);
         }
         break;
     }
@@ -345,10 +281,10 @@ void Machine::execCanvas(int code)
         // The size the bitmap has already (the start-up code asks for it) needs no new one;
         // any other is allocated here, so that a size that cannot be had fails at this RESO.
         const bool same = w == c.rw && h == c.rh;
-        if (!same && !c.bitmap().resize(w, h))
+        if (!same && !c.pixels.resize(w, h))
             throw RunFault{OutOfMemory};
-        for (QPoint& p : c.points)
-            p = QPoint(scaled(w, p.x(), c.rw), scaled(h, p.y(), c.rh));
+        for (Point& p : c.points)
+            p = Point{scaled(w, p.x, c.rw), scaled(h, p.y, c.rh)};
         if (same) {
             blankBitmap(*this, w, h);
             break;
@@ -360,16 +296,16 @@ void Machine::execCanvas(int code)
     }
     case PIXC: {
         const int32_t y = pop();
-        const QPoint p = c.toPixel(top(), y);
-        top() = inside(c, p) ? fromQRgb(c.bitmap().pixel(p.x(), p.y())) : OutsideCanvasColour;
+        const Point p = c.toPixel(top(), y);
+        top() = inside(c, p) ? fromQRgb(c.bitmap().pixel(p.x, p.y)) : OutsideCanvasColour;
         break;
     }
     case PIXS: {
         const int32_t k = pop();
         const int32_t y = pop();
-        const QPoint p = c.toPixel(pop(), y);
-        if (inside(c, p)) {
-            c.bitmap().setPixel(p.x(), p.y(), toQRgb(k));
+        const Point p = c.toPixel(pop(), y);
+        if (inside(c, p) && !c.bitmap().isNull()) {
+            c.bitmap().setPixel(p.x, p.y, toQRgb(k));
             host.canvasChanged(false);
         }
         break;
@@ -378,8 +314,7 @@ void Machine::execCanvas(int code)
         const int32_t n = pop();
         if (n == 0)
             throw RunFault{DivisionByZero};
-        const long double d = static_cast<long double>(mul(turtle(TurtleD), n)) / angles + n;
-        turtle(TurtleD) = rem(rounded(d), n);
+        turtle(TurtleD) = realmath::convertDirection(turtle(TurtleD), angles, n);
         angles = n;
         break;
     }
@@ -440,7 +375,7 @@ void Machine::execCanvas(int code)
     case TURN: {
         const int32_t y = pop();
         const int32_t x = pop();
-        turtle(TurtleD) = bearing(x, y, angles);
+        turtle(TurtleD) = realResult(realmath::bearing(x, y, angles));
         break;
     }
     case RMBR: remember(*this); break;
@@ -458,9 +393,9 @@ void Machine::execCanvas(int code)
         if (code == POLY) {
             // Back to the second newest point, so that the newest end is painted too.
             c.shape.push_back(c.points[static_cast<size_t>((c.newest + RememberedPointCount - 1) % RememberedPointCount)]);
-            c.bitmap().polyline(c.shape.data(), static_cast<int>(c.shape.size()), colour, turtle(TurtleW));
+            drawPolyline(c.bitmap(), c.shape.data(), c.shape.size(), colour, turtle(TurtleW));
         } else {
-            c.bitmap().polygon(c.shape.data(), static_cast<int>(c.shape.size()), colour, 1, colour);
+            drawPolygon(c.bitmap(), c.shape.data(), c.shape.size(), colour, 1, colour);
         }
         host.canvasChanged(false);
         break;
@@ -493,11 +428,11 @@ void Machine::execCanvas(int code)
         const int32_t e = code == FILL ? pop() : 0;
         const int32_t k = pop();
         const int32_t y = pop();
-        const QPoint p = c.toPixel(pop(), y);
+        const Point p = c.toPixel(pop(), y);
         if (!inside(c, p))
             break;
-        if (c.bitmap().floodFill(p.x(), p.y(), toQRgb(k), code == FILL ? FillMode::Border : FillMode::Surface,
-                                 toQRgb(e)))
+        if (floodFill(c.bitmap(), c.seeds, p.x, p.y, toQRgb(k), code == FILL ? FillMode::Border : FillMode::Surface,
+                      toQRgb(e)))
             host.canvasChanged(false);
         break;
     }

@@ -1,14 +1,13 @@
 #pragma once
 // Canvas registers and the bitmap the turtle draws on.
 //
-// The bitmap itself is a CanvasRaster (raster.h), made at the first instruction that needs it.
-// Everything outside the machine reads the picture through canvasImage(), which ends the
-// raster's painter first; the next drawing instruction begins it again. Hosts call it when they
-// repaint, not from canvasChanged(), so that a drawing loop keeps its painter.
+// The bitmap (raster/raster.h) is made, white, at the first instruction that needs it, so a run
+// that never draws never pays for it. Everything outside the machine reads the picture through
+// canvasImage().
 
 #include "raster.h"
+#include "realmath/realmath.h"
 
-#include <QPoint>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -34,36 +33,29 @@ struct CanvasState {
     int rw = 1000, rh = 1000;           // resolution (pixels)
     int hx = 500, hy = 500;             // home point
     int iw = 0, ih = 0;                 // on-screen image size
-    std::array<QPoint, RememberedPointCount> points{}; // remembered pixel positions
+    std::array<Point, RememberedPointCount> points{}; // remembered pixel positions
     int newest = 0;
 
     // Virtual point to pixel: round((x - cx) * rw / cw), the product wrapped to 32 bits, the
     // quotient rounded half to even.
-    QPoint toPixel(int32_t x, int32_t y) const;
+    Point toPixel(int32_t x, int32_t y) const;
 
     // PRNT's font: the last valid font code.
     int fontCode = 0;
 
-    // sin and cos of recent directions: extended-precision sines cost far more than the rest
-    // of a FWRD, and turtle programs turn through few distinct directions.
-    struct Direction {
-        int32_t angles = 0; // 0: empty
-        int32_t d = 0;      // reduced to 0..|angles|-1
-        long double sin = 0, cos = 0;
-    };
-    std::array<Direction, 1024> directions{};
+    // sin and cos of recent directions: double-double sines cost far more than the rest of a
+    // FWRD, and turtle programs turn through few distinct directions.
+    std::array<realmath::Heading, 1024> directions{};
 
-    std::vector<QPoint> shape; // polygon corners, reused
+    std::vector<Point> shape; // polygon corners, reused
+    std::vector<std::pair<int, int>> seeds; // flood fill's pending spans, reused
 
-    // The bitmap at rw x rh, made (with the canvas library loaded) at its first use.
-    CanvasRaster& bitmap();
-    std::unique_ptr<CanvasRaster> raster;
-
-    // Ends the painter (if any) so that the image is complete and may be copied.
-    void finishPainting();
+    // The bitmap at rw x rh, made white if it does not have that size yet.
+    Bitmap& bitmap();
+    Bitmap pixels; // empty until first used
 };
 
-// The canvas picture, complete and safe to copy or show.
-const QImage& canvasImage(Machine& machine);
+// The canvas picture at the canvas's resolution.
+const Bitmap& canvasImage(Machine& machine);
 
 } // namespace skelmar::machine

@@ -59,13 +59,6 @@ const std::array<const char*, CursorCodeCount> cursorNames = {
     "WaitArrow", "Stop",      "RedStop",   "QueryArrow",
 };
 
-const std::array<Qt::CursorShape, CursorCodeCount> cursorShapes = {
-    Qt::BlankCursor,       Qt::ArrowCursor,     Qt::PointingHandCursor, Qt::CrossCursor,
-    Qt::IBeamCursor,       Qt::SizeAllCursor,   Qt::SizeBDiagCursor,    Qt::SizeVerCursor,
-    Qt::SizeFDiagCursor,   Qt::SizeHorCursor,   Qt::UpArrowCursor,      Qt::WaitCursor,
-    Qt::BusyCursor,        Qt::ForbiddenCursor, Qt::ForbiddenCursor,    Qt::WhatsThisCursor,
-};
-
 int red(int32_t rgb) { return (rgb >> 16) & 0xFF; }
 int green(int32_t rgb) { return (rgb >> 8) & 0xFF; }
 int blue(int32_t rgb) { return rgb & 0xFF; }
@@ -155,11 +148,6 @@ const char* cursorName(int code)
 bool cursorSelectsShape(int code)
 {
     return code >= 0 && code < CursorCodeCount;
-}
-
-Qt::CursorShape cursorShape(int code)
-{
-    return cursorSelectsShape(code) ? cursorShapes[code] : Qt::ArrowCursor;
 }
 
 ReferenceGrid colourReferenceGrid()

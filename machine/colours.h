@@ -7,8 +7,6 @@
 // 0xFF0000 is red and 0x0000FF blue). Drawing goes through the toolkit form 0xBBGGRR, reached by
 // the machine's own red/blue swap; that arithmetic also decides what a negative value draws.
 
-#include <Qt>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -86,9 +84,6 @@ const char* cursorName(int code);
 // False when a code restores the canvas's default cursor (anything outside 0..15).
 bool cursorSelectsShape(int code);
 
-// The Qt shape of a code: 0 is hidden; shapes Qt lacks are substituted (13, the no-drop sign,
-// shows as the not-allowed sign); a code outside 0..15 gives Qt's default arrow.
-Qt::CursorShape cursorShape(int code);
 
 // The two label lines under the cursor grid.
 constexpr std::array<const char*, 2> CursorNoteLines = {

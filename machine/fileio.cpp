@@ -13,6 +13,8 @@ namespace skelmar::fileio {
 
 namespace {
 
+constexpr const char* TooLarge = "too large";
+
 std::string reason(int err)
 {
     return std::strerror(err);
@@ -102,7 +104,7 @@ bool readFile(const std::string& path, std::string& bytes, std::string& error, s
         if (n == 0)
             break;
         if (bytes.size() + static_cast<std::size_t>(n) > limit) {
-            error = "too large (more than " + std::to_string(limit) + " bytes)";
+            error = TooLarge + std::string(" (more than ") + std::to_string(limit) + " bytes)";
             ok = false;
             break;
         }
@@ -113,6 +115,11 @@ bool readFile(const std::string& path, std::string& bytes, std::string& error, s
     if (!ok)
         bytes.clear();
     return ok;
+}
+
+bool tooLarge(const std::string& error)
+{
+    return error.rfind(TooLarge, 0) == 0;
 }
 
 bool writeFile(const std::string& path, std::string_view bytes, std::string& error)

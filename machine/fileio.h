@@ -26,6 +26,8 @@ inline constexpr std::size_t DefaultReadLimit = 64u * 1024u * 1024u;
 
 bool readFile(const std::string& path, std::string& bytes, std::string& error,
               std::size_t limit = DefaultReadLimit);
+// Whether a readFile error says the file went past the limit (the caller's format cannot hold it).
+bool tooLarge(const std::string& error);
 
 bool writeFile(const std::string& path, std::string_view bytes, std::string& error);
 

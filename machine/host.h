@@ -3,6 +3,7 @@
 // environment implements it with widgets, the command-line tool headless, tests record calls.
 // Text crosses it as 8-bit code-page bytes (one char per machine character code).
 
+#include <cstdio>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -85,9 +86,12 @@ public:
     // On-screen size of the canvas image; 0 when there is none (headless).
     virtual void canvasImageSize(int& width, int& height) { width = 0; height = 0; }
     virtual void canvasCursor(int shape) {}
-    // Text on the canvas needs the toolkit's fonts; a host that starts without them (loading them
-    // costs the command-line tool most of its start-up) provides them here, at the first print.
-    virtual void prepareFonts() {}
+    // A file the installation should have (a font for text on the canvas) cannot be read; the
+    // drawing that needed it is skipped. The command-line tool ends with status 70.
+    virtual void incompleteInstallation(const std::string& message)
+    {
+        std::fprintf(stderr, "skelmar: %s (incomplete installation)\n", message.c_str());
+    }
     virtual void busyCursor(bool on) {}
 
     // Machine state changes (0 idle, 1 compiling, 2 running, 3 halt requested).

@@ -9,7 +9,6 @@
 #include "keynames.h"
 #include "machine.h"
 
-#include <cmath>
 
 namespace skelmar::machine {
 
@@ -34,8 +33,8 @@ int buttonEntry(int button)
 // One axis of the screen-to-virtual mapping, halves to even.
 int32_t screenToVirtual(int s, int32_t origin, int32_t size, int screenSize)
 {
-    const long double v = std::nearbyintl(static_cast<long double>(s) * size / screenSize);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(v)) + static_cast<uint32_t>(origin));
+    const int64_t v = realmath::divideRounded(static_cast<int64_t>(s) * size, screenSize);
+    return static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(origin));
 }
 
 } // namespace
@@ -91,7 +90,9 @@ bool Machine::bufferAdd(int ch)
     cell(ring.w) = ch;
     cell(ring.b + 2) = static_cast<int32_t>(next);
     ring.w = next;
-    if (keyEcho)
+    // Only what shows as a character is echoed: Escape, the arrows' control codes and the like
+    // still reach the buffer, but would stand in the console as empty boxes.
+    if (keyEcho && (ch == 13 || (ch >= 32 && ch != 127 && (ch < 128 || ch >= 160))))
         host.consoleAppend(std::string(1, static_cast<char>(ch)), false);
     key(0) = static_cast<int32_t>(ringCount(ring));
     return true;

@@ -16,15 +16,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
-#include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace skelmar::machine {
 
 namespace {
-
-constexpr long double Pi = std::numbers::pi_v<long double>;
 
 // Wrapped 32-bit arithmetic without undefined behaviour.
 inline int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
@@ -44,124 +40,73 @@ std::string number(int64_t v, bool hex)
 
 } // namespace
 
-int32_t Machine::roundReal(long double r)
+int32_t Machine::realResult(realmath::Scaled r)
 {
-    if (std::isnan(r))
-        throw RunFault{InvalidOperation};
-    if (std::isinf(r))
-        throw RunFault{OtherRunError};
-    const long double rounded = std::rint(r); // the rounding mode is never changed: half to even
-    if (rounded >= 9223372036854775808.0L || rounded < -9223372036854775808.0L)
-        throw RunFault{InvalidOperation};
-    return wrap(static_cast<int64_t>(rounded));
+    switch (r.fault) {
+    case realmath::Fault::Invalid: throw RunFault{InvalidOperation};
+    case realmath::Fault::Range: throw RunFault{OtherRunError};
+    default: return r.value;
+    }
 }
 
-long double Machine::realDivide(int32_t a, int32_t b)
+void Machine::checkRealDivisor(int32_t a, int32_t b)
 {
     if (b == 0)
         throw RunFault{a == 0 ? InvalidOperation : OtherRunError};
-    return static_cast<long double>(a) / static_cast<long double>(b);
 }
 
 void Machine::execReal(int code)
 {
     using namespace op;
-    const long double unit = 2 * Pi / angles; // radians per angle unit
-    auto checked = [](long double v) {
-        if (std::isnan(v))
-            throw RunFault{InvalidOperation};
-        if (std::isinf(v))
-            throw RunFault{OtherRunError};
-        return v;
-    };
+    namespace rm = realmath;
     switch (code) {
     case DIVM: {
         const int32_t c = pop(), b = pop();
-        int32_t& a = top();
-        a = roundReal(realDivide(mul(a, c), b));
+        top() = realResult(rm::divMult(top(), b, c));
         break;
     }
     case SQRT: {
         const int32_t m = pop();
-        int32_t& a = top();
-        if (a < 0)
-            throw RunFault{InvalidOperation};
-        a = roundReal(std::sqrt(static_cast<long double>(a)) * m);
+        top() = realResult(rm::sqrtTimes(top(), m));
         break;
     }
     case HYP: {
         const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const int32_t sum = add(mul(a, a), mul(b, b));
-        if (sum < 0)
-            throw RunFault{InvalidOperation};
-        a = roundReal(std::sqrt(static_cast<long double>(sum)) * m);
+        top() = realResult(rm::hypotTimes(top(), b, m));
         break;
     }
-    case ROOT: {
-        const int32_t m = pop(), c = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        const long double e = 1.0L / checked(c == 0 ? (throw RunFault{OtherRunError}, 0.0L) : c);
-        a = roundReal(checked(std::pow(x, e)) * m);
-        break;
-    }
+    case ROOT:
     case POWR: {
         const int32_t m = pop(), c = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        if (x == 0 && c < 0)
-            throw RunFault{OtherRunError};
-        a = roundReal(checked(std::pow(x, static_cast<long double>(c))) * m);
+        top() = realResult(code == ROOT ? rm::rootTimes(top(), b, c, m) : rm::powerTimes(top(), b, c, m));
         break;
     }
     case LOG:
-    case LN: {
-        const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        if (x < 0)
-            throw RunFault{InvalidOperation};
-        if (x == 0)
-            throw RunFault{OtherRunError};
-        a = roundReal((code == LOG ? std::log10(x) : std::log(x)) * m);
-        break;
-    }
     case ALOG:
+    case LN:
     case EXP: {
         const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        a = roundReal(checked(code == ALOG ? std::pow(10.0L, x) : std::exp(x)) * m);
+        const int32_t a = top();
+        top() = realResult(code == LOG ? rm::log10Times(a, b, m) : code == ALOG ? rm::antilogTimes(a, b, m)
+                           : code == LN ? rm::lnTimes(a, b, m) : rm::expTimes(a, b, m));
         break;
     }
     case SIN:
     case COS:
-    case TAN: {
-        const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b) * unit;
-        const long double v = code == SIN ? std::sin(x) : code == COS ? std::cos(x) : std::tan(x);
-        a = roundReal(checked(v) * m);
-        break;
-    }
+    case TAN:
     case ASIN:
     case ACOS:
     case ATAN: {
         const int32_t m = pop(), b = pop();
-        int32_t& a = top();
-        const long double x = realDivide(a, b);
-        if (code != ATAN && (x < -1 || x > 1))
-            throw RunFault{InvalidOperation};
-        const long double v = code == ASIN ? std::asin(x) : code == ACOS ? std::acos(x) : std::atan(x);
-        a = roundReal(v / unit * m);
+        const int32_t a = top();
+        rm::Scaled (*const f[])(int32_t, int32_t, int32_t, int32_t) = {
+            rm::sinTimes, rm::cosTimes, rm::tanTimes, rm::arcsinTimes, rm::arccosTimes, rm::arctanTimes};
+        top() = realResult(f[code - SIN](a, b, m, angles));
         break;
     }
-    case PI: {
-        int32_t& m = top();
-        m = roundReal(Pi * m);
+    case PI:
+        top() = realResult(rm::piTimes(top()));
         break;
-    }
     default:
         break;
     }
@@ -180,7 +125,7 @@ void Machine::slowInstruction(const PCodeLine& rec, int code)
     case RAND: {
         int32_t& a = top();
         const uint32_t n = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
-        a = n == 0 ? 0 : static_cast<int32_t>(std::uniform_int_distribution<uint32_t>(0, n - 1)(random));
+        a = n == 0 ? 0 : static_cast<int32_t>(realmath::boundedRandom(random, n));
         break;
     }
     case DIVM: case SQRT: case HYP: case ROOT: case POWR: case LOG: case ALOG: case LN:
@@ -1426,9 +1371,56 @@ void Machine::traceAfter()
     traceFirst = false;
     if (s.size() > 100)
         s.resize(100);
-    if (traceLines.size() == traceLines.capacity())
-        traceLines.reserve(traceLines.size() + 20000);
-    traceLines.push_back(std::move(s));
+    if (traceSink) {
+        traceSink->traceLine(s);
+        return;
+    }
+    storeTraceLine(std::move(s));
+}
+
+namespace {
+
+// The most a stored line can take: the string and its 101-byte block with the allocator's own.
+constexpr size_t TraceLineCost = sizeof(std::string) + 128;
+
+} // namespace
+
+void Machine::storeTraceLine(std::string&& line)
+{
+    const size_t most = std::max<size_t>(traceMemoryLimit / TraceLineCost, 4);
+    const size_t stored = traceLines.size() - 1;
+    if (stored < most) {
+        // Doubling keeps a long trace linear; the last step stops at the bound.
+        if (traceLines.size() == traceLines.capacity())
+            traceLines.reserve(std::min(std::max<size_t>(traceLines.capacity() * 2, 1024), most + 2));
+        traceLines.push_back(std::move(line));
+        return;
+    }
+    const size_t head = most / 2; // entries 1..head are the run's first lines
+    if (traceLeftOut == 0)
+        traceRing_ = head + 1;
+    std::string& oldest = traceLines[traceRing_];
+    std::string cycle = oldest.substr(0, oldest.find('|'));
+    if (traceLeftOut == 0)
+        traceFirstLeftOut_ = cycle;
+    traceLastLeftOut_ = std::move(cycle);
+    ++traceLeftOut;
+    oldest = std::move(line);
+    if (++traceRing_ > most)
+        traceRing_ = head + 1;
+}
+
+void Machine::closeStoredTrace()
+{
+    if (traceLeftOut == 0 || traceRing_ == 0)
+        return;
+    const size_t head = std::max<size_t>(traceMemoryLimit / TraceLineCost, 4) / 2;
+    std::rotate(traceLines.begin() + static_cast<std::ptrdiff_t>(head + 1),
+                traceLines.begin() + static_cast<std::ptrdiff_t>(traceRing_), traceLines.end());
+    traceLines.insert(traceLines.begin() + static_cast<std::ptrdiff_t>(head + 1),
+                      traceFirstLeftOut_ + "-" + traceLastLeftOut_ + "|...|...|" + std::to_string(traceLeftOut) +
+                          " trace lines left out||||||");
+    traceRing_ = 0;
 }
 
 } // namespace skelmar::machine

@@ -90,6 +90,7 @@ void Machine::resetForRun(bool trace)
     setState(Running);
     traceLines.clear();
     traceLines.emplace_back(); // entries are numbered from 1
+    traceLeftOut = 0;
     host.traceHeading(traceHeading());
 
     heapBase = settings.stackSize;
@@ -118,6 +119,7 @@ void Machine::resetForRun(bool trace)
     memoryControl[0] = 0;
     memoryHigh = 0;
     heapTop = heapFix = heapHigh = heapBase - 1;
+    buffers_.clear();
 
     host.consoleClear();
     host.outputClear();
@@ -147,6 +149,7 @@ void Machine::finishRun()
     showStatus();
     setState(HaltRequested);
     host.busyCursor(true);
+    closeStoredTrace();
     host.traceReady();
     host.busyCursor(false);
     host.canvasCursor(0);

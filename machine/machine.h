@@ -5,6 +5,7 @@
 #include "fastpath.h"
 #include "host.h"
 #include "settings.h"
+#include "realmath/realmath.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,13 @@ class LineWatch {
 public:
     virtual ~LineWatch() = default;
     virtual void lineEnd(Machine& m) = 0;
+};
+
+// Takes each trace line as it is made, in place of the stored trace (skelmarc's --trace FILE).
+class TraceSink {
+public:
+    virtual ~TraceSink() = default;
+    virtual void traceLine(const std::string& line) = 0;
 };
 
 constexpr int MemoryLow = -100;
@@ -182,6 +190,13 @@ public:
     std::unique_ptr<PCodeStore> pcodeStore;
     PCodeStore& pcode() { return *pcodeStore; }
     std::vector<std::string> traceLines; // entries 1..tracedCycles (index 0 unused)
+    // With a sink every trace line goes there and none is stored.
+    TraceSink* traceSink = nullptr;
+    // Memory the stored trace may take (a line counted at its largest). Once it is full the first
+    // half is kept, the second holds the latest lines, and at the run's end one row between them
+    // says how many lines were left out and between which cycles.
+    size_t traceMemoryLimit = size_t(256) << 20;
+    uint64_t traceLeftOut = 0; // lines the stored trace left out in the last run
     std::string traceHeading() const;     // "EvStack3", "Height" or "Watch"
     bool hexDisplay = false;              // operands and stack values in hexadecimal
 
@@ -227,6 +242,13 @@ public:
     void readStringInto(int32_t a, bool release, std::string& out, size_t limit = std::string::npos);
     int32_t stringLength(int32_t a); // SLEN
     int32_t newBuffer(int32_t m);    // BUFR's buffer; returns its address or 0 after overflow
+    // When a new string or buffer would not fit, the heap is first searched for temporaries that
+    // nothing refers to any more (above the fix point, at the top of the heap) and the heap top
+    // is lowered below them; nothing moves, and a run that never fills the heap is untouched.
+    // Off only in tests that compare against runs without it.
+    bool reclaimStrings = true;
+    // Subroutine calls open at once from which a full heap is put down to runaway recursion.
+    static constexpr int RecursionDepth = 100;
     // Shows an overflow message and stops the run at the end of the current line.
     void overflowStop(const char* message);
 
@@ -252,10 +274,10 @@ public:
     int bufferCount();
     void bufferEmpty();
 
-    // Scaled real results: rounded half to even, checked, reduced to 32 bits.
-    static int32_t roundReal(long double r);
-    // a / b as a real, with the faults of a real division.
-    static long double realDivide(int32_t a, int32_t b);
+    // A scaled real result (realmath), or its fault thrown as a run-time error.
+    static int32_t realResult(realmath::Scaled r);
+    // The faults of a real division a / b by b = 0.
+    static void checkRealDivisor(int32_t a, int32_t b);
 
 private:
     // Everything the interpreter's inner loop leaves out; `record` is the line being executed
@@ -276,6 +298,12 @@ private:
     int32_t newStringFromCells(const int32_t* from, size_t count);
     template <class Copy>
     int32_t appendString(size_t count, Copy copy);
+    // Lowers the heap top to the last heap cell that something may still refer to (see
+    // reclaimStrings); the evaluation stack's top is left out, as the new string replaces it.
+    void reclaimHeap();
+    const char* heapOverflowMessage(bool buffer) const;
+    // The buffers BUFR made in this run (first cell, last cell): their extent is not a string's.
+    std::vector<std::pair<int32_t, int32_t>> buffers_;
     void execReal(int code);        // 32..47
     void traceBefore(const PCodeLine& record, int code);
     void traceAfter();
@@ -294,6 +322,10 @@ private:
     LineWatch* lineWatch_ = nullptr;
     uint64_t heldUpdate_ = 0; // the display-update threshold while a line watch is installed
     bool traceFirst = true;  // no trace line recorded yet in this run
+    void storeTraceLine(std::string&& line);
+    void closeStoredTrace(); // the latest lines in order, and the row for those left out
+    size_t traceRing_ = 0;   // once full: the entry holding the oldest of the latest lines
+    std::string traceFirstLeftOut_, traceLastLeftOut_; // cycles of the first and last left out
     int traceLastWatch = 0;  // watch address shown in the previous trace line
 };
 

@@ -1,7 +1,6 @@
 #include "pcodefile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "fileio.h"
 
 namespace skelmar::machine {
 
@@ -83,11 +82,8 @@ bool decodePCode(const char* data, size_t size, PCodeStore& store, std::string& 
 
 bool writePCodeFile(const std::string& path, const PCodeStore& store, std::string& error)
 {
-    QSaveFile file(QString::fromStdString(path));
-    const std::string bytes = encodePCode(store);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        error = path + ": " + file.errorString().toStdString();
+    if (!fileio::writeFile(path, encodePCode(store), error)) {
+        error = path + ": " + error;
         return false;
     }
     return true;
@@ -95,20 +91,20 @@ bool writePCodeFile(const std::string& path, const PCodeStore& store, std::strin
 
 bool readPCodeFile(const std::string& path, PCodeStore& store, std::string& error)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = path + ": " + file.errorString().toStdString();
+    // The largest possible file is 3 + 10000 * 501 integers; anything longer is not one, and
+    // /dev/zero is refused once it has given that much.
+    constexpr size_t maxSize = 4 * (3 + size_t(MaxPCodeLines) * (MaxLineValues + 1));
+    std::string bytes;
+    if (!fileio::readFile(path, bytes, error, maxSize)) {
+        store.clear();
+        error = path + ": " + (fileio::tooLarge(error) ? "not a compiled PCode file (too long)" : error);
         return false;
     }
-    // The largest possible file is 3 + 10000 * 501 integers; anything longer is not one.
-    constexpr qint64 maxSize = 4 * (3 + qint64(MaxPCodeLines) * (MaxLineValues + 1));
-    if (file.size() > maxSize) {
-        error = path + ": not a compiled PCode file (too long)";
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
     std::string reason;
-    if (!decodePCode(bytes.constData(), static_cast<size_t>(bytes.size()), store, reason)) {
+    if (bytes.empty())
+        reason = "the file is empty";
+    if (!reason.empty() || !decodePCode(bytes.data(), bytes.size(), store, reason)) {
+        store.clear();
         error = path + ": " + reason;
         return false;
     }

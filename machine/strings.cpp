@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +17,10 @@ namespace skelmar::machine {
 template <class Copy>
 int32_t Machine::appendString(size_t count, Copy copy)
 {
-    const int32_t address = heapTop + 1;
     const size_t n = count + 1; // the characters and the terminating 0
+    if (n > static_cast<size_t>(std::max(0, MemoryHigh - heapTop)) && reclaimStrings && autoDelete) [[unlikely]]
+        reclaimHeap();
+    const int32_t address = heapTop + 1;
     const size_t room = static_cast<size_t>(std::max(0, MemoryHigh - heapTop));
     const size_t stored = std::min(n, room);
     int32_t* cells = memory.data() + (heapTop + 1 - MemoryLow);
@@ -28,7 +29,7 @@ int32_t Machine::appendString(size_t count, Copy copy)
         cells[n - 1] = 0;
     heapTop += static_cast<int32_t>(stored);
     if (stored < n)
-        overflowStop("Heap overflow on string creation - probable cause is unterminated recursion");
+        overflowStop(heapOverflowMessage(false));
     heapHigh = std::max(heapHigh, heapTop);
     return address;
 }
@@ -136,18 +137,82 @@ int32_t Machine::stringLength(int32_t a)
 
 int32_t Machine::newBuffer(int32_t m)
 {
+    if (int64_t(heapTop) + 1 + m + 3 > MemoryHigh && reclaimStrings && autoDelete)
+        reclaimHeap();
     const int64_t b = int64_t(heapTop) + 1;
     const int64_t last = b + m + 3;
     if (last > MemoryHigh) {
-        overflowStop("Heap overflow on buffer creation - probable cause is unterminated recursion");
+        overflowStop(heapOverflowMessage(true));
         return static_cast<int32_t>(b);
     }
+    buffers_.emplace_back(static_cast<int32_t>(b), static_cast<int32_t>(last));
     cell(b) = static_cast<int32_t>(last);
     cell(b + 1) = static_cast<int32_t>(b + 3);
     cell(b + 2) = static_cast<int32_t>(b + 3);
     heapTop = static_cast<int32_t>(last);
     heapHigh = std::max(heapHigh, heapTop);
     return static_cast<int32_t>(b);
+}
+
+const char* Machine::heapOverflowMessage(bool buffer) const
+{
+    // Only a deep nest of calls is evidence of recursion; otherwise the strings still referred
+    // to (or, with auto-delete off, every string made) have filled the heap.
+    if (returnHeight >= RecursionDepth)
+        return buffer ? "Heap overflow on buffer creation - probable cause is unterminated recursion"
+                      : "Heap overflow on string creation - probable cause is unterminated recursion";
+    return buffer ? "Heap overflow on buffer creation - the strings in use fill the Memory Heap"
+                  : "Heap overflow on string creation - the strings in use fill the Memory Heap";
+}
+
+void Machine::reclaimHeap()
+{
+    // Strings at or below the fix point are held by variables and are never released; above it
+    // the heap is a pile of temporaries, and those that nothing refers to any more can go, but
+    // only from the top down, since nothing moves. Any value that equals a heap address counts
+    // as a reference (an integer that happens to is harmless: it keeps a string a little longer).
+    const int32_t floor = std::max(heapFix, heapBase - 1);
+    const int32_t high = heapTop;
+    if (high <= floor || floor < MemoryLow - 1)
+        return;
+    int32_t keep = floor;    // the highest cell still needed
+    int32_t highest = floor; // the highest reference above `keep`
+    auto see = [&](int32_t v) {
+        if (v > highest && v <= high)
+            highest = v;
+    };
+    auto at = [&](int32_t a) { return memory[static_cast<size_t>(a - MemoryLow)]; };
+    for (int32_t a = MemoryLow; a <= floor; ++a)
+        see(at(a));
+    for (int i = 1; i < evalHeight; ++i) // the top is the slot the new string replaces
+        see(eval[static_cast<size_t>(i)]);
+    for (int i = 1; i <= returnHeight; ++i)
+        see(returns[static_cast<size_t>(i)]);
+    for (int i = 0; i <= registerHeight; ++i)
+        see(registers[static_cast<size_t>(i)]);
+    for (int i = 0; i <= memoryControlHeight; ++i)
+        see(memoryControl[static_cast<size_t>(i)]);
+    see(watch);
+    while (highest > keep) {
+        // What the reference needs: a buffer to its last ring cell, a string to its 0.
+        int32_t end = highest;
+        bool buffer = false;
+        for (const auto& [first, last] : buffers_)
+            if (first == highest) {
+                end = std::min(std::max(end, last), high);
+                buffer = true;
+            }
+        if (!buffer)
+            while (end < high && at(end) != 0)
+                ++end;
+        const int32_t from = keep + 1;
+        keep = end;
+        // The cells kept may themselves hold references (a buffer's positions, say).
+        for (int32_t a = from; a <= keep; ++a)
+            see(at(a));
+    }
+    heapTop = keep;
+    std::erase_if(buffers_, [&](const auto& b) { return b.first > heapTop; });
 }
 
 namespace {
@@ -186,92 +251,6 @@ bool parseInteger(const std::string& text, int32_t& value)
         return false;
     value = static_cast<int32_t>(v);
     return true;
-}
-
-// Decimal real: sign, digits with an optional point, optional exponent; blanks around.
-bool parseReal(const std::string& text, long double& value)
-{
-    const std::string t = trimmed(text);
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
-        ++i, ++digits;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        size_t e = 0;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
-            ++i, ++e;
-        if (e == 0)
-            return false;
-    }
-    if (i != t.size())
-        return false;
-    value = std::strtold(t.c_str(), nullptr);
-    return std::isfinite(value);
-}
-
-// The real in fixed point with d digits after the point, from its value rounded to 15
-// significant digits; digits beyond those 15 are written as zeros.
-std::string fixedPoint(long double v, int d)
-{
-    d = std::clamp(d, 0, 1000);
-    char sci[64];
-    std::snprintf(sci, sizeof sci, "%.14Le", v);
-    // sci: [-]D.DDDDDDDDDDDDDDe[+-]XX
-    std::string s(sci);
-    const bool negative = s[0] == '-';
-    if (negative)
-        s.erase(0, 1);
-    const size_t epos = s.find('e');
-    const int exponent = std::atoi(s.c_str() + epos + 1);
-    std::string digits = s.substr(0, 1) + s.substr(2, epos - 2); // 15 significant digits
-    // Position of the decimal point within `digits` (may lie outside it).
-    const int point = exponent + 1;
-    const int keep = point + d; // digits kept before rounding at d decimals
-    if (keep < static_cast<int>(digits.size())) {
-        if (keep < 0) // too small to show a digit
-            return d > 0 ? "0." + std::string(d, '0') : "0";
-        bool up = digits[keep] >= '5';
-        digits.resize(keep);
-        int carry = up ? 1 : 0;
-        for (int i = keep - 1; i >= 0 && carry; --i) {
-            if (digits[i] == '9')
-                digits[i] = '0';
-            else {
-                ++digits[i];
-                carry = 0;
-            }
-        }
-        if (carry) {
-            digits.insert(digits.begin(), '1');
-            return fixedPoint((negative ? -1 : 1) * std::strtold(("1e" + std::to_string(point)).c_str(), nullptr), d);
-        }
-    }
-    std::string intPart, fracPart;
-    for (int i = 0; i < point; ++i)
-        intPart.push_back(i < static_cast<int>(digits.size()) && i >= 0 ? digits[i] : '0');
-    if (intPart.empty())
-        intPart = "0";
-    for (int i = point; i < point + d; ++i)
-        fracPart.push_back(i >= 0 && i < static_cast<int>(digits.size()) ? digits[i] : '0');
-    std::string out = intPart;
-    if (d > 0)
-        out += "." + fracPart;
-    const bool allZero = out.find_first_not_of("0.") == std::string::npos;
-    if (negative && !allZero)
-        out.insert(out.begin(), '-');
-    return out;
 }
 
 int compareStrings(const std::string& a, const std::string& b)
@@ -339,16 +318,17 @@ void Machine::execString(int code)
         const int32_t d = pop();
         const int32_t b = pop();
         int32_t& t = top();
-        t = newString(fixedPoint(realDivide(t, b), d));
+        checkRealDivisor(t, b);
+        t = newString(realmath::fixedPoint(t, b, d));
         break;
     }
     case QVAL: {
         const int32_t d = pop();
         const int32_t m = pop();
         int32_t& t = top();
-        long double v;
         readStringInto(t, true, operandA);
-        t = parseReal(operandA, v) ? roundReal(v * m) : d;
+        const std::optional<realmath::Scaled> v = realmath::decimalTimes(trimmed(operandA), m);
+        t = v ? realResult(*v) : d;
         break;
     }
     case SCAT: {
@@ -371,11 +351,10 @@ void Machine::execString(int code)
         size_t length;
         if (const int32_t* from = plainCells(t, std::string::npos, length)) {
             releaseRead(t);
-            const int32_t before = heapTop;
             t = newStringFromCells(from, length);
             // Only the characters stored before an overflow are changed.
             int32_t* const c = memory.data() + (t - MemoryLow);
-            const size_t stored = std::min(length, static_cast<size_t>(heapTop - before));
+            const size_t stored = std::min(length, static_cast<size_t>(heapTop - t + 1));
             if (k > 0) {
                 for (size_t i = 0; i < stored; ++i)
                     c[i] = c[i] >= 'a' && c[i] <= 'z' ? c[i] - 32 : c[i];

@@ -1,14 +1,14 @@
 #include "examplelibrary.h"
 
+#include "embeddedfiles.h"
+#include "fileio.h"
 #include "formatter.h"
-
-#include <QDir>
-#include <QFile>
-#include <QString>
 
 #include <array>
 #include <algorithm>
-#include <fstream>
+#include <cctype>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace skelmar::tools {
 
@@ -111,23 +111,24 @@ const LanguageTexts& texts(int language)
     const char* folder = folderOf(language);
     if (!folder)
         return all[l];
-    const QString dir = QStringLiteral(":/examples/") + QLatin1String(folder);
-    const QStringList files = QDir(dir).entryList(QDir::Files, QDir::Name);
-    for (const QString& f : files) {
-        bool ok = false;
-        const int k = f.left(2).toInt(&ok);
-        if (!ok || k < 1 || k > ExampleCount || f.size() < 3 || f[2] != QLatin1Char('-'))
+    const std::string prefix = std::string(folder) + "/";
+    for (const EmbeddedFile& file : embeddedExampleFiles()) {
+        const std::string_view path(file.path);
+        if (path.substr(0, prefix.size()) != prefix)
             continue;
-        QFile file(dir + QLatin1Char('/') + f);
-        if (!file.open(QIODevice::ReadOnly))
+        const std::string_view f = path.substr(prefix.size());
+        if (f.size() < 3 || !std::isdigit(static_cast<unsigned char>(f[0])) ||
+            !std::isdigit(static_cast<unsigned char>(f[1])) || f[2] != '-')
             continue;
-        std::string text = file.readAll().toStdString();
+        const int k = (f[0] - '0') * 10 + (f[1] - '0');
+        if (k < 1 || k > ExampleCount)
+            continue;
         std::string clean;
-        clean.reserve(text.size());
-        for (char c : text)
-            if (c != '\r')
-                clean += c;
-        all[l].resource[static_cast<size_t>(k)] = (dir + QLatin1Char('/') + f).toStdString();
+        clean.reserve(file.size);
+        for (size_t i = 0; i < file.size; ++i)
+            if (file.data[i] != '\r')
+                clean += file.data[i];
+        all[l].resource[static_cast<size_t>(k)] = "examples/" + std::string(path);
         all[l].source[static_cast<size_t>(k)] = std::move(clean);
     }
     return all[l];
@@ -428,17 +429,63 @@ std::string groupFolderName(int g)
     return std::string(1, static_cast<char>('A' + g - 1)) + "_" + exampleGroup(g).caption;
 }
 
+namespace {
+
+// The names in a folder (not "." and ".."), sorted by their bytes; none when it cannot be read.
+std::vector<std::string> folderEntries(const std::string& dir, bool filesOnly)
+{
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr)
+        return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (filesOnly) {
+            struct stat st {};
+            if (::stat(joinPath(dir, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+        }
+        names.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool startsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+bool endsWithNoCase(const std::string& s, std::string_view suffix)
+{
+    if (s.size() < suffix.size())
+        return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::string exportFileName(const std::string& path, const std::string& fallback)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string bytes, error;
+    if (!fileio::readFile(path, bytes, error))
+        return fallback;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const std::string line = bytes.substr(start, end - start);
+        start = end + 1;
         const size_t open = line.find("<name>");
         if (open == std::string::npos)
             continue;
-        const size_t start = open + 6;
-        const size_t close = line.find("</name>", start);
-        return line.substr(start, close == std::string::npos ? std::string::npos : close - start);
+        const size_t from = open + 6;
+        const size_t close = line.find("</name>", from);
+        return line.substr(from, close == std::string::npos ? std::string::npos : close - from);
     }
     return fallback;
 }
@@ -447,35 +494,38 @@ std::vector<FolderLanguage> scanExampleFolders(const std::string& homeDir)
 {
     std::vector<FolderLanguage> result;
     for (int language : {Pascal, Basic, Python}) {
-        const QDir folder(QString::fromStdString(exampleFolder(homeDir, language)));
-        if (!folder.exists())
+        const std::string folder = exampleFolder(homeDir, language);
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
         FolderLanguage fl;
         fl.language = language;
-        const QStringList entries = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        const std::vector<std::string> entries = folderEntries(folder, false);
         for (char g = 'A'; g <= 'Z'; ++g) {
-            const QString prefix = QString(QLatin1Char(g)) + QLatin1Char('_');
+            const std::string prefix{g, '_'};
             auto match = std::find_if(entries.begin(), entries.end(),
-                                      [&](const QString& e) { return e.startsWith(prefix); });
+                                      [&](const std::string& e) { return startsWith(e, prefix); });
             if (match == entries.end())
                 break;
             FolderGroup group;
-            group.caption = match->mid(2).toStdString();
-            const QDir sub(folder.filePath(*match));
-            const QStringList files = sub.entryList(QDir::Files, QDir::Name);
+            group.caption = match->substr(2);
+            const std::string sub = joinPath(folder, *match);
+            const std::vector<std::string> files = folderEntries(sub, true);
             for (char f = 'A'; f <= 'Z'; ++f) {
-                const QString filePrefix = QString(QLatin1Char(f)) + QLatin1Char('_');
-                auto file = std::find_if(files.begin(), files.end(), [&](const QString& e) {
-                    const int dot = e.lastIndexOf(QLatin1Char('.'));
-                    return e.startsWith(filePrefix) && dot > 1 &&
-                           e.mid(dot).startsWith(QLatin1String(".sk"), Qt::CaseInsensitive);
+                const std::string filePrefix{f, '_'};
+                auto file = std::find_if(files.begin(), files.end(), [&](const std::string& e) {
+                    const size_t dot = e.rfind('.');
+                    if (!startsWith(e, filePrefix) || dot == std::string::npos || dot <= 1 || e.size() < dot + 3)
+                        return false;
+                    return std::tolower(static_cast<unsigned char>(e[dot + 1])) == 's' &&
+                           std::tolower(static_cast<unsigned char>(e[dot + 2])) == 'k';
                 });
                 if (file == files.end())
                     break;
                 FolderExample ex;
-                ex.path = sub.filePath(*file).toStdString();
-                ex.caption = file->mid(2).toStdString();
-                if (file->endsWith(QLatin1String(".skx"), Qt::CaseInsensitive))
+                ex.path = joinPath(sub, *file);
+                ex.caption = file->substr(2);
+                if (endsWithNoCase(*file, ".skx"))
                     ex.caption = exportFileName(ex.path, ex.caption);
                 group.examples.push_back(std::move(ex));
             }

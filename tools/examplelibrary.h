@@ -1,6 +1,6 @@
 #pragma once
 // The built-in example library: forty graded programs per language in five groups, kept as plain
-// source files under examples/<language>/ and embedded with Qt's resource system; the compact
+// source files under examples/<language>/ and compiled in as a generated source; the compact
 // token form ("old example format") that the developer command writes and Decode reads; the
 // export of the whole library as folders of export files, and the scan of those folders that the
 // Help menu can show instead of the built-in list.
@@ -39,7 +39,8 @@ std::string exampleName(int language, int k);
 bool exampleAvailable(int language, int k);
 // The source text of example k as the file holds it, with "\n" line ends; empty when none.
 std::string exampleSource(int language, int k);
-// The resource path of that file (":/examples/pascal/05-for-counting-loop.skp"), empty when none.
+// The path of that file in the source tree ("examples/pascal/05-for-counting-loop.skp"), empty
+// when none.
 std::string exampleResource(int language, int k);
 
 // ---- the compact example format

@@ -2,6 +2,7 @@
 
 #include "basiccompile.h"
 #include "compile.h"
+#include "jcompile.h"
 #include "pycompile.h"
 
 #include <algorithm>
@@ -183,6 +184,9 @@ std::optional<std::string> layOut(Language language, const CompilerTables& table
     case Language::Python:
         layout = pythonLayout(lexemes, tables.comments, options);
         break;
+    case Language::Java:
+        layout = javaLayout(lexemes, tables.comments, options);
+        break;
     default:
         return std::nullopt;
     }
@@ -191,7 +195,8 @@ std::optional<std::string> layOut(Language language, const CompilerTables& table
 
 bool canFormat(Language language)
 {
-    return language == Language::Pascal || language == Language::Basic || language == Language::Python;
+    return language == Language::Pascal || language == Language::Basic || language == Language::Python ||
+           language == Language::Java;
 }
 
 std::optional<std::string> formatProgram(std::string_view text, Language language, CompilerTables& tables,
@@ -212,6 +217,9 @@ std::optional<std::string> formatProgram(std::string_view text, Language languag
         break;
     case Language::Python:
         ok = python::compilePython(text, tables, settings, pcode, false, nullptr);
+        break;
+    case Language::Java:
+        ok = java::compileJava(text, tables, settings, pcode, false, nullptr);
         break;
     default:
         return std::nullopt;

@@ -67,6 +67,8 @@ std::unique_ptr<Layout> pascalLayout(const compiler::LexemeStore& lexemes, const
                                      const FormatOptions& options);
 std::unique_ptr<Layout> basicLayout(const compiler::LexemeStore& lexemes, const compiler::CommentTable& comments,
                                     const FormatOptions& options);
+std::unique_ptr<Layout> javaLayout(const compiler::LexemeStore& lexemes, const compiler::CommentTable& comments,
+                                   const FormatOptions& options);
 std::unique_ptr<Layout> pythonLayout(const compiler::LexemeStore& lexemes, const compiler::CommentTable& comments,
                                      const FormatOptions& options);
 

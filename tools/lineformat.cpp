@@ -7,6 +7,7 @@
 // Both front ends name their kind table kinds.h; the path says which.
 #include "../compiler/basic/kinds.h"
 #include "../compiler/python/pykinds.h"
+#include "../compiler/java/jkinds.h"
 
 #include <array>
 #include <initializer_list>
@@ -23,6 +24,9 @@ struct Rules {
     int strVal = 0;
     char quote = '"';
     int indentPerLevel = 1;
+    int closeBracket = -1;          // a kind after which the kinds of afterClose get a space
+    std::array<bool, 256> afterClose{};
+    bool freeLines = false; // a statement may go on over lines: only statements and braces have indents
     std::array<bool, 256> def{}; // lexemes preceded by a blank line
 
     static void mark(std::array<bool, 256>& set, std::initializer_list<int> kinds)
@@ -69,6 +73,29 @@ Rules pythonRules()
     return r;
 }
 
+Rules javaRules()
+{
+    using namespace java;
+    Rules r;
+    const std::initializer_list<int> binary = {JAssign, JPlusAssign, JMinusAssign, JTimesAssign, JDivideAssign,
+                                               JModAssign, JPlus, JMinus, JTimes, JDivide, JMod, JEqual, JNotEqual,
+                                               JLess, JGreater, JLessEq, JGreaterEq, JAndAnd, JOrOr, JAnd, JOr,
+                                               JXor, JQuestion};
+    Rules::mark(r.spaceAfter, binary);
+    Rules::mark(r.spaceAfter, {JIf, JFor, JWhile, JSwitch, JReturn, JComma, JSemicolon, JColon, JRBrace});
+    r.closeBracket = JRBracket; // int[] a
+    Rules::mark(r.afterClose, {JIdentifier});
+    Rules::mark(r.spaceBefore, binary);
+    Rules::mark(r.separated, {JBoolean, JBreak, JCase, JChar, JClass, JContinue, JDefault, JDo, JElse, JFalse, JFinal,
+                              JInt, JNew, JPrivate, JPublic, JReturn, JStatic, JString, JTrue, JVoid,
+                              JDecnum, JHexnum, JCharVal, JStrVal, JIdentifier, JKeycode, JQuery});
+    r.eol = JNone;    // Java has no line-end lexeme
+    r.strVal = JNone; // its strings keep their escapes as written
+    r.indentPerLevel = 2;
+    r.freeLines = true;
+    return r;
+}
+
 class LineLayout : public Layout {
 public:
     LineLayout(const LexemeStore& lexemes, const CommentTable& comments, const FormatOptions& options, Rules rules,
@@ -88,6 +115,8 @@ protected:
     {
         if (python_)
             return true;
+        if (rules_.freeLines)
+            return last < 1 || lexemes_[1].indent != 0;
         for (int n = 1; n <= last; ++n) {
             const Lexeme& l = lexemes_[n];
             if (l.kind != rules_.eol && l.indent == 0 && (n == 1 || lexemes_[n - 1].line != l.line))
@@ -106,7 +135,7 @@ protected:
     {
         const Lexeme& l = lexemes_[n];
         const int kind = l.kind;
-        if (kind == rules_.eol)
+        if (kind == rules_.eol && !rules_.freeLines)
             return false;
         const std::string text = literal(l);
         const int v = indent(n);
@@ -132,7 +161,8 @@ protected:
             const bool space = rules_.spaceAfter[static_cast<size_t>(previousKind_)] ||
                                rules_.spaceBefore[static_cast<size_t>(kind)] ||
                                (rules_.separated[static_cast<size_t>(previousKind_)] &&
-                                rules_.separated[static_cast<size_t>(kind)]);
+                                rules_.separated[static_cast<size_t>(kind)]) ||
+                               (previousKind_ == rules_.closeBracket && rules_.afterClose[static_cast<size_t>(kind)]);
             if (space)
                 line_ += ' ';
             line_ += text;
@@ -161,7 +191,17 @@ protected:
         } else if (!line_.empty()) {
             line_ += ' ';
         }
-        line_ += c.text;
+        if (rules_.freeLines) {
+            // A Java comment over lines holds a carriage return for each line end.
+            for (char ch : c.text) {
+                if (ch == 13)
+                    pushLine();
+                else
+                    line_ += ch;
+            }
+        } else {
+            line_ += c.text;
+        }
         pushLine();
         afterComment_ = true;
     }
@@ -220,6 +260,16 @@ std::unique_ptr<Layout> pythonLayout(const LexemeStore& lexemes, const CommentTa
                                      const FormatOptions& options)
 {
     return std::make_unique<LineLayout>(lexemes, comments, options, pythonRules(), true);
+}
+
+} // namespace skelmar::tools
+
+namespace skelmar::tools {
+
+std::unique_ptr<Layout> javaLayout(const LexemeStore& lexemes, const CommentTable& comments,
+                                   const FormatOptions& options)
+{
+    return std::make_unique<LineLayout>(lexemes, comments, options, javaRules(), false);
 }
 
 } // namespace skelmar::tools

@@ -158,7 +158,7 @@ bool compile(FrontEnd& frontEnd, std::string_view programText, CompilerTables& t
     tables.errors.reset();
     c.code.clear();
     tables.comments.reset();
-    tables.usage.reset();
+    tables.usage.reset(info.language);
     tables.display.selectTable("Lexemes", std::nullopt, true);
     c.lexemes.blankAll();
 

@@ -10,8 +10,8 @@ enum class Language : int { Pascal = 1, Java = 2, Basic = 3, Python = 4 };
 constexpr int LanguageCount = 4;
 constexpr int languageIndex(Language l) { return static_cast<int>(l) - 1; }
 
-// Pascal and Java names are case-insensitive: their front ends lower every name.
-constexpr bool lowersNames(Language l) { return l == Language::Pascal || l == Language::Java; }
+// Pascal names are case-insensitive: its front end lowers every name. Java's, as in Java, are not.
+constexpr bool lowersNames(Language l) { return l == Language::Pascal; }
 
 // What the shared pipeline needs to know about a dialect.
 struct LanguageInfo {

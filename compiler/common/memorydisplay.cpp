@@ -2,6 +2,8 @@
 
 #include "colours.h"
 
+#include <algorithm>
+
 namespace skelmar::compiler {
 
 namespace {
@@ -104,15 +106,18 @@ void refreshMemoryDisplay(const machine::Machine& m, const SymbolTables& symbols
     const int n = symbols.headerCount;
     const int freeOwner = n + 1;
 
-    heap.first = m.heapBase;
-    heap.last = m.heapHigh;
+    // Every bound a program can move (a memory top from MEMC's operand, say) is kept inside the
+    // machine's memory, so the grids never hold more cells than the memory has.
+    auto inside = [](int64_t a) { return static_cast<int>(std::clamp<int64_t>(a, machine::MemoryLow - 1, machine::MemoryHigh)); };
+    heap.first = inside(m.heapBase);
+    heap.last = inside(m.heapHigh);
     Labels heapLabels(heap.first, heap.last);
-    for (int a = m.heapFix + 1; a <= m.heapHigh; ++a)
+    for (int a = std::max(inside(int64_t(m.heapFix) + 1), heap.first); a <= heap.last; ++a)
         heapLabels.put(a, "?", freeOwner);
     fillGrid(heap, "MHeap", m, heapLabels);
 
     stack.first = hiddenMemory ? machine::MemoryLow : 0;
-    stack.last = m.memoryHigh;
+    stack.last = inside(m.memoryHigh);
     Labels labels(stack.first, stack.last);
     labels.put(0, "^turtle", 0, true);
     labels.put(1, "^keybuf", 0, true);
@@ -130,11 +135,12 @@ void refreshMemoryDisplay(const machine::Machine& m, const SymbolTables& symbols
             labels.put(var.index, var.name, 0);
         } else if (var.context > 0) {
             const int32_t base = m.peek(9 + var.context);
-            if (base > 0)
-                labels.put(base + var.index, var.name, var.context);
+            const int64_t a = int64_t(base) + var.index;
+            if (base > 0 && machine::Machine::inMemory(a))
+                labels.put(static_cast<int>(a), var.name, var.context);
         }
     }
-    for (int a = m.memoryTop() + 1; a <= m.memoryHigh; ++a)
+    for (int a = std::max(inside(int64_t(m.memoryTop()) + 1), stack.first); a <= stack.last; ++a)
         labels.put(a, "?", freeOwner);
     fillGrid(stack, "MStack", m, labels);
 }

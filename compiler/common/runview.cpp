@@ -10,7 +10,8 @@ void SourceLines::clear()
     owner_.clear();
 }
 
-void SourceLines::build(const LexemeStore& lexemes, const SymbolTables& symbols, int lastLine)
+void SourceLines::build(const LexemeStore& lexemes, const SymbolTables& symbols, int lastLine,
+                        const machine::PCodeStore* code)
 {
     const int last = std::clamp(lastLine, 0, machine::MaxPCodeLines);
     source_.assign(static_cast<size_t>(last) + 1, 0);
@@ -71,6 +72,13 @@ void SourceLines::build(const LexemeStore& lexemes, const SymbolTables& symbols,
         else if (at >= 1 && at <= lexemes.count && firstOn[static_cast<size_t>(l)] != 0 &&
                  subroutineOf(lexemes[at].pcodeLine) != owner_[static_cast<size_t>(l)])
             source_[static_cast<size_t>(l)] = lexemes.lineOf(firstOn[static_cast<size_t>(l)]);
+        // A call whose last lexeme was stamped after it, on a later line of the same code (the
+        // restore line after the call, or a loop's closing code after the statement), is the
+        // call's own line: the learner stops there before the call runs, not after its return.
+        else if (code && code->lines[static_cast<size_t>(l)].patch && firstOn[static_cast<size_t>(l)] == 0 &&
+                 at >= 1 && at <= lexemes.count && lexemes[at].pcodeLine > l &&
+                 subroutineOf(lexemes[at].pcodeLine) == owner_[static_cast<size_t>(l)])
+            source_[static_cast<size_t>(l)] = lexemes.lineOf(at);
     }
 }
 

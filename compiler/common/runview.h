@@ -22,8 +22,12 @@ public:
     // lexeme whose PCode reference is at or after line * 1000), when that lexeme was reached
     // while this very line was being emitted, and the line lies in the code of the main program
     // or of a subroutine. Lines the compiler fills on its own (start-up code, entry code, the
-    // jump at an ELSE, a loop's set-up) belong to no source line.
-    void build(const LexemeStore& lexemes, const SymbolTables& symbols, int lastLine);
+    // jump at an ELSE, a loop's set-up) belong to no source line. With the PCode store, a line
+    // that calls a subroutine belongs to the call's source line even where the call's lexemes
+    // were stamped again on a later line (a call that is a loop's body: the statement's end is
+    // stamped after the loop's closing code), so a step or a breakpoint stops before the call.
+    void build(const LexemeStore& lexemes, const SymbolTables& symbols, int lastLine,
+               const machine::PCodeStore* code = nullptr);
     void clear();
 
     // 0 when the line belongs to no source line.

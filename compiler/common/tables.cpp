@@ -109,7 +109,7 @@ void UsageTable::add(std::string_view name, int level, uint8_t kind)
     item.kind = kind;
 }
 
-void UsageTable::reset()
+void UsageTable::reset(Language language)
 {
     count = 0;
     const auto& table = machine::nativeTable();
@@ -126,9 +126,15 @@ void UsageTable::reset()
     static constexpr struct {
         const char* name;
         int level;
-    } structures[] = {{"if", 1}, {"else", 1}, {"for", 1}, {"repeat", 2}, {"while", 2}, {"procedure", 2}, {"function", 3}};
-    for (const auto& s : structures)
-        add(s.name, s.level, UsageItem);
+    } structures[] = {{"if", 1}, {"else", 1}, {"for", 1}, {"repeat", 2}, {"while", 2}, {"procedure", 2}, {"function", 3}},
+      javaStructures[] = {{"if", 1}, {"else", 1}, {"for", 1}, {"while", 2}, {"do", 2}, {"switch", 2}, {"void", 2},
+                          {"return", 3}};
+    if (language == Language::Java)
+        for (const auto& s : javaStructures)
+            add(s.name, s.level, UsageItem);
+    else
+        for (const auto& s : structures)
+            add(s.name, s.level, UsageItem);
     items_[static_cast<size_t>(count - 1)].kind = UsageLastItem;
     add("Subroutine calls", 0, UsageHeading);
 }

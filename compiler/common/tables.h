@@ -7,6 +7,8 @@
 // structure states into the "Lexemes" table (Compilation::mergeLexemeCell, parseTrace,
 // parseNote). The driver resets the usage table and writes every table (analysis.h).
 
+#include "language.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -64,8 +66,8 @@ public:
     const Texpritem& operator[](int i) const { return items_[static_cast<size_t>(i)]; } // 0-based
 
     // The headings and items of the native groups, the command structures and the heading of the
-    // subroutine calls, all counts 0.
-    void reset();
+    // subroutine calls, all counts 0. Java names its command structures its own way.
+    void reset(Language language = Language::Pascal);
     // Counts a use ("color" counts as "colour"); an unknown name is a new item, a user subroutine.
     void recordUse(std::string_view name, int line);
     // Closes the last category (the subroutine calls) before the table is written.

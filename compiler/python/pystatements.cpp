@@ -543,7 +543,34 @@ void Parser::returnStatement()
             }
         } else if (pass == 2) {
             const int had = sym.subroutine(s).type;
-            const int t = checkExpression(had == Integer || had == String ? had : Null);
+            const int start = pos;
+            std::vector<uint8_t> types; // what the variables' types were before the check
+            if (had == Integer)
+                for (int v = 1; v <= sym.variableCount; ++v)
+                    types.push_back(sym.variable(v).type);
+            const int changes = typeChanges;
+            int t = checkExpression(had == Integer || had == String ? had : Null);
+            if (failed() && had == Integer) {
+                // A comparison of strings fails an expected Integer at its left operand, yet its
+                // value is an integer, and a return expects no type of its own: check it again
+                // without one (and without what the failed check inferred), keeping the first
+                // error unless that gives an integer.
+                const std::string message = c.errors.message;
+                const int lexeme = c.errors.lexeme, after = pos;
+                clearError();
+                for (int v = 1; v <= sym.variableCount && v <= static_cast<int>(types.size()); ++v)
+                    sym.variable(v).type = types[static_cast<size_t>(v - 1)];
+                typeChanges = changes;
+                pos = start;
+                const int u = checkExpression(Null);
+                if (!failed() && valueType(u) == Integer) {
+                    t = u;
+                } else {
+                    clearError();
+                    record(message, lexeme);
+                    pos = after;
+                }
+            }
             if (failed())
                 return;
             if (valueType(t) != Null)

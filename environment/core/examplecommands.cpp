@@ -5,8 +5,6 @@
 #include "languages.h"
 #include "workbench.h"
 
-#include <QDir>
-
 namespace skelmar::environment {
 
 std::string exampleText(Workbench& bench, int language, int k)
@@ -38,7 +36,7 @@ LibraryExport exportLibrary(Workbench& bench, const std::string& homeDir, const 
     const int savedLanguage = bench.settings.language;
     for (int language : {Pascal, Basic, Python}) {
         const std::string folder = tools::exampleFolder(homeDir, language);
-        if (!QDir().mkpath(QString::fromStdString(folder))) {
+        if (!makeDirectories(folder)) {
             report.messages.push_back(folder + " directory could not be created");
             continue;
         }
@@ -46,7 +44,7 @@ LibraryExport exportLibrary(Workbench& bench, const std::string& homeDir, const 
         bench.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
         for (int g = 1; g <= tools::ExampleGroupCount; ++g) {
             const std::string sub = joinPath(folder, tools::groupFolderName(g));
-            if (!QDir().mkpath(QString::fromStdString(sub)))
+            if (!makeDirectories(sub))
                 continue;
             char letter = 'A';
             for (int k = tools::exampleGroup(g).first; k <= tools::exampleGroup(g).last; ++k) {

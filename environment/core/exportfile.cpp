@@ -142,6 +142,7 @@ ExportText readExportBytes(std::string_view bytes)
                 out.language = l;
     if (!foundCode)
         return out;
+    out.hasCode = true;
 
     std::string line;
     int returns = 0, feeds = 0; // line ends seen since the last kept byte
@@ -173,7 +174,9 @@ ExportText readExportBytes(std::string_view bytes)
 bool readExportFile(const std::string& path, ExportText& out, std::string& error)
 {
     std::string bytes;
-    if (!readFileBytes(path, bytes, error))
+    // The text a source may hold, then the largest compiled PCode.
+    constexpr size_t limit = SourceReadLimit + 4 * (3 + size_t(machine::MaxPCodeLines) * (machine::MaxLineValues + 1));
+    if (!readFileBytes(path, bytes, error, limit))
         return false;
     out = readExportBytes(bytes);
     return true;

@@ -42,6 +42,7 @@ struct ExportText {
     bool hasName = false;
     std::string name;
     int language = 0; // from the <language> element; 0 when absent or unknown
+    bool hasCode = false; // the program text's start mark was found
     std::vector<std::string> lines;
 };
 // Reads the bytes one at a time: the name, the language, then the code lines, where CR, LF,

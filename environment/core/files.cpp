@@ -1,14 +1,18 @@
 #include "files.h"
 
 #include "exportfile.h"
+#include "fileio.h"
 #include "languages.h"
-#include "raster.h"
+#include "picture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <cctype>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace skelmar::environment {
 
@@ -16,14 +20,35 @@ namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-QString qpath(std::string_view path)
+// "/a/./b//c/../" as "/a/b": the names alone, without asking the file system.
+std::string cleanPath(std::string_view path)
 {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
-
-std::string failure(const std::string& path, const QFileDevice& file)
-{
-    return path + ": " + file.errorString().toStdString();
+    std::string p(path);
+    for (char& c : p)
+        if (c == '\\')
+            c = '/';
+    const bool absolute = !p.empty() && p[0] == '/';
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find('/', start);
+        if (end == std::string::npos)
+            end = p.size();
+        const std::string part = p.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i)
+        out += (i > 0 ? "/" : "") + parts[i];
+    return out.empty() ? "." : out;
 }
 
 } // namespace
@@ -42,21 +67,22 @@ std::string homeDirectory(std::string_view executableDir)
 
 bool homeWritable(const std::string& home)
 {
-    QFile probe(qpath(home + "test.test"));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const std::string probe = home + "test.test";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    const bool written = probe.write("Test\r\n") == 6 && probe.flush();
-    probe.close();
+    bool written = ::write(fd, "Test\r\n", 6) == 6;
+    written = ::close(fd) == 0 && written;
     // Several copies starting at once share the probe's name: one that finds it already gone
     // still wrote it, and that is all the test asks.
-    const bool removed = probe.remove() || !probe.exists();
+    const bool removed = ::unlink(probe.c_str()) == 0 || errno == ENOENT;
     return written && removed;
 }
 
 bool installedCopy(std::string_view executableDir)
 {
-    return !executableDir.empty() &&
-           QFileInfo::exists(qpath(joinPath(executableDir, "../share/skelmar/installed")));
+    struct stat st {};
+    return !executableDir.empty() && ::stat(joinPath(executableDir, "../share/skelmar/installed").c_str(), &st) == 0;
 }
 
 HomeChoice chooseHome(std::string_view executableDir, const std::string& userDataDir)
@@ -67,7 +93,7 @@ HomeChoice chooseHome(std::string_view executableDir, const std::string& userDat
     const bool installed = installedCopy(executableDir);
     if (!installed && homeWritable(home))
         return {home, true, false};
-    if (!userDataDir.empty() && QDir().mkpath(qpath(userDataDir))) {
+    if (!userDataDir.empty() && makeDirectories(userDataDir)) {
         const std::string data = homeDirectory(userDataDir);
         if (homeWritable(data))
             return {data, true, true};
@@ -79,10 +105,38 @@ HomeChoice chooseHome(std::string_view executableDir, const std::string& userDat
 
 std::string userDataDirectory()
 {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).toStdString();
+    // The XDG data folder, as desktop programs keep it: $XDG_DATA_HOME, else ~/.local/share.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        return joinPath(xdg, "Skelmar");
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h != nullptr && h[0] != '\0')
+        home = h;
+    else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
+        home = pw->pw_dir;
+    if (home.empty())
+        return {};
+    return joinPath(joinPath(home, ".local/share"), "Skelmar");
 }
 
 // ---- paths ------------------------------------------------------------------------------
+
+bool makeDirectories(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty())
+        return false;
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    std::string parent = path;
+    while (parent.size() > 1 && parent.back() == '/')
+        parent.pop_back();
+    const size_t slash = parent.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeDirectories(parent.substr(0, slash)))
+        return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
 
 std::string joinPath(std::string_view dir, std::string_view file)
 {
@@ -119,58 +173,44 @@ std::string withExtension(std::string_view name, std::string_view ext)
 
 bool sameDirectory(std::string_view a, std::string_view b)
 {
-    auto normal = [](std::string_view d) {
-        return d.empty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(qpath(d)));
-    };
+    auto normal = [](std::string_view d) { return d.empty() ? std::string() : cleanPath(d); };
     return normal(a) == normal(b);
 }
 
 // ---- whole files ------------------------------------------------------------------------
 
-bool readFileBytes(const std::string& path, std::string& bytes, std::string& error)
+bool readFileBytes(const std::string& path, std::string& bytes, std::string& error, size_t limit)
 {
-    QFile file(qpath(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = failure(path, file);
+    if (!fileio::readFile(path, bytes, error, limit)) {
+        error = path + ": " + error;
         return false;
     }
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = failure(path, file);
-        return false;
-    }
-    bytes.assign(all.constData(), static_cast<size_t>(all.size()));
     return true;
 }
 
 bool writeFileBytes(const std::string& path, std::string_view bytes, std::string& error)
 {
-    QSaveFile file(qpath(path));
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size || !file.commit()) {
-        error = failure(path, file);
-        file.cancelWriting();
+    if (!fileio::writeFile(path, bytes, error)) {
+        error = path + ": " + error;
         return false;
     }
     return true;
 }
 
-bool writePicture(const QImage& image, const std::string& path, std::string& error)
+bool writePicture(const machine::Bitmap& image, const std::string& path, std::string& error)
 {
-    const bool png = qpath(path).endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-    QSaveFile file(qpath(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = failure(path, file);
+    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool png = tail == ".png";
+    const std::string bytes = machine::encodePicture(image, png);
+    if (bytes.empty()) {
+        error = path + ": the picture could not be encoded";
         return false;
     }
-    if (!machine::rasterLibrary().encodePicture(image, &file, png)) {
-        file.cancelWriting();
-        error = path + ": " + (file.error() != QFileDevice::NoError ? file.errorString().toStdString()
-                                                                     : std::string("the picture could not be encoded"));
-        return false;
-    }
-    if (!file.commit()) {
-        error = failure(path, file);
+    std::string reason;
+    if (!fileio::writeFile(path, bytes, reason)) {
+        error = path + ": " + reason;
         return false;
     }
     return true;
@@ -254,9 +294,14 @@ bool writeSourceFile(const std::string& path, const std::vector<std::string>& li
 bool readSourceFile(const std::string& path, std::vector<std::string>& lines, std::string& error)
 {
     std::string bytes;
-    if (!readFileBytes(path, bytes, error))
+    if (!readFileBytes(path, bytes, error, SourceReadLimit))
         return false;
-    lines = splitLines(bytes);
+    // Editors that write UTF-8 may start the file with a byte-order mark; it is no character of
+    // the program.
+    std::string_view text(bytes);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    lines = splitLines(text);
     return true;
 }
 
@@ -267,6 +312,13 @@ bool readProgramFile(const std::string& path, LoadedProgram& out, std::string& e
         ExportText e;
         if (!readExportFile(path, e, error))
             return false;
+        // The reader opens a cut-short file as far as it goes, but a file without the program
+        // text's mark is no export file at all (an empty one, or something else renamed).
+        if (!e.hasCode) {
+            error = path + (e.hasName ? ": not an export file (the program text is missing)"
+                                      : ": not an export file (no export header or program text)");
+            return false;
+        }
         out.isExport = true;
         out.hasName = e.hasName;
         out.name = std::move(e.name);

@@ -3,11 +3,14 @@
 // files (every save goes through a temporary file renamed over the old one), program source
 // files, the dialogs' titles and filters, and opening a program file of any kind.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QImage;
+namespace skelmar::machine {
+class Bitmap;
+}
 
 namespace skelmar::environment {
 
@@ -31,7 +34,7 @@ struct HomeChoice {
 // the user's data directory.
 HomeChoice chooseHome(std::string_view executableDir, const std::string& userDataDir);
 bool installedCopy(std::string_view executableDir);
-// Where this user's application data lives (QStandardPaths::AppDataLocation).
+// Where this user's application data lives: $XDG_DATA_HOME/Skelmar, else ~/.local/share/Skelmar.
 std::string userDataDirectory();
 
 // ---- paths
@@ -46,18 +49,26 @@ std::string withExtension(std::string_view name, std::string_view ext);
 bool hasDirectory(std::string_view path);
 // Whether two directory names mean the same directory ("/a/b", "/a/b/" and "/a/./b/" do).
 bool sameDirectory(std::string_view a, std::string_view b);
+// Creates the folder and every missing folder above it; true when it is a folder afterwards.
+bool makeDirectories(const std::string& path);
 
 // ---- whole files (paths are the file system's own bytes)
 
-// False with "path: reason" in `error` when the file cannot be read completely.
-bool readFileBytes(const std::string& path, std::string& bytes, std::string& error);
+// The most a program source or an export file's text may hold; a longer file (or /dev/zero) is
+// refused once it has given that much.
+inline constexpr size_t SourceReadLimit = 16u * 1024u * 1024u;
+
+// False with "path: reason" in `error` when the file cannot be read completely or is longer
+// than `limit` bytes.
+bool readFileBytes(const std::string& path, std::string& bytes, std::string& error,
+                   size_t limit = SourceReadLimit);
 // Writes a temporary file and renames it over the old one only once everything is written, so a
 // failed write leaves the old file whole. False with "path: reason" in `error`.
 bool writeFileBytes(const std::string& path, std::string_view bytes, std::string& error);
 
 // A picture as a Windows bitmap, or as PNG when the name ends in ".png" (in any case); written
 // like every other file, so a failure leaves the old picture whole.
-bool writePicture(const QImage& image, const std::string& path, std::string& error);
+bool writePicture(const machine::Bitmap& image, const std::string& path, std::string& error);
 
 // ---- program text
 
@@ -73,7 +84,8 @@ void trimEmptyLines(std::vector<std::string>& lines);
 // A program source file: each line followed by CR LF (the last one too), one byte a character.
 std::string sourceFileBytes(const std::vector<std::string>& lines);
 bool writeSourceFile(const std::string& path, const std::vector<std::string>& lines, std::string& error);
-// The lines of a source file with any line ends, bytes as the 8-bit code page.
+// The lines of a source file with any line ends, bytes as the 8-bit code page; a UTF-8
+// byte-order mark at the start is skipped.
 bool readSourceFile(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
 // A program as opening a file gives it to a slot.

@@ -12,6 +12,9 @@
 #ifdef SKELMAR_HAVE_PYTHON
 #include "pycompile.h"
 #endif
+#ifdef SKELMAR_HAVE_JAVA
+#include "jcompile.h"
+#endif
 
 namespace skelmar::environment {
 
@@ -54,6 +57,10 @@ bool compileProgram(Workbench& bench, const std::string& text, int language, boo
     case Python:
         return python::compilePython(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors,
                                      bench.ui);
+#endif
+#ifdef SKELMAR_HAVE_JAVA
+    case Java:
+        return java::compileJava(text, bench.tables, bench.settings, bench.machine.pcode(), reportErrors, bench.ui);
 #endif
     default:
         return unavailable(bench, language, reportErrors);

@@ -1,10 +1,25 @@
 #include "keymap.h"
 
-#include <Qt>
-
 namespace skelmar::environment {
 
 namespace {
+
+// The toolkit's key codes (Qt::Key), fixed by its binary interface; the core names them itself
+// so that it needs no toolkit header.
+namespace Qt {
+enum Key : int {
+    Key_Space = 0x20, Key_Asterisk = 0x2a, Key_Plus = 0x2b, Key_Comma = 0x2c, Key_Minus = 0x2d,
+    Key_Period = 0x2e, Key_Slash = 0x2f, Key_0 = 0x30, Key_9 = 0x39, Key_A = 0x41, Key_Z = 0x5a,
+    Key_Escape = 0x01000000, Key_Tab = 0x01000001, Key_Backtab = 0x01000002, Key_Backspace = 0x01000003,
+    Key_Return = 0x01000004, Key_Enter = 0x01000005, Key_Insert = 0x01000006, Key_Delete = 0x01000007,
+    Key_Pause = 0x01000008, Key_Home = 0x01000010, Key_End = 0x01000011, Key_Left = 0x01000012,
+    Key_Up = 0x01000013, Key_Right = 0x01000014, Key_Down = 0x01000015, Key_PageUp = 0x01000016,
+    Key_PageDown = 0x01000017, Key_Shift = 0x01000020, Key_Control = 0x01000021, Key_Meta = 0x01000022,
+    Key_Alt = 0x01000023, Key_CapsLock = 0x01000024, Key_NumLock = 0x01000025, Key_ScrollLock = 0x01000026,
+    Key_F1 = 0x01000030, Key_F12 = 0x0100003b, Key_Super_L = 0x01000053, Key_Super_R = 0x01000054,
+    Key_Menu = 0x01000055, Key_AltGr = 0x01001103,
+};
+} // namespace Qt
 
 struct KeyRow {
     int qt;

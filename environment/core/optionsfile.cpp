@@ -3,8 +3,6 @@
 #include "files.h"
 #include "languages.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <vector>
@@ -222,16 +220,22 @@ std::string optionsText(const Settings& s)
     return text;
 }
 
-void readOptionsText(std::string_view text, Settings& s)
+int readOptionsText(std::string_view text, Settings& s)
 {
+    int recognised = 0;
     for (const std::string& raw : splitLines(text)) {
         const std::string line = normalised(raw);
         if (line.empty())
             continue;
         readLanguage(line, s);
-        for (const Matcher& m : matchers())
+        bool known = contains(line, "SKELMAR");
+        for (const Matcher& m : matchers()) {
             readSetting(line, m, s);
+            known = known || contains(line, m.key) || (!m.key2.empty() && contains(line, m.key2));
+        }
+        recognised += known ? 1 : 0;
     }
+    return recognised;
 }
 
 void applyPowerPolicy(Settings& s)
@@ -271,33 +275,22 @@ void applyPowerPolicy(Settings& s)
     s.directories = static_cast<int>(machine::DirectoryMode::Flexible);
 }
 
-bool readOptionsFile(const std::string& path, Settings& s, std::string& error)
+bool readOptionsFile(const std::string& path, Settings& s, std::string& error, int* recognised)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = path + ": " + file.errorString().toStdString();
+    // A hand-written options file is a few kilobytes; a megabyte is no options file.
+    std::string bytes;
+    if (!readFileBytes(path, bytes, error, 1u << 20))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = path + ": " + file.errorString().toStdString();
-        return false;
-    }
-    readOptionsText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), s);
+    const int found = readOptionsText(bytes, s);
+    if (recognised)
+        *recognised = found;
     applyPowerPolicy(s);
     return true;
 }
 
 bool writeOptionsFile(const std::string& path, const Settings& s, std::string& error)
 {
-    const std::string text = optionsText(s);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit()) {
-        error = path + ": " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return writeFileBytes(path, optionsText(s), error);
 }
 
 } // namespace skelmar::environment

@@ -121,7 +121,7 @@ void Stepper::runEnded()
 const compiler::SourceLines& Stepper::sourceLines()
 {
     if (!mapped_) {
-        lines_.build(tables_.currentLexemes(), tables_.symbols, machine_.pcode().last);
+        lines_.build(tables_.currentLexemes(), tables_.symbols, machine_.pcode().last, &machine_.pcode());
         mapped_ = true;
     }
     return lines_;
@@ -136,13 +136,18 @@ void Stepper::lineEnd(machine::Machine& m)
     if (m.state != machine::Running || m.halt || m.line >= m.pcode().last)
         return;
     const int next = m.line + 1;
-    const int current = lastNext_;
+    int current = lastNext_;
     const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
     lastNext_ = next;
     if (!primed_) {
-        // Installed in the middle of a run: the activations' lines are not known yet, so
-        // nothing begins before the next line change of this activation.
+        // Installed in the middle of a run (a pause while the program waited for input, say):
+        // the outer activations' lines are not known yet, but this one stands in the line that
+        // has just ended, so the next line to begin here is the next one the learner sees.
         std::fill(lineAt_.begin(), lineAt_.begin() + depth + 1, -1);
+        lineAt_[static_cast<size_t>(depth)] = sourceLines().nearestSource(m.line);
+        if (lineAt_[static_cast<size_t>(depth)] == 0)
+            lineAt_[static_cast<size_t>(depth)] = -1;
+        current = m.line;
         lastDepth_ = depth;
         primed_ = true;
     }

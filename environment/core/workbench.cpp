@@ -5,10 +5,64 @@
 #include "languages.h"
 #include "pcodefile.h"
 
-#include <QDateTime>
-#include <QLocale>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <langinfo.h>
+#include <locale.h>
 
 namespace skelmar::environment {
+
+namespace {
+
+// An environment text (UTF-8) as the 8-bit code page; characters beyond it become "?".
+std::string latin1FromUtf8(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            ok = ok && (n & 0xC0) == 0x80;
+            c = (c << 6) | (n & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += c <= 0xFF ? static_cast<char>(c) : '?';
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+// The current date or time in the user's locale's own format (LC_TIME, else the C one).
+std::string localNow(nl_item format)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    ::localtime_r(&t, &tm);
+    locale_t loc = ::newlocale(LC_TIME_MASK, "", nullptr);
+    if (loc == nullptr)
+        loc = ::newlocale(LC_TIME_MASK, "C", nullptr);
+    char buffer[128] = {};
+    if (loc != nullptr) {
+        ::strftime_l(buffer, sizeof buffer, ::nl_langinfo_l(format, loc), &tm, loc);
+        ::freelocale(loc);
+    }
+    return latin1FromUtf8(buffer);
+}
+
+} // namespace
 
 Workbench::Workbench(machine::Host& h) : host(h), machine(h, settings), frontEnd(compileProgram)
 {
@@ -191,13 +245,12 @@ ExportDetails Workbench::exportDetails(int s) const
     ExportDetails d;
     const Tprog& p = progs[static_cast<size_t>(s)];
     d.name = p.name.empty() || p.name == "(new program)" ? tables.errors.programName : p.name;
-    QString author = qEnvironmentVariable("USERNAME");
-    if (author.isEmpty())
-        author = qEnvironmentVariable("USER"); // what USERNAME is called outside Windows
-    d.author = author.toLatin1().toStdString();
-    const QDateTime now = QDateTime::currentDateTime();
-    d.date = QLocale::system().toString(now.date(), QLocale::ShortFormat).toLatin1().toStdString();
-    d.time = QLocale::system().toString(now.time(), QLocale::ShortFormat).toLatin1().toStdString();
+    const char* author = std::getenv("USERNAME");
+    if (author == nullptr || author[0] == '\0')
+        author = std::getenv("USER"); // what USERNAME is called outside Windows
+    d.author = latin1FromUtf8(author ? author : "");
+    d.date = localNow(D_FMT);
+    d.time = localNow(T_FMT);
     d.language = memo.language;
     return d;
 }

@@ -81,6 +81,7 @@ public:
     CompileMemo memo;
     std::string homeDir;
     bool homeIsWritable = false;
+    std::string optionsFile; // the learner's Default.sko when not the home directory's (settingspaths.h)
     WorkbenchUi* ui = nullptr;
 
     // The compile entry: compiles `text` in `language` into the PCode store and the tables and

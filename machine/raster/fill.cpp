@@ -1,8 +1,7 @@
 // Span flood fill: each step fills one horizontal run and queues the runs touching it above and
 // below, on a heap-allocated list, so any area the bitmap can hold is filled without recursion.
 //
-// Filled pixels are written with alpha 0 while the fill runs. RGB32 pixels are otherwise always
-// opaque, so a cleared alpha marks "already filled": border mode could not tell a filled pixel
+// Filled pixels are written with alpha 0 while the fill runs. Pixels are otherwise always opaque, so a cleared alpha marks "already filled": border mode could not tell a filled pixel
 // from one that had the fill colour before, and would revisit it forever. The alpha is restored
 // over the rows and columns the fill touched.
 
@@ -19,13 +18,13 @@ constexpr uint32_t Opaque = 0xFF000000u;
 constexpr uint32_t RgbMask = 0x00FFFFFFu;
 
 template <class Inside>
-void fillSpans(QImage& image, std::vector<std::pair<int, int>>& seeds, int x0, int y0, uint32_t mark,
+void fillSpans(Bitmap& image, std::vector<std::pair<int, int>>& seeds, int x0, int y0, uint32_t mark,
                Inside inside)
 {
     const int w = image.width();
     const int h = image.height();
-    uint32_t* const bits = reinterpret_cast<uint32_t*>(image.bits());
-    const ptrdiff_t stride = image.bytesPerLine() / 4;
+    uint32_t* const bits = image.bits();
+    const ptrdiff_t stride = w;
     int minX = x0, maxX = x0, minY = y0, maxY = y0;
 
     seeds.clear();
@@ -33,7 +32,7 @@ void fillSpans(QImage& image, std::vector<std::pair<int, int>>& seeds, int x0, i
     while (!seeds.empty()) {
         const auto [x, y] = seeds.back();
         seeds.pop_back();
-        uint32_t* row = bits + y * stride;
+        uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
         if (!inside(row[x]))
             continue; // filled meanwhile through another run
         int l = x;
@@ -50,7 +49,7 @@ void fillSpans(QImage& image, std::vector<std::pair<int, int>>& seeds, int x0, i
         for (int ny : {y - 1, y + 1}) {
             if (ny < 0 || ny >= h)
                 continue;
-            const uint32_t* next = bits + ny * stride;
+            const uint32_t* next = bits + static_cast<ptrdiff_t>(ny) * stride;
             for (int i = l; i <= r; ++i) {
                 if (!inside(next[i]))
                     continue;
@@ -61,7 +60,7 @@ void fillSpans(QImage& image, std::vector<std::pair<int, int>>& seeds, int x0, i
         }
     }
     for (int y = minY; y <= maxY; ++y) {
-        uint32_t* row = bits + y * stride;
+        uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
         for (int x = minX; x <= maxX; ++x)
             row[x] |= Opaque;
     }
@@ -69,13 +68,13 @@ void fillSpans(QImage& image, std::vector<std::pair<int, int>>& seeds, int x0, i
 
 } // namespace
 
-bool floodFill(QImage& image, std::vector<std::pair<int, int>>& seeds, int x, int y, QRgb fill,
-               FillMode mode, QRgb border)
+bool floodFill(Bitmap& image, std::vector<std::pair<int, int>>& seeds, int x, int y, uint32_t fill, FillMode mode,
+               uint32_t border)
 {
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+    if (image.isNull() || !image.contains(x, y))
         return false;
     const uint32_t mark = fill & RgbMask;
-    const uint32_t start = reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x] | Opaque;
+    const uint32_t start = image.pixel(x, y) | Opaque;
     if (mode == FillMode::Surface) {
         if ((start & RgbMask) == mark)
             return false;

@@ -8,7 +8,6 @@
 
 #include "canvas.h"
 
-#include <QImage>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@ public:
     // Every PCode line, one per entry.
     std::vector<std::string> lines() const { return lines(1, pcode().last); }
 
-    QRgb pixel(int x, int y) const { return machine::canvasImage(bench.machine.m).pixel(x, y) & 0xFFFFFF; }
+    uint32_t pixel(int x, int y) const { return machine::canvasImage(bench.machine.m).pixel(x, y) & 0xFFFFFF; }
 
     std::vector<std::string> rows(const std::string& name) const
     {

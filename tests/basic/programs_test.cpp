@@ -4,7 +4,6 @@
 #include "basic_fixture.h"
 #include "program_cases.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,7 +1,6 @@
 #include "pcode_asm.h"
 #include "pcodefile.h"
 
-#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -9,7 +8,29 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
 namespace {
+
+// A PNG file read back; no pixels when it cannot be read.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    explicit Picture(const QString& path)
+    {
+        int channels = 0;
+        unsigned char* p = stbi_load(path.toLocal8Bit().constData(), &width, &height, &channels, 3);
+        if (!p)
+            return;
+        for (int i = 0; i < width * height; ++i)
+            rgb.push_back(uint32_t(p[3 * i]) << 16 | uint32_t(p[3 * i + 1]) << 8 | p[3 * i + 2]);
+        stbi_image_free(p);
+    }
+    bool isNull() const { return rgb.empty(); }
+    uint32_t pixel(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
 
 using skelmar::test::crlf;
 using skelmar::test::skelmarc;
@@ -185,9 +206,9 @@ TEST_F(Cli, PascalSourcesCompileAndRun)
     const auto r = skelmarc({"run", p, "--canvas", png});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "1\n4\n9\n");
-    QImage image(png);
+    const Picture image(png);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(1000, 1000));
+    EXPECT_EQ(std::pair(image.width, image.height), std::pair(1000, 1000));
     EXPECT_EQ(image.pixel(500, 450) & 0xFFFFFF, 0u) << "the line forward from home is black";
 
     // The compiled file runs the same.
@@ -196,10 +217,10 @@ TEST_F(Cli, PascalSourcesCompileAndRun)
     EXPECT_EQ(skelmarc({"run", skc}).out, "1\n4\n9\n");
 }
 
-// A program that never touches the canvas must start without Qt Gui and the libraries it pulls
-// in: loading them costs more than a short program's whole run. The dynamic loader says what
-// it loads when LD_DEBUG asks it to.
-TEST_F(Cli, TheGraphicsLibrariesLoadOnlyWhenAProgramDraws)
+// The canvas is the machine's own bitmap: no program, drawing or not, loads Qt Gui and the
+// libraries it pulls in (loading them costs more than a short program's whole run). The dynamic
+// loader says what it loads when LD_DEBUG asks it to.
+TEST_F(Cli, NoProgramLoadsTheGraphicsLibraries)
 {
     auto loads = [](const QString& program) {
         QProcess p;
@@ -210,13 +231,13 @@ TEST_F(Cli, TheGraphicsLibrariesLoadOnlyWhenAProgramDraws)
         p.waitForFinished(60000);
         EXPECT_EQ(p.exitCode(), 0);
         const QByteArray log = p.readAllStandardError();
-        return std::pair{log.contains("libskelmar_canvas.so"), log.contains("libQt6Gui.so")};
+        return std::pair{log.contains("libQt6Gui.so"), log.contains("libfreetype.so")};
     };
     const QString text = file("t.skp", crlf("program t;\nbegin\n  writeln('no drawing')\nend.\n"));
     EXPECT_EQ(loads(text), std::pair(false, false));
     for (const char* statement : {"forward(10)", "writeln(str(pixcol(5, 5)))", "print('A', 0, 12)"}) {
         const QString draws = file("d.skp", crlf(std::string("program d;\nbegin\n  ") + statement + "\nend.\n"));
-        EXPECT_EQ(loads(draws), std::pair(true, true)) << statement;
+        EXPECT_EQ(loads(draws), std::pair(false, false)) << statement;
     }
 }
 
@@ -228,7 +249,7 @@ TEST_F(Cli, BasicSourcesCompileRunTableAndExport)
     auto r = skelmarc({"run", p, "--canvas", png});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "1\n4\n9\n");
-    QImage image(png);
+    const Picture image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.pixel(500, 450) & 0xFFFFFF, 0u);
 
@@ -341,7 +362,7 @@ TEST_F(Cli, ExportWritesTheUploadFileThatRunsAgain)
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("bad.skx")));
     EXPECT_EQ(skelmarc({"export", p}).status, 64);
-    EXPECT_EQ(skelmarc({"export", p, "-o", dir.filePath("no/such/dir/x.skx")}).status, 66);
+    EXPECT_EQ(skelmarc({"export", p, "-o", dir.filePath("no/such/dir/x.skx")}).status, 74); // a write that failed
 }
 
 TEST_F(Cli, OptionsFileIsReadAsTheWindowReadsItBeforeTheSets)
@@ -383,12 +404,33 @@ TEST_F(Cli, PrintingOnTheCanvasLoadsFontsWhenNeeded)
     const QString p = file("hi.skp", crlf("program hi;\nbegin\n  print('Hello', 0, 40)\nend.\n"));
     const QString png = dir.filePath("hi.png");
     ASSERT_EQ(skelmarc({"run", p, "--canvas", png}).status, 0);
-    QImage image(png);
+    const Picture image(png);
     int dark = 0;
     for (int y = 500; y < 560; ++y)
         for (int x = 500; x < 650; ++x)
             dark += (image.pixel(x, y) & 0xFFFFFF) == 0;
     EXPECT_GT(dark, 50) << "the text is drawn right of and below the turtle";
+}
+
+// The canvas fonts are files of the installation: without them a print cannot be drawn, and the
+// tool says which file is missing and ends with the status of an incomplete installation, after
+// writing what the program wrote before.
+TEST_F(Cli, AMissingFontFileIsAnIncompleteInstallation)
+{
+    const QString p = file("f.skp", crlf("program f;\nbegin\n  writeln('before');\n  print('Hello', 5, 20);\n"
+                                         "  writeln('after')\nend.\n"));
+    QTemporaryDir empty;
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SKELMAR_FONT_DIR", empty.path());
+    run.setProcessEnvironment(env);
+    run.start(SKELMARC, {"run", p});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 70);
+    EXPECT_EQ(run.readAllStandardOutput().toStdString(), "before\n");
+    const std::string err = run.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("LiberationMono-Regular.ttf"), std::string::npos) << err;
+    EXPECT_NE(err.find("incomplete installation"), std::string::npos) << err;
 }
 
 } // namespace

@@ -68,9 +68,9 @@ TEST_F(CliRuns, TraceFollowsThePCodeDisplayMode)
          "34|5.1|LDVG|10|Pd U|11|00/0|03||\n35|5.3|LDIN|07|Pd U|11|00/0|07|03|\n36|5.5|MULT||Pd U|11|00/0|15||\n"
          "37|5.6|LDIN|01|Pd U|11|00/0|01|15|\n38|5.8|SUBT||Pd U|11|00/0|14||\n39|5.9|STVG|11|Pd U|11|00/0|||\n"
          "40|6.1|HALT||Pd U|11|00/0|||\n"},
-        // The watch address and the watched cell are values too.
+        // The watch address and the watched cell are values too (the address shows on the first line).
         {{"PCodeHex=true", "TraceDisplay=Watch"},
-         "34|5.1|LDVG|10|Pd U|11|00/0|03||=>[00]\n35|5.3|LDIN|07|Pd U|11|00/0|07|03|0A\n"
+         "34|5.1|LDVG|10|Pd U|11|00/0|03||0A\n35|5.3|LDIN|07|Pd U|11|00/0|07|03|0A\n"
          "36|5.5|MULT||Pd U|11|00/0|15||0A\n37|5.6|LDIN|01|Pd U|11|00/0|01|15|0A\n"
          "38|5.8|SUBT||Pd U|11|00/0|14||0A\n39|5.9|STVG|11|Pd U|11|00/0|||0A\n40|6.1|HALT||Pd U|11|00/0|||0A\n"},
     };
@@ -82,7 +82,10 @@ TEST_F(CliRuns, TraceFollowsThePCodeDisplayMode)
             args << "--set" << s;
         const auto r = skelmarc(args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(read(trace), c.trace) << c.sets.join(' ').toStdString();
+        // --trace traces from the start; the lines after trace(true) end the file.
+        const std::string got = read(trace);
+        ASSERT_GE(got.size(), c.trace.size());
+        EXPECT_EQ(got.substr(got.size() - c.trace.size()), c.trace) << c.sets.join(' ').toStdString();
     }
 }
 
@@ -247,11 +250,14 @@ TEST_F(CliRuns, BarInsideATextKeepsEveryTraceAndListingField)
         for (const char* listing : {"PCodeAD", "PCodeAH", "PCodeND", "PCodeNH"}) {
             const auto t = skelmarc({"table", listing, p});
             EXPECT_EQ(t.status, 0) << t.err;
-            for (const std::string& row : split(t.out, '\n'))
-                if (!row.empty())
+            for (const std::string& row : split(t.out, '\n')) {
+                if (!row.empty()) {
                     EXPECT_LE(split(row, '|').size(), 11u) << listing << ": " << row;
-            if (std::string(listing) == "PCodeAD" && !c.listedAD.empty())
+                }
+            }
+            if (std::string(listing) == "PCodeAD" && !c.listedAD.empty()) {
                 EXPECT_NE(t.out.find("\n3|" + c.listedAD + "|TEXT|NEWL\n"), std::string::npos) << t.out;
+            }
         }
         // The Lexemes grid splits its rows the same way: the string lexeme keeps its columns.
         std::string shown;

@@ -64,7 +64,8 @@ TEST(ExampleCommand, WrongUsage)
         {{"basic", "29"}, "skelmarc: Example \"Solar system (using ARRAY)\" is not yet available in BASIC\n"},
         {{"pascal", "41"}, "skelmarc: the example number must be 1 to 40\n"},
         {{"pascal", "x"}, "skelmarc: the example number must be 1 to 40\n"},
-        {{"java", "1"}, "skelmarc: example takes pascal, basic or python\n"},
+        {{"java", "1"}, "skelmarc: Example \"Simple drawing with pauses\" is not yet available in Java\n"},
+        {{"cobol", "1"}, "skelmarc: example takes pascal, basic, python or java\n"},
         {{"pascal"}, "skelmarc: example takes a language and a number, or a language and --list\n"},
     };
     for (const auto& c : cases) {

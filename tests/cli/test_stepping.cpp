@@ -134,6 +134,47 @@ TEST(Stepping, BasicAndPythonPauseInTheirFunctions)
               (std::vector<std::string>{"line 11: " + python + ", r=6"}));
 }
 
+// A call that is a loop's whole body begins its own line before the call runs, in each loop
+// form and language: the step reaches the call's line before the body, and a breakpoint there
+// sees the value from before the call.
+TEST(Stepping, ACallAsALoopBodyPausesAtItsLineBeforeTheCall)
+{
+    struct Case {
+        const char* file;
+        std::vector<int> step;
+        const char* breakLine;
+        std::vector<std::string> atBreak; // how each pause's line ends
+    };
+    const Case cases[] = {
+        // FOR i := 1 TO 3 DO bump; (line 10; bump's body on line 5)
+        {"loopbody.skp", {8, 9, 10, 5, 6, 9, 10, 5, 6, 9, 10, 5, 6, 9, 11, 12}, "10",
+         {"i=1, s=0", "i=2, s=10", "i=3, s=20"}},
+        // WHILE ... DO add(10); then REPEAT add(5) UNTIL: a procedure with a local and a parameter
+        {"whilebody.skp", {10, 11, 12, 6, 7, 8, 11, 12, 6, 7, 8, 11, 12, 6, 7, 8, 11, 14, 6, 7, 8, 15, 14, 6, 7, 8, 15, 16, 17},
+         "12", {"s=0", "s=10", "s=20"}},
+        {"loopbody.skb", {2, 3, 4, 13, 5, 3, 4, 13, 5, 3, 4, 13, 5, 3, 6, 7, 13, 8, 6, 7, 13, 8, 6, 9, 10}, "7",
+         {"s%=30, i%=4", "s%=40, i%=4"}},
+        {"loopbody.sky", {11, 12, 13, 8, 12, 13, 8, 12, 13, 8, 12, 14, 15, 4, 5, 14, 15, 4, 5, 14, 15, 4, 5, 14, 16}, "15",
+         {"s=0, i=3", "s=10, i=3", "s=20, i=3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto step = skelmarc({"run", data(c.file), "--step"});
+        ASSERT_EQ(step.status, 0) << step.err;
+        EXPECT_EQ(pauses(step.err), c.step);
+        const auto at = skelmarc({"run", data(c.file), "--break", c.breakLine});
+        ASSERT_EQ(at.status, 0) << at.err;
+        const std::vector<std::string> got = lines(at.err);
+        ASSERT_EQ(got.size(), c.atBreak.size()) << at.err;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const std::string& l = got[i];
+            const std::string& tail = c.atBreak[i];
+            EXPECT_EQ(l.rfind(std::string("line ") + c.breakLine + ": ", 0), 0u) << l;
+            EXPECT_TRUE(l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0) << l;
+        }
+    }
+}
+
 TEST(Stepping, ValuesOfArraysBooleansCharactersStringsAndReferences)
 {
     const auto r = skelmarc({"run", data("values.skp"), "--break", "11"});

@@ -11,7 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
+#include "raster.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#include <stb/stb_image.h>
 #include <QTemporaryDir>
 
 #include <random>
@@ -259,7 +264,7 @@ TEST(Files, ReadAndWriteFailuresAreReportedWithTheFile)
     EXPECT_EQ(slurp(t.path("plain")), "old");
 
     error.clear();
-    EXPECT_FALSE(environment::writePicture(QImage(), t.path("c.bmp"), error)) << "an empty picture";
+    EXPECT_FALSE(environment::writePicture(machine::Bitmap(), t.path("c.bmp"), error)) << "an empty picture";
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(t.path("c.bmp"))));
     EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files), QStringList{"plain"}) << "no temporary file is left behind";
@@ -268,18 +273,26 @@ TEST(Files, ReadAndWriteFailuresAreReportedWithTheFile)
 TEST(Files, PicturesAsBitmapOrPng)
 {
     TempDir t;
-    QImage image(7, 5, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    machine::Bitmap image(7, 5);
     image.setPixel(3, 2, 0xFF0000);
+    image.setPixel(6, 4, 0x123456);
     for (const char* name : {"c.bmp", "c.PNG", "c.other"}) {
         std::string error;
         ASSERT_TRUE(environment::writePicture(image, t.path(name), error)) << error;
         const std::string bytes = slurp(t.path(name));
         const bool png = std::string(name) == "c.PNG";
         EXPECT_EQ(bytes.substr(0, png ? 4 : 2), png ? "\x89PNG" : "BM") << name;
-        const QImage back(QString::fromStdString(t.path(name)), png ? "PNG" : "BMP");
-        EXPECT_EQ(back.size(), image.size()) << name;
-        EXPECT_EQ(back.pixel(3, 2) & 0xFFFFFF, 0xFF0000u) << name;
+        int w = 0, h = 0, channels = 0;
+        unsigned char* back = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                    static_cast<int>(bytes.size()), &w, &h, &channels, 3);
+        ASSERT_NE(back, nullptr) << name;
+        EXPECT_EQ(std::pair(w, h), std::pair(7, 5)) << name;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const unsigned char* p = back + 3 * (y * 7 + x);
+                EXPECT_EQ(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], image.pixel(x, y) & 0xFFFFFF) << name;
+            }
+        stbi_image_free(back);
     }
 }
 

@@ -10,7 +10,6 @@
 #include "pcode_asm.h"
 #include "workbench.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -250,21 +249,16 @@ TEST(Files, LinesAndTrimming)
     EXPECT_EQ(lines, (std::vector<std::string>{"  ", "x"}));
 }
 
-TEST(FrontEnds, DialectsWithoutAFrontEndRecordAPlainError)
+TEST(FrontEnds, JavaProgramCompilesAndRuns)
 {
-    for (int language : {environment::Java}) {
-        test::RecordingHost host;
-        Workbench bench(host);
-        RecordingUi ui;
-        bench.ui = &ui;
-        bench.settings.language = language;
-        EXPECT_FALSE(bench.compile("anything", false, true, true));
-        EXPECT_TRUE(bench.tables.errors.failed());
-        EXPECT_EQ(bench.tables.errors.message, environment::unavailableMessage(language));
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_NE(ui.messages[0].find(environment::languageRow(language).dialect), std::string::npos);
-        EXPECT_NE(ui.messages[0].find("not available yet"), std::string::npos);
-    }
+    test::RecordingHost host;
+    Workbench bench(host);
+    RecordingUi ui;
+    bench.ui = &ui;
+    bench.settings.language = environment::Java;
+    EXPECT_TRUE(bench.compile("class T { void main() { writeln(\"hi \" + (6 * 7)); } }", false, true, true))
+        << bench.tables.errors.message;
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(FrontEnds, PascalProgramCompilesAndRuns)

@@ -5,14 +5,13 @@
 
 #include "canvas.h"
 #include "examplecommands.h"
+#include "files.h"
 #include "formatter.h"
 #include "frontends.h"
 #include "languages.h"
 #include "workbench.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,15 +47,6 @@ public:
     void canvasImageSize(int& w, int& h) override { w = h = 1000; }
     void outputAppend(const std::string& t) override { output += t; }
     void outputNewLine() override { output += '\n'; }
-    void prepareFonts() override
-    {
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 1;
-        static char name[] = "test_examples";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
     void processEvents() override
     {
         typeInput();
@@ -147,9 +137,9 @@ bool frontEndReady(int language)
 // Examples whose lesson is text, not a picture.
 bool drawsOnCanvas(int k) { return k != 36; }
 
-int distinctColours(const QImage& image)
+int distinctColours(const machine::Bitmap& image)
 {
-    std::set<QRgb> seen;
+    std::set<uint32_t> seen;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             seen.insert(image.pixel(x, y));
@@ -238,7 +228,10 @@ TEST_P(EveryExample, CompilesTeachesRunsAndDraws)
         EXPECT_NE(bench.machine.stopReason, machine::Machine::Stop::Overflow);
         EXPECT_FALSE(host.stopped) << "waited for input the script does not give";
         if (const char* dir = getenv("EXAMPLE_CANVAS")) // to look at what the script made them draw
-            machine::canvasImage(bench.machine).save(QString::fromLatin1(dir) + QStringLiteral("/%1.png").arg(k));
+        {
+            std::string error;
+            writePicture(machine::canvasImage(bench.machine), std::string(dir) + "/" + std::to_string(k) + ".png", error);
+        }
         if (drawsOnCanvas(k)) {
             EXPECT_GT(distinctColours(machine::canvasImage(bench.machine)), 1) << "the canvas is blank";
         }
@@ -364,8 +357,9 @@ TEST(CompactFormat, DecodedExamplesLayOutAsTheirSources)
             const std::string source = exampleSource(language, k);
             const std::string decoded = decodeExample(language, compileText(language, source).encoded);
             EXPECT_EQ(layOut(decoded, stripped), layOut(source, stripped)) << exampleResource(language, k);
-            if (language == Pascal) // nothing of a Pascal example's text is lost but its comments
+            if (language == Pascal) { // nothing of a Pascal example's text is lost but its comments
                 EXPECT_EQ(layOut(decoded, tools::FormatOptions::builtInLayout()), layOut(source, stripped));
+            }
             ++compared;
         }
     }

@@ -247,8 +247,9 @@ TEST_F(Accessibility, EveryMenuOfTheBarHasAMnemonicAndTheRunControlsHaveKeys)
 {
     for (QMenuBar* bar : {w.menuBar(), w.canvasForm()->menuBar()}) {
         for (QAction* a : bar->actions()) {
-            if (a->isVisible() && (a->menu() || a->isEnabled()))
+            if (a->isVisible() && (a->menu() || a->isEnabled())) {
                 EXPECT_TRUE(a->text().contains(QLatin1Char('&'))) << a->text().toStdString();
+            }
         }
     }
     for (const char* name : {"run", "halt", "pause", "stepLine", "stepOver", "runToCursor"}) {

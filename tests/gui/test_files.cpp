@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <deque>
@@ -139,7 +140,9 @@ TEST_F(FileWindow, SaveAsThenSaveThenOpenKeepTheProgram)
     ASSERT_TRUE(w.saveProgram()) << "without a file name, Save asks as Save As does";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Save Skelmar Pascal file");
-    EXPECT_EQ(shown[0].start, QDir(dir.path()).absolutePath()) << "starting at home, with no name";
+    // The home directory keeps the options; the learner's own files start in their documents.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(shown[0].start, QFileInfo(documents).isDir() ? documents : QDir::homePath()) << "with no name";
     QByteArray expected = pascal.toLatin1().replace("\n", "\r\n") + "\r\n";
     EXPECT_EQ(contents(path("first.skp")), expected) << "the default extension is added";
     EXPECT_EQ(w.programLabel()->text(), "first.skp");

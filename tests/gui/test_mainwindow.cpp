@@ -399,15 +399,14 @@ TEST_F(Window, OverflowStopIsAMessageBox)
     EXPECT_EQ(m().stopReason, machine::Machine::Stop::Overflow);
 }
 
-TEST_F(Window, DialectWithoutFrontEndSaysSoAndRunsNothing)
+TEST_F(Window, JavaSkeletonCompilesAndRuns)
 {
     w.chooseLanguage(environment::Java);
     EXPECT_EQ(w.languageLabel()->text(), "JAVA");
-    setText(1, "class x");
+    setText(1, QString::fromStdString(environment::skeletonText(environment::Java)));
     click(w.runButtonWidget());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.contains("Skelmar Java is not available yet")) << shown[0].text.toStdString();
-    EXPECT_EQ(m().cycles, 0u);
+    EXPECT_TRUE(shown.empty()) << shown[0].text.toStdString();
+    EXPECT_GT(m().cycles, 0u);
     EXPECT_EQ(m().state, machine::Idle);
 }
 

@@ -90,8 +90,8 @@ TEST_F(ToolsWindow, EditorsHighlightTheCurrentLanguage)
     EXPECT_EQ(colourAt(3, 0), Keyword);
     EXPECT_EQ(colourAt(3, 5), Comment);
     EXPECT_EQ(colourAt(1, 0), Qt::black);
-    w.setLanguage(environment::Java); // Java keeps the highlighter it had
-    EXPECT_EQ(ed()->highlighter()->language(), environment::Basic);
+    w.setLanguage(environment::Java);
+    EXPECT_EQ(ed()->highlighter()->language(), environment::Java);
     w.setLanguage(environment::Python);
     EXPECT_EQ(colourAt(2, 23), Literal);
 }

@@ -8,10 +8,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/skelmarc share/man/man1/skelmarc.1 share/man/man1/skelmar.1 share/skelmar/installed; do
+for f in bin/skelmarc share/man/man1/skelmarc.1.gz share/man/man1/skelmar.1.gz share/skelmar/installed \
+         share/doc/skelmar/copyright share/doc/skelmar/changelog.gz share/skelmar/doc/learners-guide.html \
+         share/skelmar/doc/teachers-guide.html share/bash-completion/completions/skelmarc \
+         share/skelmar/fonts/LiberationSans-Regular.ttf share/skelmar/fonts/LICENSE-Liberation; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
-grep -q "Skelmar $version" "$prefix/share/man/man1/skelmarc.1" || fail "man page without the version"
+zcat "$prefix/share/man/man1/skelmarc.1.gz" | grep -q "Skelmar $version" || fail "man page without the version"
+zcat "$prefix/share/doc/skelmar/changelog.gz" | head -n 1 | grep -q "^skelmar ($version)" ||
+  fail "the changelog's first entry is not this version"
 
 [ "$("$prefix/bin/skelmarc" --version)" = "skelmarc $version" ] || fail "skelmarc --version"
 
@@ -20,8 +25,8 @@ trap 'rm -rf "$work"' EXIT
 printf 'PROGRAM hello;\r\nBEGIN\r\n  writeln(\047hello\047)\r\nEND.\r\n' >"$work/hello.skp"
 out=$("$prefix/bin/skelmarc" run "$work/hello.skp")
 [ "$out" = "hello" ] || fail "installed skelmarc printed '$out'"
-# Drawing loads the canvas library from the installed library folder.
-printf 'PROGRAM line;\r\nBEGIN\r\n  forward(100)\r\nEND.\r\n' >"$work/line.skp"
+# Drawing, and text on the canvas in the installed fonts.
+printf 'PROGRAM line;\r\nBEGIN\r\n  forward(100);\r\n  print(\047Hi\047, 14, 20)\r\nEND.\r\n' >"$work/line.skp"
 "$prefix/bin/skelmarc" run "$work/line.skp" --canvas "$work/line.png" || fail "installed skelmarc cannot draw"
 [ -s "$work/line.png" ] || fail "installed skelmarc wrote no picture"
 

@@ -1,17 +1,23 @@
 #include "canvas.h"
 #include "pcode_asm.h"
 
-#include <QImage>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <set>
 
+using skelmar::machine::Bitmap;
 using skelmar::machine::canvasImage;
 using skelmar::machine::Machine;
+using skelmar::machine::Point;
 namespace op = skelmar::machine::op;
 
+namespace skelmar::machine {
+void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+} // namespace skelmar::machine
+
 namespace {
+
+std::pair<int, int> sizeOf(const Bitmap& b) { return {b.width(), b.height()}; }
 
 struct CanvasHost : skelmar::test::RecordingHost {
     std::vector<std::array<int, 10>> labels;
@@ -47,11 +53,11 @@ struct Canvas {
     // The latest run-time error (runs in one fixture accumulate them).
     std::string error() const { return host.errors.empty() ? "" : host.errors.back().second; }
     int32_t rgb(int x, int y) { return static_cast<int32_t>(canvasImage(m).pixel(x, y) & 0xFFFFFF); }
-    QPoint newest() const { return m.canvas.points[static_cast<size_t>(m.canvas.newest)]; }
+    Point newest() const { return m.canvas.points[static_cast<size_t>(m.canvas.newest)]; }
     // '#' for every pixel that is not white.
     std::string picture()
     {
-        const QImage& image = canvasImage(m);
+        const Bitmap& image = canvasImage(m);
         std::string s;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
@@ -62,7 +68,7 @@ struct Canvas {
     }
     std::set<std::pair<int, int>> painted()
     {
-        const QImage& image = canvasImage(m);
+        const Bitmap& image = canvasImage(m);
         std::set<std::pair<int, int>> s;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -99,7 +105,7 @@ TEST_P(Mapping, RoundsHalfToEvenAfterWrappedProduct)
     t.settings.startCanv = c.startCanv;
     t.run(std::string(Block) + c.setup + " LDIN " + std::to_string(c.x) + " LDIN " + std::to_string(c.y) + " TOXY");
     ASSERT_EQ(t.error(), "");
-    EXPECT_EQ(t.newest(), QPoint(c.px, c.py));
+    EXPECT_EQ(t.newest(), (Point{c.px, c.py}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, Mapping, ::testing::Values(
@@ -124,9 +130,9 @@ TEST(Canvas, StartSizesSetCanvasResolutionHomeAndLabels)
         const auto& c = t.m.canvas;
         EXPECT_EQ(c.cx, s.origin);
         EXPECT_EQ(c.cw, s.size);
-        EXPECT_EQ(canvasImage(t.m).size(), QSize(s.size, s.size));
-        EXPECT_EQ(QPoint(c.hx, c.hy), QPoint(s.home, s.home));
-        EXPECT_EQ(QSize(c.iw, c.ih), QSize(640, 480));
+        EXPECT_EQ(sizeOf(canvasImage(t.m)), (std::pair(s.size, s.size)));
+        EXPECT_EQ((Point{c.hx, c.hy}), (Point{s.home, s.home}));
+        EXPECT_EQ(std::pair(c.iw, c.ih), (std::pair(640, 480)));
         ASSERT_FALSE(t.host.labels.empty());
         const int lo = s.origin, hi = s.origin + s.size - 1;
         const int mid1 = (lo + s.home) >= 0 ? (lo + s.home) / 2 : -((-(lo + s.home) + 1) / 2);
@@ -142,15 +148,15 @@ TEST(Canvas, ResolutionOfTheCurrentSizeWipesTheBitmap)
 {
     Canvas t;
     t.run(std::string(Small) + "LDIN 5 FWRD");
-    const QImage before = canvasImage(t.m).copy();
+    const Bitmap before = canvasImage(t.m);
     t.run(std::string(Small) + "LDIN 5 FWRD LDIN 20 LDIN 20 RESO LDIN 10 LDIN 8 PIXC");
     ASSERT_EQ(t.error(), "");
     EXPECT_EQ(t.m.eval[1], 0xFFFFFF);
     EXPECT_EQ(t.painted().size(), 0u);
-    EXPECT_EQ(canvasImage(t.m).size(), QSize(20, 20));
+    EXPECT_EQ(sizeOf(canvasImage(t.m)), (std::pair(20, 20)));
     EXPECT_NE((before.pixel(10, 8) & 0xFFFFFF), 0xFFFFFFu);
     t.run(std::string(Small) + "LDIN 5 FWRD");
-    const QImage shared = canvasImage(t.m);
+    const Bitmap shared = canvasImage(t.m);
     t.run(std::string(Small) + "LDIN 5 FWRD LDIN 20 LDIN 20 RESO");
     EXPECT_EQ(t.painted().size(), 0u);
     EXPECT_NE((shared.pixel(10, 8) & 0xFFFFFF), 0xFFFFFFu);
@@ -169,11 +175,11 @@ TEST(Canvas, ResetPutsTurtleHomeOnAFreshWhiteBitmap)
     EXPECT_EQ(t.m.angles, 360);
     EXPECT_EQ((std::vector<int32_t>{t.m.peek(301), t.m.peek(302), t.m.peek(303), t.m.peek(304), t.m.peek(305)}),
               (std::vector<int32_t>{500, 500, 0, 2, 0}));
-    EXPECT_EQ(canvasImage(t.m).size(), QSize(1000, 1000));
+    EXPECT_EQ(sizeOf(canvasImage(t.m)), (std::pair(1000, 1000)));
     EXPECT_EQ(t.painted().size(), 0u);
     EXPECT_EQ(c.newest, 0);
-    for (const QPoint& p : c.points)
-        ASSERT_EQ(p, QPoint(500, 500));
+    for (const Point& p : c.points)
+        ASSERT_EQ(p, (Point{500, 500}));
     EXPECT_EQ(t.host.canvasTab, 1);
     EXPECT_TRUE(t.m.penDown && t.m.updating && t.m.keyEcho);
 }
@@ -194,7 +200,7 @@ TEST_P(Movement, MovesWithoutDrawingAndRemembers)
     ASSERT_EQ(t.error(), "");
     EXPECT_EQ(t.m.peek(X), GetParam().x);
     EXPECT_EQ(t.m.peek(Y), GetParam().y);
-    EXPECT_EQ(t.newest(), QPoint(GetParam().x, GetParam().y));
+    EXPECT_EQ(t.newest(), (Point{GetParam().x, GetParam().y}));
     EXPECT_EQ(t.painted().size(), 0u);
 }
 
@@ -376,10 +382,12 @@ INSTANTIATE_TEST_SUITE_P(Canvas, Shapes, ::testing::Values(
                                                  {12, 13, White}, {10, 18, White}}},
     ShapeCase{"LDIN 2 COLR LDIN 3 FWRD LDIN 3 BLNK", {{0, 0, Blue}, {10, 9, Blue}, {19, 19, Blue}}},
     // Circles far larger than the bitmap: a filled one covers it, an outline crosses it as a
-    // nearly straight band; its centre is 100000 to the left, on row 10.
+    // nearly straight band; its centre is 100000 to the left, on row 10, so it reaches x = 10 on
+    // that row only (x = 9.9995 on row 0).
     ShapeCase{"LDIN 2 COLR LDIN 2000000 BLOT", {{0, 0, Red}, {19, 19, Red}, {10, 10, Red}}},
     ShapeCase{"LDIN -100000 LDIN 10 TOXY LDIN 2 COLR LDIN 100010 CIRC",
-              {{10, 10, Red}, {9, 10, White}, {11, 10, White}, {10, 0, Red}, {10, 19, Red}}}));
+              {{10, 10, Red}, {9, 10, White}, {11, 10, White}, {9, 0, Red}, {10, 0, White}, {9, 19, Red},
+               {8, 19, White}}}));
 
 // POLY and PFIL take the last remembered points: a triangle (2,2) (17,2) (17,17) here.
 constexpr const char* Triangle = "LDIN 2 LDIN 2 TOXY LDIN 17 LDIN 2 TOXY LDIN 17 LDIN 17 TOXY ";
@@ -434,8 +442,8 @@ TEST(Canvas, RememberedRingHoldsAThousandPoints)
         program += i % 250 == 249 ? "RMBR\n" : "RMBR ";
     t.run(program);
     EXPECT_EQ(t.m.canvas.newest, 2); // HOME and TOXY remembered before
-    for (const QPoint& p : t.m.canvas.points)
-        ASSERT_EQ(p, QPoint(3, 4));
+    for (const Point& p : t.m.canvas.points)
+        ASSERT_EQ(p, (Point{3, 4}));
 }
 
 // ---- canvas and resolution
@@ -446,8 +454,8 @@ TEST(Canvas, CanvasChangeKeepsTheTurtlesPixel)
     t.run(std::string(Small) + "LDIN 5 LDIN 7 TOXY LDIN 100 LDIN -100 LDIN 40 LDIN 40 CANV");
     EXPECT_EQ(t.m.peek(X), 110);
     EXPECT_EQ(t.m.peek(Y), -86);
-    EXPECT_EQ(t.m.canvas.toPixel(110, -86), QPoint(5, 7));
-    EXPECT_EQ(QPoint(t.m.canvas.hx, t.m.canvas.hy), QPoint(120, -80));
+    EXPECT_EQ(t.m.canvas.toPixel(110, -86), (Point{5, 7}));
+    EXPECT_EQ((Point{t.m.canvas.hx, t.m.canvas.hy}), (Point{120, -80}));
     EXPECT_EQ(t.host.labels.back(), (std::array<int, 10>{100, 110, 120, 130, 139, -100, -90, -80, -70, -61}));
 
     // Width or height 1: nothing changes, the operands are still taken.
@@ -466,14 +474,14 @@ TEST(Canvas, ResolutionRescalesRememberedPointsAndRecreatesTheBitmap)
     t.run(std::string(Block) + "LDIN 100 LDIN 200 TOXY LDIN 301 LDIN 51 TOXY LDIN 20 FWRD LDIN 250 LDIN 250 RESO");
     ASSERT_EQ(t.error(), "");
     const auto& c = t.m.canvas;
-    EXPECT_EQ(c.points[1], QPoint(50, 100));
-    EXPECT_EQ(c.points[2], QPoint(150, 26)); // 150.5 and 25.5 to even
-    EXPECT_EQ(c.points[3], QPoint(150, 16));
-    EXPECT_EQ(c.points[0], QPoint(125, 125));
-    EXPECT_EQ(canvasImage(t.m).size(), QSize(250, 250));
+    EXPECT_EQ(c.points[1], (Point{50, 100}));
+    EXPECT_EQ(c.points[2], (Point{150, 26})); // 150.5 and 25.5 to even
+    EXPECT_EQ(c.points[3], (Point{150, 16}));
+    EXPECT_EQ(c.points[0], (Point{125, 125}));
+    EXPECT_EQ(sizeOf(canvasImage(t.m)), (std::pair(250, 250)));
     EXPECT_TRUE(t.painted().empty());
     EXPECT_EQ(t.host.recreated, 2); // the reset and RESO
-    EXPECT_EQ(t.m.canvas.toPixel(301, 51), QPoint(150, 26));
+    EXPECT_EQ(t.m.canvas.toPixel(301, 51), (Point{150, 26}));
 }
 
 struct ResolutionCase {
@@ -489,8 +497,8 @@ TEST_P(ResolutionLimits, StopTheRunAndKeepTheBitmap)
     t.run(std::string(Small) + "LDIN " + std::to_string(GetParam().w) + " LDIN " + std::to_string(GetParam().h) +
           " RESO");
     EXPECT_EQ(t.error(), GetParam().error);
-    EXPECT_EQ(canvasImage(t.m).size(), QSize(20, 20));
-    EXPECT_EQ(QSize(t.m.canvas.rw, t.m.canvas.rh), QSize(20, 20));
+    EXPECT_EQ(sizeOf(canvasImage(t.m)), (std::pair(20, 20)));
+    EXPECT_EQ(std::pair(t.m.canvas.rw, t.m.canvas.rh), (std::pair(20, 20)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, ResolutionLimits, ::testing::Values(
@@ -521,10 +529,10 @@ TEST(Canvas, FillStopsAtTheBorderColourAndPassesThroughItsOwn)
             const bool in = x > 5 && x < 14 && y > 5 && y < 14;
             ASSERT_EQ(t.rgb(x, y), border ? Red : in ? Blue : White) << x << "," << y;
         }
-    const QImage& image = canvasImage(t.m);
+    const Bitmap& image = canvasImage(t.m);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
-            ASSERT_EQ(qAlpha(image.pixel(x, y)), 255) << x << "," << y;
+            ASSERT_EQ(image.pixel(x, y) >> 24, 255u) << x << "," << y;
 }
 
 TEST(Canvas, RecolourTakesTheStartPixelsArea)
@@ -578,23 +586,8 @@ TEST(Canvas, LargeFillsNeedNoCallStack)
 
 // ---- text
 
-bool ensureGuiApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "test_machine";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 TEST(Canvas, PrintDrawsInTheTurtleColourBelowAndRightOfIt)
 {
-    if (!ensureGuiApplication())
-        GTEST_SKIP() << "no GUI application";
     Canvas t;
     t.run(std::string(Block) + "LDIN 200 LDIN 100 RESO LDIN 0 LDIN 0 LDIN 200 LDIN 100 CANV LDIN 10 LDIN 20 TOXY\n"
                                "LDIN 2 COLR LSTR \"Hello\" LDIN 17 LDIN 20 PRNT");
@@ -616,17 +609,15 @@ TEST(Canvas, PrintDrawsInTheTurtleColourBelowAndRightOfIt)
 
 TEST(Canvas, PrintOutsideTheFontCodesKeepsThePreviousFont)
 {
-    if (!ensureGuiApplication())
-        GTEST_SKIP() << "no GUI application";
     auto picture = [](const char* second) {
         Canvas t;
         t.run(std::string(Block) + "LDIN 200 LDIN 100 RESO LDIN 0 LDIN 0 LDIN 200 LDIN 100 CANV LDIN 5 LDIN 5 TOXY\n"
                                    "LSTR \"Wig\" LDIN 85 LDIN 30 PRNT LDIN 49 BLNK LSTR \"Wig\" " +
               std::string(second) + " LDIN 30 PRNT");
         EXPECT_EQ(t.error(), "");
-        return canvasImage(t.m).copy();
+        return canvasImage(t.m);
     };
-    const QImage kept = picture("LDIN 300");
+    const Bitmap kept = picture("LDIN 300");
     EXPECT_EQ(kept, picture("LDIN 85"));
     EXPECT_EQ(picture("LDIN -1"), kept);
     EXPECT_NE(picture("LDIN 0"), kept);
@@ -638,8 +629,8 @@ TEST(Canvas, HandedOutPicturesDoNotChangeUnderLaterDrawing)
 {
     Canvas t;
     t.run(std::string(Small) + "LDIN 3 FWRD");
-    const QImage before = canvasImage(t.m);
-    const QImage copy = before.copy();
+    const Bitmap before = canvasImage(t.m);
+    const Bitmap copy = before;
     t.m.push(90);
     t.m.execCanvas(op::RGHT);
     t.m.push(4);
@@ -650,7 +641,7 @@ TEST(Canvas, HandedOutPicturesDoNotChangeUnderLaterDrawing)
     t.m.push(2);
     t.m.execCanvas(op::PIXS);
     EXPECT_EQ(before, copy);
-    const QImage& after = canvasImage(t.m);
+    const Bitmap& after = canvasImage(t.m);
     EXPECT_EQ(after.pixel(14, 7) & 0xFFFFFF, 0u);
     EXPECT_EQ(after.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
 }
@@ -666,8 +657,6 @@ TEST(Canvas, TellsTheHost)
 
 TEST(Canvas, ExtremeOperandsDrawWithoutFault)
 {
-    if (!ensureGuiApplication())
-        GTEST_SKIP() << "no GUI application";
     Canvas t;
     t.run(std::string(Small) +
           "LDIN 2147483647 THIK LDIN 2147483647 FWRD LDIN -2147483648 CIRC LDIN 2147483647 LDIN 5 EBLT\n"
@@ -678,3 +667,14 @@ TEST(Canvas, ExtremeOperandsDrawWithoutFault)
 }
 
 } // namespace
+
+// A move and the sine of its direction round the same exact half the same way (to even).
+TEST(Canvas, ForwardAtThirtyDegreesMovesAsSinGives)
+{
+    Canvas t;
+    t.run(std::string(Block) + "HOME LDIN 30 RGHT LDIN 25 FWRD LDIN 30 LDIN 1 LDIN 25 SIN STVG 300");
+    ASSERT_EQ(t.error(), "");
+    EXPECT_EQ(t.m.peek(X) - 500, 12);
+    EXPECT_EQ(t.m.peek(300), 12);
+    EXPECT_EQ(t.m.peek(Y), 500 - 22);
+}

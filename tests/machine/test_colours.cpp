@@ -1,8 +1,7 @@
-#include "qtcolours.h"
+#include "colours.h"
+#include "raster.h"
 
 #include <gtest/gtest.h>
-
-#include <QImage>
 
 #include <climits>
 #include <cstring>
@@ -91,23 +90,18 @@ TEST(ColourConversion, ValueToToolkitColour)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const QColor q = toQColor(c.value);
-        EXPECT_EQ(q.red(), c.r);
-        EXPECT_EQ(q.green(), c.g);
-        EXPECT_EQ(q.blue(), c.b);
-        EXPECT_EQ(q.alpha(), 255);
-        EXPECT_EQ(toQRgb(c.value), q.rgba());
+        EXPECT_EQ(toQRgb(c.value), 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b));
         EXPECT_EQ(toolkitColour(c.value), c.r | (c.g << 8) | (c.b << 16));
     }
 }
 
 TEST(ColourConversion, PixelBackToRgb)
 {
-    EXPECT_EQ(fromQRgb(qRgb(0x12, 0x34, 0x56)), 0x123456);
-    EXPECT_EQ(fromQRgb(qRgba(0xFF, 0, 0, 0)), 0xFF0000);
+    EXPECT_EQ(fromQRgb(0xFF123456u), 0x123456);
+    EXPECT_EQ(fromQRgb(0x00FF0000u), 0xFF0000);
 
     // What the canvas reads back is what was drawn, as an RGB value (turtle codes come back as RGB).
-    QImage image(4, 1, QImage::Format_RGB32);
+    skelmar::machine::Bitmap image(4, 1);
     const int32_t drawn[] = {2, 0x00C957, 51, 48};
     const int32_t read[] = {0xFF0000, 0x00C957, 51, 0xC0C0C0};
     for (int x = 0; x < 4; ++x)
@@ -152,12 +146,6 @@ TEST(Fonts, CodeGivesFamilyAndStyle)
         EXPECT_EQ(s->italic, c.italic);
         EXPECT_EQ(s->underline, c.underline);
         EXPECT_EQ(s->strikeout, c.strikeout);
-        const QFont f = toQFont(*s);
-        EXPECT_EQ(f.family(), QString::fromLatin1(c.family));
-        EXPECT_EQ(f.bold(), c.bold);
-        EXPECT_EQ(f.italic(), c.italic);
-        EXPECT_EQ(f.underline(), c.underline);
-        EXPECT_EQ(f.strikeOut(), c.strikeout);
     }
     for (int code : {-1, 256, 300})
         EXPECT_FALSE(fontFromCode(code).has_value()) << code;
@@ -167,18 +155,10 @@ TEST(Fonts, CodeGivesFamilyAndStyle)
 
 TEST(Cursors, CodesNamesAndShapes)
 {
-    EXPECT_EQ(cursorShape(0), Qt::BlankCursor);
-    EXPECT_EQ(cursorShape(1), Qt::ArrowCursor);
-    EXPECT_EQ(cursorShape(2), Qt::PointingHandCursor);
-    EXPECT_EQ(cursorShape(6), Qt::SizeBDiagCursor);
-    EXPECT_EQ(cursorShape(8), Qt::SizeFDiagCursor);
-    EXPECT_EQ(cursorShape(11), Qt::WaitCursor);
-    EXPECT_EQ(cursorShape(15), Qt::WhatsThisCursor);
     EXPECT_TRUE(cursorSelectsShape(0));
     EXPECT_TRUE(cursorSelectsShape(15));
     for (int code : {16, -1, 1000}) {
         EXPECT_FALSE(cursorSelectsShape(code)) << code;
-        EXPECT_EQ(cursorShape(code), Qt::ArrowCursor) << code;
         EXPECT_STREQ(cursorName(code), "");
     }
     EXPECT_STREQ(cursorName(0), "");

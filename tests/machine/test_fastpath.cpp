@@ -236,9 +236,10 @@ TEST(FastPath, HeapOverflowInsideAFastLine)
         c.stackSize = 20000;
         c.maxCycles = 200000;
         c.autoDelete = autoDelete;
+        c.reclaim = false; // the old strings are never referred to again
         std::string stop;
         ASSERT_EQ(runDiffCase(c, &stop), "") << autoDelete;
-        EXPECT_EQ(stop, "Heap overflow on string creation - probable cause is unterminated recursion");
+        EXPECT_EQ(stop, "Heap overflow on string creation - the strings in use fill the Memory Heap");
     }
 }
 

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, OverflowStop, ::testing::Values(
     OverflowCase{"PSSR 1 JUMP 1", "Subroutine register stack overflow - probable cause is unterminated recursion"},
     OverflowCase{"MEMC 1 0 JUMP 1", "Memory pointer stack overflow - probable cause is unterminated recursion"},
     OverflowCase{"LDIN 100 STMT MEMC 1 1000", "Memory Stack overflow into Memory Heap - probable cause is unterminated recursion"},
-    OverflowCase{"LSTR \"abcdefghijklmnop\" JUMP 1", "Heap overflow on string creation - probable cause is unterminated recursion"}));
+    OverflowCase{"LSTR \"abcdefghijklmnop\" JUMP 1", "Heap overflow on string creation - the strings in use fill the Memory Heap"}));
 
 TEST(Machine, CollisionAllowedWhenPreventionIsOff)
 {
@@ -398,3 +398,23 @@ TEST(RunControl, StrayTurtleAddressEndsTheLineSafely)
 }
 
 } // namespace
+
+// A stored trace that reaches its memory bound keeps the first lines and the latest ones, in
+// order, with one row between them for the lines left out; the run itself goes on.
+TEST(Trace, StoredTraceKeepsItsBound)
+{
+    TestMachine t;
+    t.m.traceMemoryLimit = 10 * (sizeof(std::string) + 128); // ten lines
+    t.m.maxCycles = 100;
+    t.run("LDIN 1 STVG 20 JUMP 1", true);
+    const uint64_t n = t.m.tracedCycles; // the run goes on to the line end after the limit
+    EXPECT_GE(n, 100u);
+    EXPECT_EQ(t.m.traceLeftOut, n - 10);
+    ASSERT_EQ(t.m.traceLines.size(), 1u + 10u + 1u);
+    auto cycle = [&](size_t i) { return t.m.traceLines[i].substr(0, t.m.traceLines[i].find('|')); };
+    for (size_t i = 1; i <= 5; ++i)
+        EXPECT_EQ(cycle(i), std::to_string(i));
+    EXPECT_EQ(t.m.traceLines[6], "6-" + std::to_string(n - 5) + "|...|...|" + std::to_string(n - 10) + " trace lines left out||||||");
+    for (size_t i = 7; i <= 11; ++i)
+        EXPECT_EQ(cycle(i), std::to_string(n - 11 + i));
+}

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
+using skelmar::machine::Machine;
 using skelmar::test::TestMachine;
 
 namespace {
@@ -164,7 +166,7 @@ TEST(Heap, BufferOverflowStoresNothing)
     t.settings.stackSize = 20000;
     t.run("LDIN 5000 BUFR");
     ASSERT_EQ(t.host.messages.size(), 1u);
-    EXPECT_EQ(t.host.messages[0], "Heap overflow on buffer creation - probable cause is unterminated recursion");
+    EXPECT_EQ(t.host.messages[0], "Heap overflow on buffer creation - the strings in use fill the Memory Heap");
     EXPECT_EQ(t.m.heapTop, 19999);
 }
 
@@ -279,7 +281,7 @@ TEST(HeapStrings, CopyAndCaseStopAtTheEndOfTheHeap)
         const bool fits = c.room >= 6;
         EXPECT_EQ(t.host.messages.size(), fits ? 0u : 1u) << c.tail << c.room;
         if (!fits) {
-            EXPECT_EQ(t.host.messages[0], "Heap overflow on string creation - probable cause is unterminated recursion");
+            EXPECT_EQ(t.host.messages[0], "Heap overflow on string creation - the strings in use fill the Memory Heap");
             EXPECT_EQ(t.m.heapTop, 25000);
         }
         ASSERT_GE(t.stack().size(), 2u);
@@ -288,8 +290,9 @@ TEST(HeapStrings, CopyAndCaseStopAtTheEndOfTheHeap)
         for (int32_t a = address; a <= 25000 && a < address + static_cast<int>(std::strlen(c.stored)); ++a)
             cells.push_back(static_cast<char>(t.m.peek(a)));
         EXPECT_EQ(cells, c.stored) << c.tail << c.room;
-        if (fits)
+        if (fits) {
             EXPECT_EQ(t.m.peek(address + 5), 0);
+        }
     }
 }
 
@@ -302,6 +305,121 @@ TEST(HeapStrings, UnassignedOperandsFaultWithRun1)
         ASSERT_EQ(t.host.errors.size(), 1u) << source;
         EXPECT_EQ(t.host.errors[0].second.substr(0, 31), "Run1: String pointer unassigned") << source;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A loop on a 5000-cell heap (the memory stack takes the rest) that leaves temporaries behind;
+// `keep` strings are held in memory cells, on the stack or as a buffer all the while.
+struct ReclaimCase {
+    const char* name;
+    const char* setup; // line 1
+    const char* turn;  // line 2, repeated
+    bool autoDelete;
+    Machine::Stop stop;
+};
+
+class HeapReclaim : public ::testing::TestWithParam<ReclaimCase> {};
+
+TEST_P(HeapReclaim, TemporariesNobodyHoldsMakeRoom)
+{
+    const ReclaimCase& c = GetParam();
+    TestMachine t;
+    t.settings.stackSize = 20000;
+    t.settings.autoDelStrings = c.autoDelete;
+    t.m.maxCycles = 40000;
+    t.run(std::string(c.setup) + "\n" + c.turn + " JUMP 2\n");
+    ASSERT_TRUE(t.host.errors.empty()) << t.host.errors[0].second;
+    EXPECT_EQ(t.m.stopReason, c.stop) << t.m.errorText;
+    EXPECT_LE(t.m.heapTop, 25000);
+    if (c.stop != Machine::Stop::CycleLimit)
+        return;
+    // What was held reads as it was made.
+    EXPECT_EQ(stringAt(t, t.m.peek(30)), "kept");
+    ASSERT_FALSE(t.stack().empty());
+    EXPECT_EQ(stringAt(t, t.stack().front()), "bottom");
+    if (const int32_t b = t.m.peek(32)) { // the buffer's ring cells and positions
+        EXPECT_EQ(t.m.peek(b), b + 13);
+        EXPECT_EQ(t.m.peek(b + 1), b + 3);
+        EXPECT_EQ(t.m.peek(b + 2), b + 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, HeapReclaim, ::testing::Values(
+    // SLEN never releases; a string above the fix point is held by a cell.
+    ReclaimCase{"Length", "LSTR \"bottom\" LSTR \"kept\" STVG 30 LDIN 0 STVG 20",
+                "LDVG 20 INCR STVG 20 LDVG 20 ITOS SLEN STVG 21", true, Machine::Stop::CycleLimit},
+    // A buffer made above the fix point stays whole.
+    ReclaimCase{"Buffer", "LSTR \"bottom\" LSTR \"kept\" STVG 30 LDIN 10 BUFR STVG 32 LDIN 0 STVG 20",
+                "LDVG 20 INCR STVG 20 LDVG 20 ITOS SLEN STVG 21", true, Machine::Stop::CycleLimit},
+    // Without auto-delete every string stays, as the learner asked.
+    ReclaimCase{"AutoDeleteOff", "LSTR \"bottom\" LSTR \"kept\" STVG 30 LDIN 0 STVG 20",
+                "LDVG 20 INCR STVG 20 LDVG 20 ITOS SLEN STVG 21", false, Machine::Stop::Overflow},
+    // Fixed strings are never released: the heap really is full.
+    ReclaimCase{"Fixed", "LSTR \"bottom\" LSTR \"kept\" STVG 30 LDIN 0 STVG 20",
+                "LDVG 20 INCR STVG 20 LDVG 20 ITOS STVG 31 HFIX", true, Machine::Stop::Overflow}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Random string programs: a small heap that reclaims gives the output a large one gives without
+// reclaiming, up to where the small one really fills (then its output is the start of the other's).
+TEST(HeapReclaim, RandomStringProgramsWriteWhatALargeHeapWrites)
+{
+    // Each leaves the stack as it found it and never reads a string that was released.
+    const char* snippets[] = {
+        "LSTR \"ab\" LDVG 20 ITOS SCAT TEXT NEWL",
+        "LDVG 20 ITOS SLEN STVG 22",
+        "LDIN 55 CTOS LDVG 20 ITOS POSS STVG 23",
+        "LDVG 24 LSTR \"xy\" SCAT LDIN 2 LDIN 7 COPY STVG 24",
+        "LDVG 24 LSTR \"\" SCAT TEXT NEWL",
+        "LDVG 24 LSTR \"m\" SMAX LDIN 1 CASE TEXT NEWL",
+        "LDVG 20 ITOS LSTR \"-\" SCAT LDVG 20 LDIN 3 MOD ITOS SCAT LDIN 2 LDIN 1 DELS TEXT NEWL",
+        "LDVG 22 LDVG 23 PLUS ITOS TEXT NEWL",
+        "LDVG 20 LDIN 4 HEXS STVG 25 HFIX",
+        "LDVG 25 LDVG 24 LDIN 2 INSS TEXT NEWL",
+        "LSTR \"q\" LDVG 20 ITOS SLES ITOS TEXT NEWL",
+    };
+    constexpr int count = sizeof snippets / sizeof snippets[0];
+    std::mt19937 random(20260126);
+    int reclaimed = 0;
+    for (int program = 0; program < 40; ++program) {
+        std::string source = "LDIN 0 STVG 20 LSTR \"\" STVG 24 HFIX LSTR \"z\" STVG 25 HFIX\nLDVG 20 INCR STVG 20\n";
+        const int lines = 1 + static_cast<int>(random() % 4);
+        for (int l = 0; l < lines; ++l) {
+            const int n = 1 + static_cast<int>(random() % 4);
+            for (int k = 0; k < n; ++k) {
+                int s = static_cast<int>(random() % count);
+                if (s == 8 && random() % 4 != 0) // fixed strings fill the heap for good: rarely
+                    s = 0;
+                source += std::string(snippets[s]) + " ";
+            }
+            source += "\n";
+        }
+        source += "JUMP 2\n";
+        SCOPED_TRACE(source);
+        TestMachine large, small;
+        large.m.reclaimStrings = false;
+        small.settings.stackSize = 20000;
+        for (TestMachine* t : {&large, &small}) {
+            t->m.maxCycles = 30000;
+            t->run(source);
+            ASSERT_TRUE(t->host.errors.empty()) << t->host.errors[0].second;
+        }
+        if (large.m.stopReason != Machine::Stop::CycleLimit)
+            continue; // fixed strings filled even the large heap
+        if (small.m.stopReason == Machine::Stop::CycleLimit) {
+            EXPECT_EQ(small.host.output, large.host.output);
+            EXPECT_EQ(small.m.cycles, large.m.cycles);
+            reclaimed += large.m.heapHigh - large.m.heapBase > 25000 - small.m.heapBase;
+        } else {
+            ASSERT_EQ(small.m.stopReason, Machine::Stop::Overflow);
+            const std::string& out = small.host.output;
+            const std::string whole = out.substr(0, out.rfind('\n') + 1); // the line being written stops short
+            EXPECT_EQ(large.host.output.substr(0, whole.size()), whole);
+        }
+    }
+    EXPECT_GE(reclaimed, 3); // programs that needed more heap than the small one has
 }
 
 } // namespace

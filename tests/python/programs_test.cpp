@@ -6,7 +6,6 @@
 
 #include "canvas.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace skelmar;
@@ -201,7 +200,7 @@ def main():
 )");
     ASSERT_TRUE(p.ok) << p.message();
     EXPECT_EQ(p.run(), "100,100\n");
-    const QImage& image = machine::canvasImage(p.m());
+    const machine::Bitmap& image = machine::canvasImage(p.m());
     auto rgb = [&](int x, int y) { return static_cast<int32_t>(image.pixel(x, y) & 0xFFFFFF); };
     EXPECT_EQ(rgb(500, 500), 0xFF0000) << "the blot at home";
     EXPECT_EQ(rgb(520, 480), 0xFF0000);

@@ -81,6 +81,7 @@ struct DiffCase {
     int stackSize = 800, traceDisplay = 0, stride = 1, haltAt = -1, pauseAt = -1;
     bool fuse = true;
     bool autoDelete = true;
+    bool reclaim = true; // off: a full heap stops the run even where temporaries could go
 };
 
 // A program mostly of what the emitter produces (valid jump targets, small addresses, local
@@ -232,6 +233,7 @@ inline std::string runDiffCase(const DiffCase& c, std::string* stop = nullptr)
         r->host.haltAt = c.haltAt;
         r->host.pauseAt = c.pauseAt;
         r->m.maxCycles = c.maxCycles;
+        r->m.reclaimStrings = c.reclaim;
         r->m.seedRandom(7);
         r->m.fuseOperations = c.fuse;
         assemble(r->m.pcode(), c.source);

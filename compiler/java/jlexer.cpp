@@ -1,0 +1,310 @@
+#include "jlexer.h"
+
+#include "jkinds.h"
+#include "keynames.h"
+#include "lexscan.h"
+
+namespace skelmar::java {
+
+using namespace compiler;
+using namespace compiler::lexscan;
+
+namespace {
+
+constexpr const char* CharLiteralMessage = "LexJ1lexan: A char literal holds exactly one character, as in 'a'";
+constexpr const char* OpenCommentMessage = "LexJ2lexan: Comment \"/*\" is not closed by \"*/\"";
+
+char escaped(char c)
+{
+    switch (c) {
+    case 'n': return 10;
+    case 't': return 9;
+    case 'r': return 13;
+    case '0': return 0;
+    case '\\': return '\\';
+    case '\'': return '\'';
+    case '"': return '"';
+    default: return -1;
+    }
+}
+
+class LineLexer {
+public:
+    LineLexer(SourceModel& m, std::string_view t, bool& inComment) : model(m), text(t), comment(inComment) {}
+
+    void lex()
+    {
+        while (pos < text.size() && !model.errors.failed()) {
+            if (comment)
+                commentBody();
+            else
+                step();
+        }
+    }
+
+private:
+    SourceModel& model;
+    std::string_view text;
+    bool& comment; // a /* comment carries on from an earlier line
+    size_t pos = 0;
+
+    char at(size_t i) const { return i < text.size() ? text[i] : '\0'; }
+
+    void store(std::string_view t, int kind) { model.append(t, kind); }
+
+    // Stores the error lexeme and passes over the rest of the line.
+    void fail(std::string_view t, std::string_view message)
+    {
+        model.appendError(t, message);
+        pos = text.size();
+    }
+
+    void commentBody()
+    {
+        while (pos < text.size()) {
+            const char c = text[pos];
+            if (c == '*' && at(pos + 1) == '/') {
+                model.addCommentChar('*');
+                model.addCommentChar('/');
+                pos += 2;
+                comment = false;
+                return;
+            }
+            model.addCommentChar(c);
+            ++pos;
+        }
+    }
+
+    void step()
+    {
+        const char c = at(pos);
+        if (isLetter(c) || c == '$') {
+            word();
+            return;
+        }
+        if (isDigit(c)) {
+            number();
+            return;
+        }
+        const char n = at(pos + 1);
+        switch (c) {
+        case ' ':
+        case '\t':
+            ++model.pendingSpaces;
+            ++pos;
+            return;
+        case LineEnd:
+            ++pos;
+            return;
+        case '/':
+            if (n == '/') {
+                // A comment keeps its delimiters, so the formatter writes it back as it was.
+                model.openComment();
+                for (size_t i = pos; i < text.size() && text[i] != LineEnd; ++i)
+                    model.addCommentChar(text[i]);
+                pos = text.size();
+                return;
+            }
+            if (n == '*') {
+                model.openComment();
+                model.addCommentChar('/');
+                model.addCommentChar('*');
+                pos += 2;
+                comment = true;
+                return;
+            }
+            return pair(n == '=', "/=", JDivideAssign, "/", JDivide);
+        case '"': quoted('"', JStrVal); return;
+        case '\'': quoted('\'', JCharVal); return;
+        case '?': {
+            // "?mousex" is an input query; any other "?" is the conditional operator.
+            const size_t e = queryEnd(text, pos);
+            int index = 0;
+            if (e > pos + 1 && machine::lookupQuery(text.substr(pos, e - pos), index, machine::NameCase::Lower)) {
+                store(text.substr(pos, e - pos), JQuery);
+                pos = e;
+                return;
+            }
+            return single("?", JQuestion);
+        }
+        case '\\': {
+            const size_t e = keycodeEnd(text, pos);
+            store(text.substr(pos, e - pos), JKeycode);
+            pos = e;
+            return;
+        }
+        case '=': return pair(n == '=', "==", JEqual, "=", JAssign);
+        case '!': return pair(n == '=', "!=", JNotEqual, "!", JNot);
+        case '<': return pair(n == '=', "<=", JLessEq, "<", JLess);
+        case '>': return pair(n == '=', ">=", JGreaterEq, ">", JGreater);
+        case '*': return pair(n == '=', "*=", JTimesAssign, "*", JTimes);
+        case '%': return pair(n == '=', "%=", JModAssign, "%", JMod);
+        case '+':
+            if (n == '+')
+                return pair(true, "++", JIncrement, "", 0);
+            return pair(n == '=', "+=", JPlusAssign, "+", JPlus);
+        case '-':
+            if (n == '-')
+                return pair(true, "--", JDecrement, "", 0);
+            return pair(n == '=', "-=", JMinusAssign, "-", JMinus);
+        case '&': return pair(n == '&', "&&", JAndAnd, "&", JAnd);
+        case '|': return pair(n == '|', "||", JOrOr, "|", JOr);
+        case '^': return single("^", JXor);
+        case ';': return single(";", JSemicolon);
+        case ',': return single(",", JComma);
+        case '(': return single("(", JLParen);
+        case ')': return single(")", JRParen);
+        case '[': return single("[", JLBracket);
+        case ']': return single("]", JRBracket);
+        case '{': return single("{", JLBrace);
+        case '}': return single("}", JRBrace);
+        case ':': return single(":", JColon);
+        case '.':
+            if (isDigit(n))
+                return fail(".", DotNumberMessage);
+            return single(".", JDot);
+        default:
+            fail(text.substr(pos, 1), std::string("LexJ4lexan: The character \"") + c + "\" has no meaning in Java");
+            return;
+        }
+    }
+
+    void single(std::string_view t, int kind)
+    {
+        store(t, kind);
+        ++pos;
+    }
+
+    void pair(bool two, std::string_view t2, int k2, std::string_view t1, int k1)
+    {
+        if (two) {
+            store(t2, k2);
+            pos += 2;
+        } else {
+            store(t1, k1);
+            ++pos;
+        }
+    }
+
+    void word()
+    {
+        size_t e = pos;
+        while (e < text.size() && (isLetter(at(e)) || isDigit(at(e)) || at(e) == '$'))
+            ++e;
+        const std::string_view run = text.substr(pos, e - pos);
+        store(run, keywordKind(run));
+        pos = e;
+    }
+
+    void number()
+    {
+        if (at(pos) == '0' && (at(pos + 1) == 'x' || at(pos + 1) == 'X')) {
+            size_t e = pos + 2;
+            while (isHexDigit(at(e)))
+                ++e;
+            if (isLetter(at(e)))
+                return fail(text.substr(pos, e + 1 - pos), hexLetterMessage(text[e]));
+            if (e == pos + 2)
+                return fail(text.substr(pos, 2), HexExpectedMessage);
+            store(text.substr(pos, e - pos), JHexnum);
+            const std::string_view digits = text.substr(pos + 2, e - pos - 2);
+            pos = e;
+            if (significantHexDigits(digits) > 8) {
+                model.errors.record(TooLargeMessage, model.store.count);
+                pos = text.size();
+            }
+            return;
+        }
+        const auto [e, tooLarge] = scanDecimal(text, pos);
+        if (isLetter(at(e)))
+            return fail(text.substr(pos, e + 1 - pos), decimalLetterMessage(text[e]));
+        store(text.substr(pos, e - pos), JDecnum);
+        pos = e;
+        if (tooLarge) {
+            model.errors.record(TooLargeMessage, model.store.count);
+            pos = text.size();
+        }
+    }
+
+    void quoted(char quote, int kind)
+    {
+        size_t e = pos + 1;
+        int characters = 0;
+        for (;;) {
+            const char c = at(e);
+            if (e >= text.size() || c == LineEnd)
+                return fail(text.substr(pos, e - pos), StringAtLineEndMessage);
+            if (c == quote)
+                break;
+            if (c == '\\') {
+                if (escaped(at(e + 1)) < 0 || at(e + 1) == '0')
+                    return fail(text.substr(pos, e + 2 - pos),
+                                std::string("LexJ3lexan: \"\\") + at(e + 1) +
+                                    "\" is not an escape of this dialect - use \\n \\t \\r \\\\ \\' or \\\"");
+                e += 2;
+            } else {
+                ++e;
+            }
+            ++characters;
+        }
+        const std::string_view t = text.substr(pos, e + 1 - pos);
+        if (kind == JCharVal && characters != 1)
+            return fail(t, CharLiteralMessage);
+        store(t, kind);
+        pos = e + 1;
+    }
+};
+
+} // namespace
+
+int keywordKind(std::string_view word)
+{
+    for (int k = JBoolean; k <= LastKeyword; ++k)
+        if (word == kindNames[static_cast<size_t>(k)])
+            return k;
+    return JIdentifier;
+}
+
+std::string literalText(std::string_view lexeme)
+{
+    std::string s;
+    if (lexeme.size() < 2)
+        return s;
+    const std::string_view body = lexeme.substr(1, lexeme.size() - 2);
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\\' && i + 1 < body.size()) {
+            const char e = escaped(body[++i]);
+            s.push_back(e < 0 ? body[i] : e);
+        } else {
+            s.push_back(body[i]);
+        }
+    }
+    return s;
+}
+
+void lexProgram(const SourceText& source, SourceModel& model)
+{
+    model.line = 0;
+    model.pendingNewlines = 0;
+    model.pendingSpaces = 0;
+    bool comment = false;
+    std::string buffer;
+    for (int n = 1; n <= source.lineCount(); ++n) {
+        ++model.line;
+        ++model.pendingNewlines;
+        model.pendingSpaces = 0;
+        buffer.assign(source.line(n));
+        buffer.push_back(LineEnd);
+        LineLexer(model, buffer, comment).lex();
+        if (model.errors.failed())
+            break;
+    }
+    if (comment && !model.errors.failed()) {
+        // Shown where the comment opens: that is where a "*/" is missing.
+        model.line = model.comments[model.comments.count].line;
+        model.appendError("/*", OpenCommentMessage);
+    }
+    model.finishComments();
+}
+
+} // namespace skelmar::java
