@@ -9,8 +9,10 @@
 
 #include "webhost.h"
 
+#include "canvas.h"
 #include "examplecommands.h"
 #include "examplelibrary.h"
+#include "fileio.h"
 #include "files.h"
 #include "formatter.h"
 #include "languages.h"
@@ -99,12 +101,6 @@ const char* reply(std::string s)
     return answer.c_str();
 }
 
-std::string readBack(const std::string& path)
-{
-    std::string bytes, error;
-    skelmar::fileio::readFile(path, bytes, error);
-    return bytes;
-}
 
 std::unique_ptr<skelmar::tools::Highlighter> highlighterFor(int language)
 {
@@ -126,17 +122,17 @@ namespace skelmar::web {
 const unsigned char* canvasRgba(machine::Machine& m, int& width, int& height)
 {
     static std::vector<unsigned char> rgba;
-    const machine::CanvasBitmap* bitmap = machine::canvasBitmap(m);
-    if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0)
+    const machine::Bitmap& bitmap = machine::canvasImage(m);
+    if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0)
         return nullptr;
-    width = bitmap->width;
-    height = bitmap->height;
+    width = bitmap.width();
+    height = bitmap.height();
     rgba.resize(static_cast<size_t>(width) * height * 4);
     unsigned char* out = rgba.data();
+    const uint32_t* in = bitmap.bits();
     for (int y = 0; y < height; ++y) {
-        const uint32_t* row = bitmap->row(y);
         for (int x = 0; x < width; ++x, out += 4) {
-            const uint32_t p = row[x];
+            const uint32_t p = *in++;
             out[0] = static_cast<unsigned char>(p >> 16);
             out[1] = static_cast<unsigned char>(p >> 8);
             out[2] = static_cast<unsigned char>(p);
@@ -286,7 +282,7 @@ EMSCRIPTEN_KEEPALIVE const char* sk_write_export(const char* path, const char* n
 EMSCRIPTEN_KEEPALIVE const char* sk_write_picture(const char* path)
 {
     std::string error;
-    if (!skelmar::environment::writeCanvasPicture(session().bench.machine, path, error))
+    if (!skelmar::environment::writePicture(skelmar::machine::canvasImage(session().bench.machine), path, error))
         return reply("{\"error\":" + json(error) + "}");
     return reply("{}");
 }
@@ -307,7 +303,7 @@ EMSCRIPTEN_KEEPALIVE const char* sk_examples(int language)
     for (int k = 1; k <= lib::ExampleCount; ++k)
         if (lib::exampleAvailable(language, k)) {
             out += std::string(first ? "" : ",") + "[" + std::to_string(k) + "," + std::to_string(lib::exampleGroupOf(k)) +
-                   "," + json(lib::exampleName(language, k)) + "," + json(lib::exampleGroup(lib::exampleGroupOf(k)).name) + "]";
+                   "," + json(lib::exampleName(language, k)) + "," + json(lib::exampleGroup(lib::exampleGroupOf(k)).caption) + "]";
             first = false;
         }
     return reply(out + "]");

@@ -3,6 +3,10 @@
 'use strict';
 importScripts('ring.js', 'skelmar.js');
 
+const FONT_FILES = ['LiberationMono-Bold.ttf', 'LiberationMono-BoldItalic.ttf', 'LiberationMono-Italic.ttf',
+  'LiberationMono-Regular.ttf', 'LiberationSans-Bold.ttf', 'LiberationSans-BoldItalic.ttf', 'LiberationSans-Italic.ttf',
+  'LiberationSans-Regular.ttf', 'LiberationSerif-Bold.ttf', 'LiberationSerif-BoldItalic.ttf',
+  'LiberationSerif-Italic.ttf', 'LiberationSerif-Regular.ttf'];
 let M = null;
 let ring = null;
 let answered = 0;
@@ -78,7 +82,15 @@ function call(name, ...args) {
 const handlers = {
   async init(m) {
     ring = new Int32Array(m.ring);
-    M = await SkelmarModule();
+    // The canvas fonts are fetched only when a program first prints on the canvas, each font
+    // file on its own.
+    M = await SkelmarModule({
+      preRun: [(mod) => {
+        mod.ENV.SKELMAR_FONT_DIR = '/fonts';
+        mod.FS.mkdir('/fonts');
+        for (const name of FONT_FILES) mod.FS.createLazyFile('/fonts', name, 'fonts/' + name, true, false);
+      }],
+    });
     return { ready: true, isolated: ring.buffer instanceof SharedArrayBuffer };
   },
   compile(m) {
