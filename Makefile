@@ -66,7 +66,7 @@ web-serve: web
 
 # The browser tests compare the page with native skelmarc, so both are built.
 web-test: build web
-	@cd web/test && npm ci --ignore-scripts --no-audit --no-fund >/dev/null && node --test
+	@cd web/test && npm ci --ignore-scripts --no-audit --no-fund >/dev/null && node --test web.test.mjs
 
 clean:
 	rm -rf build

@@ -215,8 +215,11 @@ void WebHost::processEvents()
 
 void WebHost::idle(Wait kind, int64_t remainingMs)
 {
-    // Whatever the program waits for, the learner sees everything it did before.
-    flush(true);
+    // Whatever the program waits for, the learner sees everything it did before; a program
+    // pausing many times a second still gets frames at the display's pace only.
+    const double now = emscripten_get_now();
+    if (remainingMs < 0 || now - lastFlush_ >= FlushMs)
+        flush(remainingMs < 0 || now - lastFrame_ >= FlushMs);
     if (virtualTime && (remainingMs >= 0 || kind == Wait::Time)) {
         waitedMs_ += remainingMs >= 0 ? std::max<int64_t>(remainingMs, 1) : 1;
         drainEvents();

@@ -123,7 +123,11 @@ const handlers = {
     const path = '/tmp/out.' + m.kind;
     const fn = { skc: 'sk_write_pcode', skx: 'sk_write_export', png: 'sk_write_picture', bmp: 'sk_write_picture' }[m.kind];
     const result = m.kind === 'skx' ? call(fn, path, m.name || '') : call(fn, path);
-    if (!result.error) result.bytes = M.FS.readFile(path);
+    if (!result.error) {
+      // The module's file system has no real umask: the file may be saved without read rights.
+      M.FS.chmod(path, 0o644);
+      result.bytes = M.FS.readFile(path);
+    }
     return result;
   },
   format(m) { return call('sk_format', m.language, m.text); },

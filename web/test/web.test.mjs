@@ -16,6 +16,8 @@ const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const SITE = process.env.SKELMAR_SITE || join(ROOT, 'build', 'web', 'site');
 const SKELMARC = process.env.SKELMARC || join(ROOT, 'build', 'release', 'cli', 'skelmarc');
 const CHROMIUM = process.env.CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(existsSync);
+// Enough for most examples to end; the others are compared where both stop, at the same cycle.
+const MAX_CYCLES = 500000;
 const LANGUAGES = [['pascal', 1, '.skp'], ['basic', 3, '.skb'], ['python', 4, '.sky']];
 
 let server, browser, page, base, work;
@@ -91,16 +93,20 @@ for (const [language, number, ext] of LANGUAGES) {
     for (const n of list) {
       const file = join(work, `e${n}${ext}`), bmp = join(work, `e${n}.bmp`);
       writeFileSync(file, native(['example', language, String(n)]).stdout);
-      const want = native(['run', file, '--seed', '7', '--virtual-time', '--max-cycles', '20000000', '--canvas', bmp], '');
+      const want = native(['run', file, '--seed', '7', '--virtual-time', '--max-cycles', String(MAX_CYCLES), '--canvas', bmp], '');
       // A program that waits for a key or the mouse ends at once without a window: nothing to compare.
       if (want.status === 3 && /waiting/.test(want.stderr)) continue;
-      const got = await page.evaluate(async (lang, k) => {
+      const got = await page.evaluate(async (lang, k, max) => {
         const s = window.skelmar;
         const text = JSON.parse(JSON.stringify(await s.api.request('example', { language: lang, number: k })));
         s.api.putProgram(text, lang, 'example');
-        const r = await s.api.run({ seed: 7, virtualTime: true, maxCycles: 20000000 });
+        // A run that never ends here (it waits for what never comes) is halted, and then differs.
+        const watchdog = setTimeout(() => s.api.control(s.api.RingEvent.Halt), 30000);
+        const r = await s.api.run({ seed: 7, virtualTime: true, maxCycles: max });
+        clearTimeout(watchdog);
         return { output: s.output, stop: r.stop, frame: s.lastFrame ? { w: s.lastFrame.w, h: s.lastFrame.h, pixels: Array.from(s.lastFrame.pixels) } : null };
-      }, number, n);
+      }, number, n, MAX_CYCLES);
+      assert.notEqual(got.stop, 'halted', `${language} example ${n}: did not end`);
       assert.equal(Buffer.from(got.output, 'latin1').toString('latin1'), want.stdout.toString('latin1'), `${language} example ${n}: output`);
       if (existsSync(bmp)) {
         const b = bmpPixels(readFileSync(bmp));
@@ -120,12 +126,12 @@ for (const [language, number, ext] of LANGUAGES) {
 test('keys held for a while, a typed line and a mouse click reach a running program', { timeout: 60000 }, async () => {
   await open();
   const program = [
-    'PROGRAM input;', 'VAR s: string;', 'BEGIN',
-    "  writeln('name?');", '  readln(s);', "  writeln('hello ' + s);",
+    'PROGRAM keys;', 'VAR s: string;', 'BEGIN',
+    "  writeln('name?');", '  s := readln;', "  writeln('hello ' + s);",
     '  REPEAT UNTIL ?key = \\a;', "  writeln('key a');",
     '  REPEAT UNTIL ?lmouse > 0;', "  writeln('click ' + str(?clickx) + ' ' + str(?clicky))", 'END.',
   ].join('\n');
-  await page.evaluate((t) => window.skelmar.api.putProgram(t, 1, 'input'), program);
+  await page.evaluate((t) => window.skelmar.api.putProgram(t, 1, 'keys'), program);
   await page.evaluate(() => { window.done = window.skelmar.api.run(); });
   await page.waitForFunction(() => window.skelmar.output.includes('name?'));
   await page.focus('#canvas');
@@ -135,10 +141,12 @@ test('keys held for a while, a typed line and a mouse click reach a running prog
   await page.keyboard.down('a'); await new Promise((r) => setTimeout(r, 150)); await page.keyboard.up('a');
   await page.waitForFunction(() => window.skelmar.output.includes('key a'));
   const box = await (await page.$('#canvas')).boundingBox();
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 4);
+  // A press held as a person holds it, so the polling program sees the button down.
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 4);
+  await page.mouse.down(); await new Promise((r) => setTimeout(r, 150)); await page.mouse.up();
   const r = await page.evaluate(() => window.done);
   assert.equal(r.stop, 'normal');
-  assert.match(await page.evaluate(() => window.skelmar.output), /click \d+ \d+/);
+  assert.match(await page.evaluate(() => window.skelmar.output), /click 5\d\d 2\d\d\n$/);
 });
 
 test('HALT stops an endless loop', { timeout: 30000 }, async () => {
