@@ -1,10 +1,11 @@
 # The two commands of the README do the whole set-up: install what is missing, configure, build.
 BUILD   ?= build/release
 ASAN    ?= build/asan
+LIBCXX  ?= build/libcxx
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup setup-run build test run bench asan-test fuzz package clean web web-serve web-test
+.PHONY: all setup setup-run build test run bench asan-test libcxx-test fuzz package clean web web-serve web-test
 
 all: build
 
@@ -47,6 +48,11 @@ $(ASAN)/build.ninja:
 asan-test: setup $(ASAN)/build.ninja
 	@cmake --build $(ASAN) -j $(JOBS)
 	@cd $(ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# A second build with clang and libc++ (no Qt): its tests, then every example and the real-function
+# sweep compared byte for byte with $(BUILD)'s.
+libcxx-test: build
+	@bash scripts/libcxx-test.sh $(BUILD) $(LIBCXX) $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS (30 by default).
 FUZZ_SECONDS ?= 30

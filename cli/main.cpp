@@ -390,7 +390,7 @@ struct Session {
         // A source or an export file, read and put into slot 1 as the window opens it.
         int language = o.language ? o.language : skelmar::environment::languageOfExtension(o.file);
         if (language == 0)
-            return usage(o.file + ": not a program source (.skp, .skb, .sky) or export file (.skx)" +
+            return usage(o.file + ": not a program source (.skp, .skb, .sky, .skj) or export file (.skx)" +
                          (allowCompiled ? " or compiled PCode file (.skc)" : ""));
         skelmar::environment::LoadedProgram program;
         std::string readError;
@@ -589,6 +589,10 @@ int runCommand(Options& o)
     Session session;
     HeadlessHost& host = session.host;
     Workbench& bench = session.bench;
+    // Only --memory reads the memory display's grids: without it a DUMP or the run's end need
+    // not lay them out.
+    if (o.memory.empty())
+        host.memoryRefresh = nullptr;
     host.virtualTime = o.virtualTime;
     host.queueInput(o.input);
     if (const int bad = session.applySettings(o))

@@ -46,8 +46,11 @@ install(FILES packaging/copyright DESTINATION ${_docdir})
 install(FILES packaging/completion/skelmarc packaging/completion/skelmar
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
+# Why the package carries what lintian would rather see shared (each override says why).
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME skelmar)
+
 # The example library as plain files, for teachers to read; the programs carry their own copy.
-foreach(lang pascal basic python)
+foreach(lang pascal basic python java)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/examples/${lang})
     install(DIRECTORY examples/${lang} DESTINATION ${CMAKE_INSTALL_DATADIR}/skelmar/examples)
   endif()

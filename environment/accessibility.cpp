@@ -15,6 +15,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
+
+#include <map>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
@@ -50,12 +53,125 @@ QAccessibleInterface* canvasAccessible(const QString& className, QObject* object
     return nullptr;
 }
 
+// A tab of a tab bar whose hidden tabs a screen reader must not be told about as shown (the
+// unused program slots, the tabs the tab set hides): such a tab is invisible to it.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+    bool isValid() const override { return bar_ && index_ < bar_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid() || (t != QAccessible::Name && t != QAccessible::Description))
+            return {};
+        if (t == QAccessible::Description)
+            return bar_->tabToolTip(index_);
+        QString caption = bar_->tabText(index_);
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        caption.remove(QLatin1Char('&'));
+        caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        return caption;
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid() || !bar_->isTabVisible(index_))
+            return {};
+        const QRect r = bar_->tabRect(index_);
+        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.selectable = true;
+        s.selected = s.focused = index_ == bar_->currentIndex();
+        s.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+        s.disabled = !bar_->isTabEnabled(index_);
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid() && bar_->isTabVisible(index_))
+            bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QTabBar> bar_;
+    int index_;
+};
+
+class TabBarAccessible : public QAccessibleWidget {
+public:
+    explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TabBarAccessible() override
+    {
+        for (const auto& [index, id] : tabs_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    QTabBar* bar() const { return static_cast<QTabBar*>(object()); }
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= bar()->count())
+            return nullptr;
+        if (const auto found = tabs_.find(index); found != tabs_.end())
+            return QAccessible::accessibleInterface(found->second);
+        auto* tab = new TabAccessible(bar(), index);
+        tabs_[index] = QAccessible::registerAccessibleInterface(tab);
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (const auto& [index, id] : tabs_)
+            if (QAccessible::accessibleInterface(id) == child)
+                return index;
+        return -1;
+    }
+    QAccessibleInterface* focusChild() const override { return child(bar()->currentIndex()); }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int index = bar()->tabAt(bar()->mapFromGlobal(QPoint(x, y)));
+        return index >= 0 && bar()->isTabVisible(index) ? child(index) : nullptr;
+    }
+
+private:
+    mutable std::map<int, QAccessible::Id> tabs_;
+};
+
+QAccessibleInterface* tabBarAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QTabBar") || !object)
+        return nullptr;
+    const QString name = object->objectName();
+    if (name != QLatin1String("programTabBar") && name != QLatin1String("tabSetBar"))
+        return nullptr;
+    return new TabBarAccessible(static_cast<QTabBar*>(object));
+}
+
 } // namespace
 
 void MainWindow::nameControls()
 {
     static const bool installed = [] {
         QAccessible::installFactory(canvasAccessible);
+        QAccessible::installFactory(tabBarAccessible);
         return true;
     }();
     (void)installed;
@@ -95,8 +211,19 @@ void MainWindow::nameControls()
     // It takes the focus when a run starts; Tab never stops at an invisible box.
     keySink_->setFocusPolicy(Qt::ClickFocus);
 
-    for (size_t i = 0; i < status_.size(); ++i)
+    // A sighted learner hovering over them is told the same.
+    runButton_->setToolTip(QStringLiteral("RUN compiles and runs the program (Ctrl+R); while it runs, HALT stops it (Ctrl+H)"));
+    pauseButton_->setToolTip(QStringLiteral("Pause the running program (Ctrl+P)"));
+    continueButton_->setToolTip(QStringLiteral("Continue the paused program (Ctrl+P)"));
+    static constexpr const char* statusTips[] = {
+        "The turtle's x coordinate", "The turtle's y coordinate", "The turtle's direction in degrees (0 is up)",
+        "The thickness of the turtle's pen", "The colour of the turtle's pen"};
+    for (size_t i = 0; i < status_.size(); ++i) {
         status_[i]->setAccessibleName(QString::fromLatin1(statusNames[i]));
+        status_[i]->setToolTip(QString::fromLatin1(statusTips[i]));
+        if (QLabel* caption = statusCaption(static_cast<int>(i)))
+            caption->setToolTip(QString::fromLatin1(statusTips[i]));
+    }
     programLabel_->setAccessibleDescription(QStringLiteral("Name of the current program"));
     languageLabel_->setAccessibleDescription(QStringLiteral("Current language"));
 
@@ -138,6 +265,7 @@ void MainWindow::nameEditor(int slot)
 void MainWindow::describeTurtle(int x, int y, int direction)
 {
     CanvasView* canvas = canvasPanel_->view();
+    canvas->setTurtle(x, y, direction); // the turtle drawn over the picture goes there too
     const QString d = turtleDescription(x, y, direction);
     if (canvas->accessibleDescription() != d)
         canvas->setAccessibleDescription(d);

@@ -11,10 +11,34 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace skelmar::environment {
+
+namespace {
+
+// Draws an indented text with as much of its indent as the cell leaves room for.
+class IndentGivesWay : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QFontMetrics metrics(option->font);
+        const int room = option->rect.width() - 8;
+        qsizetype spaces = 0;
+        while (spaces < option->text.size() && option->text[spaces] == QLatin1Char(' ') &&
+               metrics.horizontalAdvance(option->text.mid(spaces)) > room)
+            ++spaces;
+        option->text.remove(0, spaces);
+    }
+};
+
+} // namespace
 
 // ---- placement --------------------------------------------------------------------------
 
@@ -88,7 +112,12 @@ AnalysisTabs::AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* par
 
     usagePage_ = page(QStringLiteral("Usage"));
     usage_ = grid(usageModel_, QStringLiteral("Usage of commands"), 0, usagePage_);
-    usage_->setColumnWidths({110, 52, 44, 470});
+    // The last column (program lines, and the category rows' names) ends at the grid's right
+    // edge, so that a category's name is never cut off beyond it; where the name and its indent
+    // do not fit, the indent gives way.
+    usage_->setColumnWidths({110, 52, 44, 120});
+    usage_->horizontalHeader()->setStretchLastSection(true);
+    usage_->setItemDelegateForColumn(3, new IndentGivesWay(usage_));
     commentsPage_ = page(QStringLiteral("Comments"));
     comments_ = grid(commentsModel_, QStringLiteral("Comments"), 0, commentsPage_);
     comments_->setColumnWidths({40, 50, 60, 50, 320});
@@ -151,7 +180,15 @@ void AnalysisTabs::buildPCodePage()
             modes->addButton(b);
             column->addWidget(b);
             modeButtons_[static_cast<size_t>(hex * 2 + assembler)] = b;
-            connect(b, &QRadioButton::clicked, this, [this, assembler, hex] { setPCodeMode(assembler, hex); });
+            // Toggled, not clicked: a screen reader's press toggles the button without a click.
+            b->setToolTip(QStringLiteral("Show the PCode as %1 in %2")
+                              .arg(assembler ? QStringLiteral("assembler mnemonics") : QStringLiteral("machine code numbers"),
+                                   hex ? QStringLiteral("hexadecimal") : QStringLiteral("decimal")));
+            connect(b, &QRadioButton::toggled, this, [this, assembler, hex](bool on) {
+                const machine::Settings& s = bench_.settings;
+                if (on && (s.pcodeAssembler != assembler || s.pcodeHex != hex))
+                    setPCodeMode(assembler, hex);
+            });
         }
         row->addWidget(box);
     }
@@ -260,6 +297,14 @@ void AnalysisTabs::showPCode()
     name += s.pcodeHex ? 'H' : 'D';
     pcodeModel_->fill(name);
     pcode_->setGridFont(s.pcodeHex ? QFont(QStringLiteral("Arial Narrow"), 9) : QFont(QStringLiteral("Courier New"), 9));
+    // The columns are as wide as the widest value: a long constant is shown whole, never cut.
+    const QFontMetrics metrics(pcode_->font());
+    int widest = 0;
+    for (int r = 0; r < pcodeModel_->rowCount(); ++r)
+        for (int c = 1; c < pcodeModel_->columnCount(); ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(pcodeModel_->text(r, c)));
+    pcode_->setUniformColumnWidth(std::max(44, widest + 8));
+    pcode_->setColumnWidth(0, 48);
     pcodeButton(s.pcodeAssembler, s.pcodeHex)->setChecked(true);
 }
 

@@ -66,8 +66,8 @@ void MainWindow::buildHelpMenu()
     idleOnly_.push_back(addUserGuideItem(helpMenu_, nullptr, this)); // idle only: F1 reaches a running program
     addAction(helpMenu_, "about", QString::fromUtf8("&About Skelmar\u2026"), {}, [this] { showAbout(); });
 
-    // BuildExampleMenus: the five groups of Pascal, BASIC and Python, above the fixed items.
-    for (int language : {Pascal, Basic, Python}) {
+    // BuildExampleMenus: the five groups of Pascal, Java, BASIC and Python, above the fixed items.
+    for (int language : {Pascal, Java, Basic, Python}) {
         for (int g = 1; g <= ExampleGroupCount; ++g) {
             const ExampleGroup& group = exampleGroup(g);
             QMenu* sub = new QMenu(QString::fromLatin1(group.caption), helpMenu_);

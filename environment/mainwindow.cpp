@@ -5,7 +5,10 @@
 #include "canvasview.h"
 #include "frontends.h"
 #include "confirmdialog.h"
+#include "elidedlabel.h"
+#include "editorcommands.h"
 #include "errorbox.h"
+#include "findbar.h"
 #include "errordialog.h"
 #include "examplecommands.h"
 #include "files.h"
@@ -32,6 +35,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -63,8 +69,24 @@ void setLabelBackground(QLabel* label, const QColor& colour)
 {
     QPalette p = label->palette();
     p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::black); // the flag colours are light under any desktop palette
     label->setPalette(p);
     label->setAutoFillBackground(true);
+}
+
+// The editors, console and output keep a white page and black text whatever the desktop's
+// palette: the highlight colours and a program's console colours are chosen for a light page.
+void keepLight(QWidget* w)
+{
+    QPalette p = w->palette();
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Base, Qt::white);
+        p.setColor(g, QPalette::Text, g == QPalette::Disabled ? QColor(96, 96, 96) : QColor(Qt::black));
+        p.setColor(g, QPalette::Highlight, QColor(0, 90, 180));
+        p.setColor(g, QPalette::HighlightedText, Qt::white);
+        p.setColor(g, QPalette::PlaceholderText, QColor(96, 96, 96));
+    }
+    w->setPalette(p);
 }
 
 const QFont& defaultFont()
@@ -95,6 +117,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
+    editorCommands_ = new EditorCommands(*this, editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_);
     nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
@@ -121,7 +144,7 @@ MainWindow::~MainWindow()
     // The widgets read the machine (the canvas paints its bitmap); they go before it does.
     canvasPanel_->reclaimView(); // the panels go with the central widget, not with their windows
     if (tabPanel_->parentWidget() == tabsForm_)
-        tabPanel_->setParent(centralWidget());
+        tabPanel_->setParent(content_);
     delete canvasForm_;
     delete tabsForm_;
     delete takeCentralWidget();
@@ -131,10 +154,19 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildWidgets()
 {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    // On a screen smaller than the window's least size the window still fits the screen: what
+    // does not fit scrolls into view, nothing is out of reach.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("windowScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* central = new QWidget(scroll);
+    central->setObjectName(QStringLiteral("windowContent"));
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
+    content_ = central;
 
-    programLabel_ = new QLabel(central);
+    programLabel_ = new ElidedLabel(central);
     programLabel_->setTextFormat(Qt::PlainText); // a program name shows as it is, markup and all
     QFont bold = programLabel_->font();
     bold.setBold(true);
@@ -226,6 +258,7 @@ void MainWindow::buildWidgets()
     static const char* const captions[] = {"x", "y", "dir", "w", "c"};
     for (size_t i = 0; i < status_.size(); ++i) {
         auto* caption = new QLabel(QString::fromLatin1(captions[i]), central);
+        statusCaptions_[i] = caption;
         status_[i] = new QLabel(central);
         status_[i]->setFrameShape(QFrame::Panel);
         status_[i]->setFrameShadow(QFrame::Sunken);
@@ -239,6 +272,8 @@ void MainWindow::buildWidgets()
     status_[4]->setAutoFillBackground(true);
 
     editorTabs_ = new QTabWidget(central);
+    // Named before a screen reader first asks about it: its hidden tabs are told as hidden.
+    editorTabs_->tabBar()->setObjectName(QStringLiteral("programTabBar"));
     editorTabs_->setTabPosition(QTabWidget::South);
     for (int s = 0; s < SlotCount; ++s) {
         editors_[static_cast<size_t>(s)] = new SourceEditor(editorTabs_);
@@ -253,9 +288,12 @@ void MainWindow::buildWidgets()
     left->addLayout(top);
     left->addLayout(row);
     left->addWidget(editorTabs_, 1);
+    findBar_ = new FindBar(central);
+    left->addWidget(findBar_);
     left->addWidget(errorBox_);
 
     areaTabs_ = new QTabWidget(central);
+    areaTabs_->tabBar()->setObjectName(QStringLiteral("tabSetBar"));
     areaTabs_->setTabPosition(QTabWidget::South);
     canvasTab_ = new QWidget(areaTabs_);
     canvasPanel_ = new CanvasPanel(bench_.machine, canvasTab_);
@@ -265,6 +303,22 @@ void MainWindow::buildWidgets()
     auto* canvasLayout = new QVBoxLayout(canvasTab_);
     canvasLayout->setContentsMargins(2, 2, 2, 2);
     canvasLayout->addWidget(canvasPanel_, 0, Qt::AlignLeft | Qt::AlignTop);
+    // The values where a run is paused, under the drawing, so that both are watched together.
+    watchStrip_ = new QPlainTextEdit(canvasTab_);
+    watchStrip_->setObjectName(QStringLiteral("watchStrip"));
+    watchStrip_->setAccessibleName(QStringLiteral("Watched values"));
+    watchStrip_->setAccessibleDescription(QStringLiteral("Where the paused run stands and its variables' values"));
+    watchStrip_->setReadOnly(true);
+    watchStrip_->setFocusPolicy(Qt::ClickFocus);
+    {
+        QFont f = defaultFont();
+        f.setPointSize(9);
+        watchStrip_->setFont(f);
+        const int lines = 3;
+        watchStrip_->setFixedHeight(QFontMetrics(f).lineSpacing() * lines + 2 * watchStrip_->frameWidth() + 8);
+    }
+    watchStrip_->hide();
+    canvasLayout->addWidget(watchStrip_);
     canvasLayout->addWidget(console_, 1);
     areaTabs_->addTab(canvasTab_, QStringLiteral("Canvas && Console"));
 
@@ -289,12 +343,23 @@ void MainWindow::buildWidgets()
     const auto mode = bench_.settings.outputWordwrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
     output_->setLineWrapMode(mode);
     console_->setLineWrapMode(mode);
-    for (QPlainTextEdit* pane : {console_, output_}) {
+    for (QPlainTextEdit* pane : {console_, output_})
         pane->setFont(defaultFont());
-        QPalette p = pane->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        pane->setPalette(p);
-    }
+    for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{console_, output_})
+        keepLight(pane);
+    for (SourceEditor* e : editors_)
+        keepLight(e);
+    keepLight(watchStrip_);
+
+    // While the program reads a line the console shows where the typed text goes. The console
+    // never has the focus during a run (the key box has it), so its own caret would not show.
+    consoleCaret_ = new QWidget(console_->viewport());
+    consoleCaret_->setObjectName(QStringLiteral("consoleCaret"));
+    consoleCaret_->setAutoFillBackground(true);
+    QPalette caretColour = consoleCaret_->palette();
+    caretColour.setColor(QPalette::Window, Qt::black);
+    consoleCaret_->setPalette(caretColour);
+    consoleCaret_->hide();
 
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -546,6 +611,7 @@ void MainWindow::updateTabCaption(int slot)
 void MainWindow::setProgramLabel(const std::string& name)
 {
     programLabel_->setText(latin1(name));
+    programLabel_->setToolTip(latin1(name)); // the whole name, where the label has to cut it
     for (int s = 0; s < SlotCount; ++s)
         nameEditor(s);
 }
@@ -710,7 +776,16 @@ bool MainWindow::discardQuestion(int slot)
                     QStringLiteral("If you continue, you will lose your current program unless you have previously "
                                    "saved it.  Do you still want to continue?"),
                     this);
-    return dialogResult(d) == QDialog::Accepted;
+    // The program asked about is in view while the question is asked, its tab marked: at close
+    // the questions come one program after another.
+    if (idle() && slot != bench_.currentSlot && bench_.progs[static_cast<size_t>(slot)].inUse)
+        makeCurrent(slot);
+    QTabBar* bar = editorTabs_->tabBar();
+    bar->setTabTextColor(slot, QColor(192, 0, 0));
+    editorTabs_->repaint();
+    const bool discard = dialogResult(d) == QDialog::Accepted;
+    bar->setTabTextColor(slot, QColor());
+    return discard;
 }
 
 bool MainWindow::closeProgram()
@@ -774,8 +849,60 @@ void MainWindow::firstActivation()
     host_.flush();
     if (fileNamed_)
         openArgument();
+    // Where to begin, shown in the empty editor until the first character is typed; it is not
+    // program text.
+    if (bench_.currentSlot != 0 && editor(bench_.currentSlot)->document()->isEmpty())
+        editor(bench_.currentSlot)->setPlaceholderText(
+            QStringLiteral("Type your program here, or begin with one of the examples of the Help menu, "
+                           "or with File > Skeleton program (Ctrl+K)."));
     if (bench_.currentSlot != 0)
         editor(bench_.currentSlot)->setFocus();
+    if (qEnvironmentVariableIsSet("SKELMAR_GRAB"))
+        grabForReview();
+}
+
+void MainWindow::grabForReview()
+{
+    // For reviewing the layout on screens of several sizes: SKELMAR_GRAB=DIR writes a picture of
+    // each window and of the whole screen to DIR, after the menu items named (by object name,
+    // comma-separated) in SKELMAR_GRAB_ACTIONS have been chosen (or the tabs named by their
+    // captions brought forward), and then ends the program.
+    const QString dir = qEnvironmentVariable("SKELMAR_GRAB");
+    const QStringList actions = qEnvironmentVariable("SKELMAR_GRAB_ACTIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QTimer::singleShot(800, this, [this, dir, actions] {
+        for (const QString& name : actions) {
+            if (QAction* a = action(name))
+                a->trigger();
+            for (int i = 0; i < areaTabs_->count(); ++i) // or the caption of a tab to bring forward
+                if (areaTabs_->tabText(i) == name)
+                    areaTabs_->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+        }
+        QTimer::singleShot(800, this, [this, dir] {
+            QFile geometry(dir + QStringLiteral("/geometry.txt"));
+            if (geometry.open(QIODevice::WriteOnly | QIODevice::Text))
+                geometry.write(QStringLiteral("screen %1x%2 available %3,%4 %5x%6 scale %7\n")
+                                   .arg(screen()->geometry().width())
+                                   .arg(screen()->geometry().height())
+                                   .arg(screen()->availableGeometry().x())
+                                   .arg(screen()->availableGeometry().y())
+                                   .arg(screen()->availableGeometry().width())
+                                   .arg(screen()->availableGeometry().height())
+                                   .arg(screen()->devicePixelRatio())
+                                   .toUtf8());
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                const QString name = top == this ? QStringLiteral("main") : top->objectName();
+                top->grab().save(dir + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("window") : name) + ".png");
+                const QRect f = top->frameGeometry();
+                geometry.write(QStringLiteral("%1 %2,%3 %4x%5\n").arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).toUtf8());
+            }
+            screen()->grabWindow(0).save(dir + QStringLiteral("/screen.png"));
+            geometry.close();
+            QCoreApplication::exit(0);
+        });
+    });
 }
 
 void MainWindow::openArgument()
@@ -843,10 +970,25 @@ void MainWindow::afterLoad()
 
 // ---- compile and run --------------------------------------------------------------------
 
+void MainWindow::showWatchValues(const QString& where, const QString& values)
+{
+    watchStrip_->setPlainText(values.isEmpty() ? where : where + QLatin1Char('\n') + values);
+    watchStrip_->show();
+}
+
+void MainWindow::clearWatchValues()
+{
+    watchStrip_->clear();
+    watchStrip_->hide();
+    if (analysis_)
+        analysis_->clearRunValues(); // the Variables grid keeps the last values as long
+}
+
 bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
 {
     if (bench_.currentSlot == 0)
         return false;
+    clearWatchValues();
     const bool ok = bench_.compile(editorText(bench_.currentSlot), force, allowPCodeSave, reportErrors);
     compiled(ok);
     return ok;
@@ -860,6 +1002,7 @@ void MainWindow::runProgram()
 
 void MainWindow::startRun()
 {
+    clearWatchValues(); // the last run's values stay in view until the next compile
     const bool ok = bench_.compile(editorText(bench_.currentSlot), false, true, true, true);
     compiled(ok);
     if (!ok) {
@@ -901,10 +1044,22 @@ void MainWindow::showRunNote()
                 note = QStringLiteral("waiting for the mouse");
         }
     }
+    showConsoleCaret(note == QLatin1String("waiting for a line"));
     if (runNote_->text() != note) {
         runNote_->setText(note);
         runNote_->setAccessibleDescription(note);
     }
+}
+
+void MainWindow::showConsoleCaret(bool on)
+{
+    if (on) {
+        QTextCursor end(console_->document());
+        end.movePosition(QTextCursor::End);
+        const QRect r = console_->cursorRect(end);
+        consoleCaret_->setGeometry(r.left(), r.top(), 2, std::max(r.height(), 4));
+    }
+    consoleCaret_->setVisible(on);
 }
 
 void MainWindow::runButton()
@@ -1064,6 +1219,11 @@ int MainWindow::dialogResult(QDialog& dialog)
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
+    // A dialog larger than a small screen shrinks to it; Qt centres it inside the screen.
+    dialog.adjustSize();
+    const QRect area = screen()->availableGeometry();
+    if (dialog.width() > area.width() || dialog.height() > area.height())
+        dialog.resize(std::min(dialog.width(), area.width()), std::min(dialog.height(), area.height() - 32));
     const int result = runModal(dialog);
     if (busy)
         QApplication::restoreOverrideCursor();

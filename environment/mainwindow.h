@@ -34,7 +34,9 @@ namespace skelmar::environment {
 class AnalysisTabs;
 class CanvasForm;
 class CanvasPanel;
+class EditorCommands;
 class ErrorBox;
+class FindBar;
 class RunWatch;
 class QuickHelp;
 class SourceEditor;
@@ -81,6 +83,7 @@ public:
     void putSkeleton(int slot);
     // The steps of the first activation: options, natives, view state, canvas, command-line file.
     void firstActivation();
+    void grabForReview();
 
     // ---- files (File menu, and the Compile menu's PCode file)
     void newProgram();
@@ -151,6 +154,8 @@ public:
     // The window's outer height is at least MinimumHeight, and the window stays on its screen.
     static constexpr int MinimumHeight = 724;
     void fitToScreen();
+    // A window of the system made to fit the available area of its screen and moved inside it.
+    void placeInsideScreen(QWidget* window);
     // The page of a tab of the tab set. The tabs of other parts of the window (quick help, the
     // analysis grids) replace their placeholder page here; caption and visibility stay managed.
     QWidget* areaPage(AreaTab tab) const { return areaPages_[static_cast<size_t>(tab)]; }
@@ -190,16 +195,28 @@ public:
     QLabel* traceOnLabel() const { return traceOnLabel_; }
     ErrorBox* errorBox() const { return errorBox_; }
     QPlainTextEdit* console() const { return console_; }
+    QWidget* consoleCaret() const { return consoleCaret_; }
+    QPlainTextEdit* watchStrip() const { return watchStrip_; }
+    // The strip under the canvas with the values of a paused run, kept after the run until the
+    // next compile.
+    void showWatchValues(const QString& where, const QString& values);
+    void clearWatchValues();
     QPlainTextEdit* output() const { return output_; }
     CanvasPanel* canvasPanel() const { return canvasPanel_; }
     QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
+    QLabel* statusCaption(int i) const { return statusCaptions_[static_cast<size_t>(i)]; }
     QAction* action(const QString& objectName) const;
     CanvasForm* canvasForm() const { return canvasForm_; }
     TabsForm* tabsForm() const { return tabsForm_; }
     QWidget* tabPanel() const { return tabPanel_; }
+    // What the window shows under its menu bar, inside the area that scrolls on a small screen.
+    QWidget* content() const { return content_; }
     QPushButton* restoreCanvasButton() const { return restoreCanvas_; }
     QMenu* menu(const QString& objectName) const;
     RunWatch* runWatch() const { return runWatch_; }
+    // The find bar, recent programs, values under the pointer, the turtle and the canvas zoom.
+    FindBar* findBar() const { return findBar_; }
+    EditorCommands* editorCommands() const { return editorCommands_; }
     // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
     AnalysisTabs* analysis() const { return analysis_; }
     QuickHelp* quickHelp() const { return quickHelp_; }
@@ -284,6 +301,10 @@ private:
     // paused at a line; empty while it runs or is idle.
     void showRunNote();
     QLabel* runNote_ = nullptr;
+    // The caret drawn at the console's end while a line is read.
+    void showConsoleCaret(bool on);
+    QWidget* consoleCaret_ = nullptr;
+    QPlainTextEdit* watchStrip_ = nullptr;
     QTimer* runNoteTimer_ = nullptr;
     bool inSourceEditor(QObject* watched) const;
     // Whether the keys are one of the File menu's shortcuts that text boxes also use (Ctrl+Insert
@@ -328,6 +349,8 @@ private:
     ErrorBox* errorBox_ = nullptr;
     QLineEdit* keySink_ = nullptr; // the invisible edit box that holds the focus during a run
     std::array<QLabel*, 5> status_{};
+    std::array<QLabel*, 5> statusCaptions_{};
+    QWidget* content_ = nullptr;
     QWidget* tabPanel_ = nullptr;   // the tab set's panel: beside the editor or in the tabs window
     QWidget* canvasHome_ = nullptr; // the Canvas tab's canvas panel and its restore button
     QPushButton* restoreCanvas_ = nullptr;
@@ -337,6 +360,8 @@ private:
     std::unordered_map<std::string, QAction*> actionIndex_;
     QHBoxLayout* watchButtons_ = nullptr; // the stepping buttons beside RUN
     RunWatch* runWatch_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    EditorCommands* editorCommands_ = nullptr;
     AnalysisTabs* analysis_ = nullptr;
     QuickHelp* quickHelp_ = nullptr;
 

@@ -190,6 +190,7 @@ void RunWatch::setSpeed(Stepper::Speed s)
 
 void RunWatch::runStarting()
 {
+    lastValues_.clear();
     syncBreakpoints();
     atStep_ = false;
     if (AnalysisTabs* a = window_.analysis())
@@ -202,8 +203,7 @@ void RunWatch::runStarting()
 void RunWatch::runEnded()
 {
     stepAsked_ = atStep_ = false;
-    if (AnalysisTabs* a = window_.analysis())
-        a->clearRunValues();
+    showFinalValues();
     if (highlighted_)
         highlighted_->setExecutionLine(0);
     highlighted_ = nullptr;
@@ -245,27 +245,9 @@ void RunWatch::paused(const Stepper::Stop& stop)
     window_.pauseButton();
     lineShown(stop);
     window_.host().memoryDisplayRefresh();
-    // Stepping begins: the values come into view. Once the learner steps on, the tab they look
-    // at is their choice (the canvas, say, to watch a drawing grow), and a breakpoint, Run to
-    // cursor or the Pause button never change it.
-    if (stepAsked_ && !steppingOn_)
-        showVariablesTab();
+    // The values show in the strip under the canvas; the tab the learner looks at stays theirs.
     atStep_ = stepAsked_;
     stepAsked_ = false;
-}
-
-void RunWatch::showVariablesTab()
-{
-    AnalysisTabs* a = window_.analysis();
-    QTabWidget* tabs = window_.areaTabs();
-    if (!a || !tabs)
-        return;
-    // The Memory tab may show the variables grid already.
-    if (tabs->currentWidget() == a->memoryPage() && a->variablesGrid()->parentWidget() == a->memoryPage())
-        return;
-    // A hidden tab is shown, as trace on run shows the PCode tab: stepping is asking to watch.
-    window_.showTab(AreaTab::VarsSubs);
-    tabs->setCurrentWidget(window_.areaPage(AreaTab::VarsSubs));
 }
 
 void RunWatch::showValues(const Stepper::Stop& stop)
@@ -286,8 +268,38 @@ void RunWatch::showValues(const Stepper::Stop& stop)
     values.reserve(static_cast<size_t>(std::max(0, symbols.variableCount)));
     for (int v = 1; v <= symbols.variableCount; ++v)
         values.push_back(latin1(compiler::variableValue(b.machine, symbols, v)));
+    lastValues_ = values;
     if (AnalysisTabs* a = window_.analysis())
         a->showRunValues(std::move(values), chain);
+    window_.showWatchValues(chain, latin1(compiler::scopeValues(b.machine, symbols, stop.subroutine)));
+}
+
+} // namespace skelmar::environment
+
+namespace skelmar::environment {
+
+// The grid keeps what the run left, until the next compile: each variable's final value, and a
+// local whose subroutine has returned its value at the last pause.
+void RunWatch::showFinalValues()
+{
+    const Workbench& b = window_.bench();
+    const compiler::SymbolTables& symbols = b.tables.symbols;
+    AnalysisTabs* a = window_.analysis();
+    if (!a || symbols.variableCount <= 0) {
+        if (a)
+            a->clearRunValues();
+        lastValues_.clear();
+        return;
+    }
+    std::vector<QString> values;
+    values.reserve(static_cast<size_t>(symbols.variableCount));
+    for (int v = 1; v <= symbols.variableCount; ++v) {
+        QString value = latin1(compiler::variableValue(b.machine, symbols, v));
+        if (value.isEmpty() && static_cast<size_t>(v - 1) < lastValues_.size())
+            value = lastValues_[static_cast<size_t>(v - 1)];
+        values.push_back(value);
+    }
+    a->showRunValues(std::move(values), QStringLiteral("After the run (kept until the next compile)"));
 }
 
 } // namespace skelmar::environment

@@ -9,6 +9,9 @@
 #include "stepper.h"
 
 #include <QObject>
+#include <QString>
+
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -54,9 +57,9 @@ private:
     void paused(const Stepper::Stop& stop);
     void lineShown(const Stepper::Stop& stop);
     void showValues(const Stepper::Stop& stop);
-    // Brings the Vars/Subs tab forward for the first pause of a run of steps.
-    void showVariablesTab();
     void syncBreakpoints();
+    void showFinalValues();
+    std::vector<QString> lastValues_; // the Value column of the last pause
     // The editor of the program that runs (or will run).
     SourceEditor* runningEditor() const;
 

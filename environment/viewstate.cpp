@@ -4,6 +4,7 @@
 // put on the widgets.
 
 #include "mainwindow.h"
+#include "editorcommands.h"
 
 #include "analysistabs.h"
 #include "canvasform.h"
@@ -31,6 +32,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -63,7 +65,7 @@ constexpr const char* tabActionCaptions[AreaTabCount] = {
 
 void MainWindow::buildViewWidgets()
 {
-    QWidget* central = centralWidget();
+    QWidget* central = content_;
     auto* layout = static_cast<QBoxLayout*>(central->layout());
 
     // The tab set sits on a panel of its own, which the tabs window can take.
@@ -222,6 +224,7 @@ void MainWindow::applyCanvasLayout(bool activateCanvasTab)
             const QRect main = frameGeometry();
             canvasForm_->move(main.center() - QPoint(canvasForm_->width() / 2, canvasForm_->height() / 2));
             canvasForm_->show();
+            placeInsideScreen(canvasForm_);
         }
         canvasForm_->holder()->layout()->activate();
     } else {
@@ -232,25 +235,35 @@ void MainWindow::applyCanvasLayout(bool activateCanvasTab)
     canvasPanel_->setVisible(s.integratedCanvas);
     restoreCanvas_->setVisible(!s.integratedCanvas);
 
-    auto* layout = static_cast<QBoxLayout*>(centralWidget()->layout());
+    auto* layout = static_cast<QBoxLayout*>(content_->layout());
     if (!s.narrowEditor) {
         if (tabPanel_->parentWidget() != tabsForm_) {
             layout->removeWidget(tabPanel_);
-            tabPanel_->resize(tabPanel_->width(), centralWidget()->height() - 8);
+            tabPanel_->resize(tabPanel_->width(), content_->height() - 8);
             tabsForm_->hold(tabPanel_);
         }
-        tabsForm_->show();
+        if (!tabsForm_->isVisible()) {
+            // Beside the main window where the screen has room, else at the screen's right edge,
+            // over the canvas's place rather than the wide editor's.
+            const QRect main = frameGeometry();
+            const QRect area = screen()->availableGeometry();
+            const int x = main.right() + 1 + tabsForm_->width() <= area.right() + 1 ? main.right() + 1
+                                                                                    : area.right() + 1 - tabsForm_->width();
+            tabsForm_->move(x, main.top());
+            tabsForm_->show();
+            placeInsideScreen(tabsForm_);
+        }
     } else {
         tabsForm_->hide();
-        if (tabPanel_->parentWidget() != centralWidget()) {
-            tabPanel_->setParent(centralWidget());
+        if (tabPanel_->parentWidget() != content_) {
+            tabPanel_->setParent(content_);
             layout->addWidget(tabPanel_);
             tabPanel_->show();
         }
     }
     // Mouse positions are converted with the size the picture is shown at.
-    bench_.machine.canvas.iw = view->width();
-    bench_.machine.canvas.ih = view->height();
+    bench_.machine.canvas.iw = view->imageRect().width();
+    bench_.machine.canvas.ih = view->imageRect().height();
     if (activateCanvasTab)
         areaTabs_->setCurrentWidget(canvasTab_);
     updateViewMenu();
@@ -286,8 +299,12 @@ void MainWindow::largeCanvas()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QRect screenArea = canvasForm_->screen()->availableGeometry();
     const int frame = canvasForm_->frameGeometry().width() - canvasForm_->geometry().width();
-    const int left = screenArea.right() + 1 - (CanvasForm::FullSide + frame);
+    // Up to the full size: on a screen too low for it the canvas gets what the screen has, title
+    // bar included.
+    placeInsideScreen(canvasForm_);
+    const int left = screenArea.right() + 1 - (canvasForm_->width() + frame);
     canvasForm_->move(left, screenArea.top());
+    placeInsideScreen(canvasForm_);
     move(std::max(screenArea.left(), left - frameGeometry().width()), y());
 }
 
@@ -300,11 +317,34 @@ void MainWindow::fitToScreen()
     const QRect outer = frameGeometry(), inner = geometry();
     const int frameWidth = outer.width() - inner.width(), frameHeight = outer.height() - inner.height();
     setMinimumHeight(std::max(std::min(MinimumHeight, area.height()) - frameHeight, minimumSizeHint().height()));
-    resize(std::max(std::min(1024, area.width()) - frameWidth, minimumSizeHint().width()),
-           std::max(std::min(MinimumHeight, area.height()) - frameHeight, minimumHeight()));
+    const int height = std::max(std::min(MinimumHeight, area.height()) - frameHeight, minimumHeight());
+    int width = std::max(std::min(1024, area.width()) - frameWidth, minimumSizeHint().width());
+    // Where the content scrolls up and down, its scroll bar gets room beside it, so that it need
+    // not scroll sideways too.
+    const QSize least = content_->minimumSizeHint();
+    if (height - menuBar()->sizeHint().height() < least.height()) {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        width = std::min(area.width() - frameWidth, std::max(width, least.width() + bar + 2));
+    }
+    resize(width, height);
     const QRect placed = frameGeometry();
     move(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())),
          std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
+}
+
+void MainWindow::placeInsideScreen(QWidget* window)
+{
+    const QScreen* where = window->screen() ? window->screen() : screen();
+    const QRect area = where->availableGeometry();
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    const int frameWidth = outer.width() - inner.width(), frameHeight = outer.height() - inner.height();
+    const QSize most(area.width() - frameWidth, area.height() - frameHeight);
+    if (inner.width() > most.width() || inner.height() > most.height())
+        window->resize(std::max(window->minimumWidth(), std::min(inner.width(), most.width())),
+                       std::max(window->minimumHeight(), std::min(inner.height(), most.height())));
+    const QRect placed = window->frameGeometry();
+    window->move(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())),
+                 std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -314,7 +354,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
         return;
     applyCanvasLayout(false);
     if (tabPanel_->parentWidget() == tabsForm_)
-        tabsForm_->resize(tabsForm_->width(), centralWidget()->height() - 4);
+        tabsForm_->resize(tabsForm_->width(), content_->height() - 4);
     if (viewHooks.heightChanged)
         viewHooks.heightChanged();
 }
@@ -529,6 +569,8 @@ void MainWindow::applyPowerPolicy(bool userSwitched)
     named("powerMenu")->setChecked(s.powerMenu);
     if (!s.powerMenu)
         environment::applyPowerPolicy(s);
+    if (editorCommands_)
+        editorCommands_->menuModeChanged();
     if (userSwitched) {
         updateTraceLabel();
         updateMenus();

@@ -372,8 +372,8 @@ void WindowHost::canvasChanged(bool) { canvasDirty_ = true; }
 void WindowHost::canvasImageSize(int& width, int& height)
 {
     const CanvasView* v = window_.canvasPanel()->view();
-    width = v->width();
-    height = v->height();
+    width = v->imageRect().width();
+    height = v->imageRect().height();
 }
 
 void WindowHost::canvasCursor(int shape)

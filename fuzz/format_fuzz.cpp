@@ -1,10 +1,11 @@
-// The formatters and highlighters on arbitrary text. The first byte chooses the language and the
-// options; the rest is the program. Formatting must never crash; a program that compiled must
+// The formatters and highlighters on arbitrary text. The first byte chooses the language (Pascal,
+// BASIC, Python, Java) and the options; the rest is the program. Formatting must never crash; a program that compiled must
 // still compile once formatted, and formatting it again must change nothing. (A program with an
 // error may change further: Python passes over characters it does not know, so a line of nothing
 // else disappears, and with it a width the error depended on.)
 
 #include "BasHighlighter.h"
+#include "JavaHighlighter.h"
 #include "PasHighlighter.h"
 #include "PyHighlighter.h"
 #include "compilertables.h"
@@ -40,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t choice = data[0];
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     using skelmar::compiler::Language;
-    const Language language = (choice & 3) == 1 ? Language::Basic : (choice & 3) == 2 ? Language::Python : Language::Pascal;
+    const Language language = (choice & 3) == 1   ? Language::Basic
+                              : (choice & 3) == 2 ? Language::Python
+                              : (choice & 3) == 3 ? Language::Java
+                                                  : Language::Pascal;
 
     skelmar::tools::FormatOptions o;
     o.commentMode = (choice >> 2) & 3;
@@ -64,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (language) {
     case Language::Basic: h = std::make_unique<skelmar::tools::BasHighlighter>(); break;
     case Language::Python: h = std::make_unique<skelmar::tools::PyHighlighter>(); break;
+    case Language::Java: h = std::make_unique<skelmar::tools::JavaHighlighter>(); break;
     default: h = std::make_unique<skelmar::tools::PasHighlighter>(); break;
     }
     std::vector<skelmar::tools::AttrRun> runs;

@@ -291,6 +291,9 @@ void Machine::execCanvas(int code)
         }
         c.rw = w;
         c.rh = h;
+        // A window that keeps the picture's proportions shows a new shape in a new rectangle:
+        // mouse positions arrive in its pixels.
+        host.canvasImageSize(c.iw, c.ih);
         host.canvasChanged(true);
         break;
     }

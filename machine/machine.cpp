@@ -2,6 +2,7 @@
 
 #include "PCodeTypes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -94,6 +95,7 @@ void Machine::resetForRun(bool trace)
     host.traceHeading(traceHeading());
 
     heapBase = settings.stackSize;
+    traceMemoryLimit = static_cast<size_t>(std::clamp(settings.traceMemory, 1, MaxTraceMemory)) << 20;
     autoDelete = settings.autoDelStrings;
     preventCollision = settings.preventCollision;
     rangeCheck = settings.checkArrays;

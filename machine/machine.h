@@ -192,9 +192,10 @@ public:
     std::vector<std::string> traceLines; // entries 1..tracedCycles (index 0 unused)
     // With a sink every trace line goes there and none is stored.
     TraceSink* traceSink = nullptr;
-    // Memory the stored trace may take (a line counted at its largest). Once it is full the first
-    // half is kept, the second holds the latest lines, and at the run's end one row between them
-    // says how many lines were left out and between which cycles.
+    // Memory the stored trace may take (a line counted at its largest), set at run start from the
+    // TraceMemory setting. Once it is full the first half is kept, the second holds the latest
+    // lines, and at the run's end one row between them says how many lines were left out and
+    // between which cycles.
     size_t traceMemoryLimit = size_t(256) << 20;
     uint64_t traceLeftOut = 0; // lines the stored trace left out in the last run
     std::string traceHeading() const;     // "EvStack3", "Height" or "Watch"
@@ -244,9 +245,13 @@ public:
     int32_t newBuffer(int32_t m);    // BUFR's buffer; returns its address or 0 after overflow
     // When a new string or buffer would not fit, the heap is first searched for temporaries that
     // nothing refers to any more (above the fix point, at the top of the heap) and the heap top
-    // is lowered below them; nothing moves, and a run that never fills the heap is untouched.
-    // Off only in tests that compare against runs without it.
+    // is lowered below them; when that leaves too little room, every unreferenced heap cell is
+    // free and the new string may go into a run of them (strings.cpp says why that is safe).
+    // Nothing moves, and a run that never fills the heap is untouched.
+    // Off only in tests that compare against runs without it (reuseFreeRuns: without the second
+    // step).
     bool reclaimStrings = true;
+    bool reuseFreeRuns = true;
     // Subroutine calls open at once from which a full heap is put down to runaway recursion.
     static constexpr int RecursionDepth = 100;
     // Shows an overflow message and stops the run at the end of the current line.
@@ -298,9 +303,14 @@ private:
     int32_t newStringFromCells(const int32_t* from, size_t count);
     template <class Copy>
     int32_t appendString(size_t count, Copy copy);
-    // Lowers the heap top to the last heap cell that something may still refer to (see
-    // reclaimStrings); the evaluation stack's top is left out, as the new string replaces it.
-    void reclaimHeap();
+    // Makes room for `needed` cells (see reclaimStrings); the evaluation stack's top is left out,
+    // as the new string replaces it. Returns the first cell of a free run below the heap top to
+    // place them in, or 0 when they go above the heap top (where they may still not fit).
+    int32_t reclaimHeap(size_t needed);
+    // Lowers the heap top to the last cell above the fix point that something may refer to.
+    void lowerHeapTop();
+    std::vector<uint8_t> reached_; // reclaimHeap's marks, kept for the next reclaim
+    std::vector<int32_t> reachWork_;
     const char* heapOverflowMessage(bool buffer) const;
     // The buffers BUFR made in this run (first cell, last cell): their extent is not a string's.
     std::vector<std::pair<int32_t, int32_t>> buffers_;

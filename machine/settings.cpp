@@ -108,6 +108,7 @@ const std::vector<SettingInfo>& table()
         number("MaxNoupdate", &S::maxNoupdate),
         choice("TraceDisplay", "TraceDisplay:", &S::traceDisplay, traceWords),
         number("StackSize", &S::stackSize),
+        number("TraceMemory", &S::traceMemory),
         choice("StartCanv", "StartCanv:", &S::startCanv, canvasWords),
         flag("AutoCompile", &S::autoCompile),
         flag("AutoRun", &S::autoRun),
@@ -215,6 +216,9 @@ std::string assignSetting(Settings& s, const std::string& key, const std::string
             return "setting " + std::string(info->key) + " takes a whole number";
         if (info->number == &S::stackSize && (n < 80 || n > 20000))
             return "setting StackSize takes a number from 80 to 20000";
+        if (info->number == &S::traceMemory && (n < 1 || n > MaxTraceMemory))
+            return "setting TraceMemory takes a number of megabytes from 1 to 16384";
+        static_assert(MaxTraceMemory == 16384, "the message names the largest");
         s.*info->number = n;
         return {};
     }

@@ -75,6 +75,9 @@ struct Settings {
     int maxNoupdate = 3000000;
     int traceDisplay = 0; // 0 EvStack3, 1 Height, 2 Watch
     int stackSize = 800;
+    // Megabytes the stored trace of a run may take (the window's trace table, skelmarc's stored
+    // trace); past it the first and the latest lines are kept (Machine::traceMemoryLimit).
+    int traceMemory = 256;
     int startCanv = 1000; // 500, 1000 or 2000
     bool autoCompile = false;
     bool autoRun = false;
@@ -96,6 +99,9 @@ enum class SettingForm {
     Number, // Key:123
     Font,   // Key:size,name (written only when its Default... flag is false)
 };
+
+// The largest TraceMemory, in megabytes.
+constexpr int MaxTraceMemory = 16384;
 
 struct SettingInfo {
     const char* key;

@@ -1,4 +1,33 @@
 // Heap strings: one character per cell from the string's address up to a 0 cell.
+//
+// A full heap. When a new string or buffer would not fit above the heap top, the heap is first
+// searched for what nothing refers to any more, in two steps, each taken only when the one
+// before it left too little room:
+//  1. the unreferenced temporaries at the top of the heap, above the fix point, are given up by
+//     lowering the heap top (a run that this makes room for is the same as it always was);
+//  2. every heap cell that nothing can reach is free, below the fix point too: the heap top is
+//     lowered to the last cell still reached, the fix point is set to the new top, and when the
+//     new string still does not fit above the top it goes into the first run of free cells
+//     below the top that holds it, dead neighbours taken together.
+// Nothing ever moves, so no reference needs rewriting. This is safe because
+//  - the fix point's promise is kept: a string at or below it is never given up by a release or
+//    HCLR while the program can still reach it; a reclaim gives up only strings nothing can
+//    reach, whatever their side of the fix point. Setting the fix point to the new top leaves
+//    every reachable string at or below it: none becomes releasable that was not, and the
+//    temporaries still in use become fixed, so a later release keeps them (the next reclaim
+//    gives them up once nothing refers to them);
+//  - a string placed in a free run lies below the fix point, so reading it with release never
+//    lowers the heap top (a release from there would give up the strings above it): such a
+//    temporary stays until a reclaim finds it unreferenced;
+//  - the reach is conservative: every value in memory below the heap (globals, frames, the key
+//    buffer's and the turtle's cells, and the cells a memory stack has pushed into the heap), on
+//    the evaluation, subroutine, register and memory control stacks, the watch address and every
+//    cell of what is reached counts as a reference when it equals an address in the heap. A value
+//    inside a string keeps the whole string, from the cell after the 0 before it to its own 0; a
+//    value inside a buffer keeps the whole buffer. An integer that happens to look like an
+//    address keeps one string a little longer, nothing worse. The evaluation stack's top is left
+//    out: it is the operand slot the new string replaces, and its characters have been read.
+// With auto-delete off every string stays, as the learner asked, and nothing is reclaimed.
 
 #include "machine.h"
 #include "PCodeTypes.h"
@@ -18,8 +47,14 @@ template <class Copy>
 int32_t Machine::appendString(size_t count, Copy copy)
 {
     const size_t n = count + 1; // the characters and the terminating 0
-    if (n > static_cast<size_t>(std::max(0, MemoryHigh - heapTop)) && reclaimStrings && autoDelete) [[unlikely]]
-        reclaimHeap();
+    if (n > static_cast<size_t>(std::max(0, MemoryHigh - heapTop)) && reclaimStrings && autoDelete) [[unlikely]] {
+        if (const int32_t free = reclaimHeap(n)) {
+            int32_t* cells = memory.data() + (free - MemoryLow);
+            copy(cells, count);
+            cells[count] = 0;
+            return free;
+        }
+    }
     const int32_t address = heapTop + 1;
     const size_t room = static_cast<size_t>(std::max(0, MemoryHigh - heapTop));
     const size_t stored = std::min(n, room);
@@ -137,9 +172,13 @@ int32_t Machine::stringLength(int32_t a)
 
 int32_t Machine::newBuffer(int32_t m)
 {
-    if (int64_t(heapTop) + 1 + m + 3 > MemoryHigh && reclaimStrings && autoDelete)
-        reclaimHeap();
-    const int64_t b = int64_t(heapTop) + 1;
+    int64_t b = int64_t(heapTop) + 1;
+    bool inFreeRun = false;
+    if (b + m + 3 > MemoryHigh && reclaimStrings && autoDelete) {
+        const int32_t free = reclaimHeap(static_cast<size_t>(m) + 4);
+        inFreeRun = free != 0;
+        b = inFreeRun ? free : int64_t(heapTop) + 1;
+    }
     const int64_t last = b + m + 3;
     if (last > MemoryHigh) {
         overflowStop(heapOverflowMessage(true));
@@ -149,7 +188,8 @@ int32_t Machine::newBuffer(int32_t m)
     cell(b) = static_cast<int32_t>(last);
     cell(b + 1) = static_cast<int32_t>(b + 3);
     cell(b + 2) = static_cast<int32_t>(b + 3);
-    heapTop = static_cast<int32_t>(last);
+    if (!inFreeRun)
+        heapTop = static_cast<int32_t>(last);
     heapHigh = std::max(heapHigh, heapTop);
     return static_cast<int32_t>(b);
 }
@@ -165,7 +205,7 @@ const char* Machine::heapOverflowMessage(bool buffer) const
                   : "Heap overflow on string creation - the strings in use fill the Memory Heap";
 }
 
-void Machine::reclaimHeap()
+void Machine::lowerHeapTop()
 {
     // Strings at or below the fix point are held by variables and are never released; above it
     // the heap is a pile of temporaries, and those that nothing refers to any more can go, but
@@ -213,6 +253,83 @@ void Machine::reclaimHeap()
     }
     heapTop = keep;
     std::erase_if(buffers_, [&](const auto& b) { return b.first > heapTop; });
+}
+
+int32_t Machine::reclaimHeap(size_t needed)
+{
+    auto room = [&] { return static_cast<size_t>(std::max(0, MemoryHigh - heapTop)); };
+    lowerHeapTop();
+    if (needed <= room() || !reuseFreeRuns)
+        return 0;
+
+    // Cells up to `floor` are never free: the memory below the heap and whatever part of the heap
+    // a memory stack has grown into.
+    const int32_t floor = std::clamp(std::max(heapBase - 1, memoryHigh), MemoryLow - 1, MemoryHigh);
+    const int32_t high = heapTop;
+    if (high <= floor)
+        return 0;
+    auto at = [&](int32_t a) { return memory[static_cast<size_t>(a - MemoryLow)]; };
+    reached_.assign(static_cast<size_t>(high - floor), 0); // cells floor + 1 .. high
+    auto isReached = [&](int32_t a) { return reached_[static_cast<size_t>(a - floor - 1)] != 0; };
+    std::vector<int32_t>& work = reachWork_;
+    work.clear();
+    auto see = [&](int32_t v) {
+        if (v > floor && v <= high && !isReached(v))
+            work.push_back(v);
+    };
+    for (int32_t a = MemoryLow; a <= floor; ++a)
+        see(at(a));
+    for (int i = 1; i < evalHeight; ++i)
+        see(eval[static_cast<size_t>(i)]);
+    for (int i = 1; i <= returnHeight; ++i)
+        see(returns[static_cast<size_t>(i)]);
+    for (int i = 0; i <= registerHeight; ++i)
+        see(registers[static_cast<size_t>(i)]);
+    for (int i = 0; i <= memoryControlHeight; ++i)
+        see(memoryControl[static_cast<size_t>(i)]);
+    see(watch);
+    auto reach = [&](int32_t from, int32_t to) {
+        for (int32_t a = from; a <= to; ++a)
+            reached_[static_cast<size_t>(a - floor - 1)] = 1;
+        for (int32_t a = from; a <= to; ++a)
+            see(at(a));
+    };
+    while (!work.empty()) {
+        const int32_t v = work.back();
+        work.pop_back();
+        if (isReached(v))
+            continue;
+        bool buffer = false;
+        for (const auto& [first, last] : buffers_)
+            if (v >= first && v <= last) {
+                reach(std::max(first, floor + 1), std::min(last, high));
+                buffer = true;
+            }
+        if (buffer)
+            continue;
+        int32_t start = v, end = v;
+        while (start - 1 > floor && at(start - 1) != 0 && !isReached(start - 1))
+            --start;
+        while (end < high && at(end) != 0)
+            ++end;
+        reach(start, end);
+    }
+
+    int32_t top = high;
+    while (top > floor && !isReached(top))
+        --top;
+    heapTop = heapFix = top;
+    std::erase_if(buffers_, [&](const auto& b) { return b.first > floor && (b.first > heapTop || !isReached(b.first)); });
+    if (needed <= room())
+        return 0;
+    // The first free run that holds what is needed.
+    size_t run = 0;
+    for (int32_t a = floor + 1; a <= heapFix; ++a) {
+        run = isReached(a) ? 0 : run + 1;
+        if (run == needed)
+            return a - static_cast<int32_t>(needed) + 1;
+    }
+    return 0;
 }
 
 namespace {

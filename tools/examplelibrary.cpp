@@ -4,6 +4,8 @@
 #include "fileio.h"
 #include "formatter.h"
 
+#include "jkinds.h"
+
 #include <array>
 #include <algorithm>
 #include <cctype>
@@ -14,11 +16,11 @@ namespace skelmar::tools {
 
 namespace {
 
-constexpr int Pascal = 1, Basic = 3, Python = 4;
+constexpr int Pascal = 1, Java = 2, Basic = 3, Python = 4;
 
 const char* languageName(int language)
 {
-    return language == Basic ? "BASIC" : language == Python ? "Python" : "Pascal";
+    return language == Basic ? "BASIC" : language == Python ? "Python" : language == Java ? "Java" : "Pascal";
 }
 
 std::string joinPath(const std::string& dir, const std::string& name)
@@ -85,6 +87,8 @@ const char* folderOf(int language)
     switch (language) {
     case Pascal:
         return "pascal";
+    case Java:
+        return "java";
     case Basic:
         return "basic";
     case Python:
@@ -171,6 +175,9 @@ constexpr std::array<const char*, 59> pythonTable = {
     "hexnum", "IdK",    "identifier", "char_val", "str_val", "keycode", "Eol",  "error",   "#",
 };
 
+// Java: the kind table itself; no line breaks (the formatter makes the lines, as in Pascal).
+const char* const* javaTable() { return java::kindNames.data(); }
+
 enum class Role { Fixed, SpaceText, NbspText, LineBreak };
 
 struct Format {
@@ -191,7 +198,10 @@ const Format& formatOf(int language)
                               false};
     static const Format python{pythonTable.data(), static_cast<int>(pythonTable.size()), ".QRSTW", "VZ", 'X', true,
                                false};
-    return language == Basic ? basic : language == Python ? python : pascal;
+    // Java: decimal "]", hex "^", identifier "a", keycode "b", input query "c" end with a space;
+    // a string "`" and a char "_" (which may be a space) end with byte 160.
+    static const Format java{javaTable(), static_cast<int>(java::kindNames.size()), "]^abc", "`_", 0, false, true};
+    return language == Basic ? basic : language == Python ? python : language == Java ? java : pascal;
 }
 
 Role roleOf(const Format& f, char code)
@@ -271,7 +281,7 @@ std::string exampleName(int language, int k)
 {
     if (k < 1 || k > ExampleCount)
         return {};
-    if (k == 20 && (language == Basic || language == Python))
+    if (k == 20 && (language == Basic || language == Python || language == Java))
         return "Reference parameters (using RETURN)";
     return names[static_cast<size_t>(k)];
 }
@@ -346,7 +356,7 @@ std::string encodeExample(int language, const compiler::LexemeStore& lexemes, co
 {
     const Format& f = formatOf(language);
     std::string out;
-    if (language != Pascal && comments.count > 0 && comments[1].lexemeCount == 0) {
+    if ((language == Basic || language == Python) && comments.count > 0 && comments[1].lexemeCount == 0) {
         out += language == Basic ? '3' : 'Z';
         out += comments[1].text;
         out += Nbsp;
@@ -493,7 +503,7 @@ std::string exportFileName(const std::string& path, const std::string& fallback)
 std::vector<FolderLanguage> scanExampleFolders(const std::string& homeDir)
 {
     std::vector<FolderLanguage> result;
-    for (int language : {Pascal, Basic, Python}) {
+    for (int language : {Pascal, Java, Basic, Python}) {
         const std::string folder = exampleFolder(homeDir, language);
         struct stat st {};
         if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))

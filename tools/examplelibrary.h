@@ -6,7 +6,7 @@
 // Help menu can show instead of the built-in list.
 //
 // Everything here is widget-free: the window, skelmarc and the tests use the same code.
-// Languages are numbered as the options file records them: 1 Pascal, 3 BASIC, 4 Python.
+// Languages are numbered as the options file records them: 1 Pascal, 2 Java, 3 BASIC, 4 Python.
 
 #include "compilertables.h"
 #include "machine.h"
@@ -33,9 +33,9 @@ const ExampleGroup& exampleGroup(int g);
 int exampleGroupOf(int k);
 
 // The catalogue name of example k in a language (number 20 differs between Pascal and the
-// other two); empty outside 1..40. Every number has a name, whether or not it has a text.
+// others); empty outside 1..40. Every number has a name, whether or not it has a text.
 std::string exampleName(int language, int k);
-// Whether the language has a text for example k (Pascal all forty; BASIC and Python fewer).
+// Whether the language has a text for example k (Pascal all forty; Java, BASIC and Python fewer).
 bool exampleAvailable(int language, int k);
 // The source text of example k as the file holds it, with "\n" line ends; empty when none.
 std::string exampleSource(int language, int k);
@@ -86,7 +86,7 @@ struct FolderLanguage {
     int language = 0;
     std::vector<FolderGroup> groups;
 };
-// The Help menu's entries taken from the folder structure: for Pascal, BASIC and Python whose
+// The Help menu's entries taken from the folder structure: for Pascal, Java, BASIC and Python whose
 // folder exists, the lettered group folders from "A" on and, in each, the lettered files whose
 // extension begins with ".sk" (an export file's caption is its <name>).
 std::vector<FolderLanguage> scanExampleFolders(const std::string& homeDir);

@@ -27,6 +27,10 @@ struct Rules {
     int closeBracket = -1;          // a kind after which the kinds of afterClose get a space
     std::array<bool, 256> afterClose{};
     bool freeLines = false; // a statement may go on over lines: only statements and braces have indents
+    // Java: a class member that is a method gets a blank line before it (and before the comment
+    // lines that introduce it); "else if" stays on one line; long statements wrap.
+    int memberDepth = 0, leftBrace = -1, rightBrace = -1, leftParen = -1, assign = -1, semicolon = -1;
+    int elseKind = -1, ifKind = -1;
     std::array<bool, 256> def{}; // lexemes preceded by a blank line
 
     static void mark(std::array<bool, 256>& set, std::initializer_list<int> kinds)
@@ -93,6 +97,14 @@ Rules javaRules()
     r.strVal = JNone; // its strings keep their escapes as written
     r.indentPerLevel = 2;
     r.freeLines = true;
+    r.memberDepth = 2;
+    r.leftBrace = JLBrace;
+    r.rightBrace = JRBrace;
+    r.leftParen = JLParen;
+    r.assign = JAssign;
+    r.semicolon = JSemicolon;
+    r.elseKind = JElse;
+    r.ifKind = JIf;
     return r;
 }
 
@@ -139,8 +151,11 @@ protected:
             return false;
         const std::string text = literal(l);
         const int v = indent(n);
+        const bool introduced = afterComment_ && commentOwnLine_; // by comment lines of its own
         afterComment_ = false;
-        if (v != 0) {
+        const bool elseIf = rules_.freeLines && mode_ != StripOnly && kind == rules_.ifKind &&
+                            previousKind_ == rules_.elseKind && !line_.empty();
+        if (v != 0 && !elseIf) {
             const long depth = v < 0 ? -static_cast<long>(v) : v;
             if (mode_ == StripOnly) {
                 for (int i = 0; i < l.newlines; ++i)
@@ -152,17 +167,28 @@ protected:
                 pushLine();
             if (rules_.def[static_cast<size_t>(kind)])
                 list_.emplace_back();
+            else if (!introduced && methodStart(n))
+                blankLine();
             // The lines after a Python error stay as written, so the lines before it keep their
             // indentation too: blocks must not change width halfway.
-            line_ = (python_ && limited_ ? leadingBlanks(l.line) : spaces((depth - 1) * rules_.indentPerLevel)) + text;
+            lineIndent_ = (depth - 1) * rules_.indentPerLevel;
+            line_ = (python_ && limited_ ? leadingBlanks(l.line) : spaces(lineIndent_)) + text;
             return true;
         }
-        if (standard_ || l.newlines > 0) {
-            const bool space = rules_.spaceAfter[static_cast<size_t>(previousKind_)] ||
+        if (standard_ || l.newlines > 0 || elseIf) {
+            const bool space = elseIf || rules_.spaceAfter[static_cast<size_t>(previousKind_)] ||
                                rules_.spaceBefore[static_cast<size_t>(kind)] ||
                                (rules_.separated[static_cast<size_t>(previousKind_)] &&
                                 rules_.separated[static_cast<size_t>(kind)]) ||
                                (previousKind_ == rules_.closeBracket && rules_.afterClose[static_cast<size_t>(kind)]);
+            // A free-form statement wraps where a space would go, its continuation indented by
+            // the left indent beyond the statement's own indentation.
+            if (space && rules_.freeLines && static_cast<long>(line_.size() + 1 + text.size()) > margin_ &&
+                static_cast<long>(line_.size()) > lineIndent_) {
+                pushLine();
+                line_ = spaces(lineIndent_ + wrapIndent_) + text;
+                return true;
+            }
             if (space)
                 line_ += ' ';
             line_ += text;
@@ -173,7 +199,7 @@ protected:
         return true;
     }
 
-    void emitComment(const Tcomment& c, bool) override
+    void emitComment(const Tcomment& c, bool first) override
     {
         if (mode_ == OriginalLayout) {
             // A comment ends its line, and that line end was the first of the newlines counted
@@ -182,6 +208,9 @@ protected:
             const int breaks = afterComment_ && c.newlines > 0 ? c.newlines - 1 : c.newlines;
             for (int i = 0; i < breaks; ++i)
                 pushLine();
+            commentOwnLine_ = line_.empty();
+            if (commentOwnLine_ && first && methodStart(upcoming_))
+                blankLine();
             line_ += python_ ? commentIndent(c) : spaces(c.spaces);
         } else if (python_) {
             // A Python comment is one only at the start of a line, so it keeps a line of its own.
@@ -190,6 +219,11 @@ protected:
             line_ += commentIndent(c);
         } else if (!line_.empty()) {
             line_ += ' ';
+            commentOwnLine_ = false;
+        } else {
+            commentOwnLine_ = true;
+            if (first && methodStart(upcoming_))
+                blankLine();
         }
         if (rules_.freeLines) {
             // A Java comment over lines holds a carriage return for each line end.
@@ -207,18 +241,49 @@ protected:
     }
 
 private:
+    // Whether lexeme n begins a class member that is a method (its name is followed by "("
+    // before any "=", ";" or "{"), other than the class's first member.
+    bool methodStart(int n) const
+    {
+        if (rules_.memberDepth == 0 || n <= 1 || n > lexemes_.count)
+            return false;
+        const int v = indent(n);
+        if ((v < 0 ? -v : v) != rules_.memberDepth)
+            return false;
+        const int kind = lexemes_[n].kind;
+        if (kind == rules_.leftBrace || kind == rules_.rightBrace || lexemes_[n - 1].kind == rules_.leftBrace)
+            return false;
+        for (int k = n; k <= lexemes_.count; ++k) {
+            const int c = lexemes_[k].kind;
+            if (c == rules_.leftParen)
+                return true;
+            if (c == rules_.assign || c == rules_.semicolon || c == rules_.leftBrace)
+                return false;
+        }
+        return false;
+    }
+
+    // One blank line before the next line, never two.
+    void blankLine()
+    {
+        if (!list_.empty() && !list_.back().empty())
+            list_.emplace_back();
+    }
+
+    // A lexeme cut at its longest is written whole.
     std::string literal(const Lexeme& l) const
     {
-        if (l.kind != rules_.strVal || l.text.size() <= 2)
-            return l.text;
+        const std::string whole = l.text + l.rest;
+        if (l.kind != rules_.strVal || whole.size() <= 2)
+            return whole;
         std::string out;
-        out += l.text.front();
-        for (size_t i = 1; i + 1 < l.text.size(); ++i) {
-            out += l.text[i];
-            if (l.text[i] == rules_.quote)
+        out += whole.front();
+        for (size_t i = 1; i + 1 < whole.size(); ++i) {
+            out += whole[i];
+            if (whole[i] == rules_.quote)
                 out += rules_.quote;
         }
-        out += l.text.back();
+        out += whole.back();
         return out;
     }
 
@@ -246,6 +311,8 @@ private:
     const Rules rules_;
     const bool python_;
     bool afterComment_ = false; // the current line was begun by a comment's line end
+    bool commentOwnLine_ = false; // the last comment began a line of its own
+    long lineIndent_ = 0;         // the indentation of the statement being placed
 };
 
 } // namespace

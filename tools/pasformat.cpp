@@ -131,19 +131,21 @@ protected:
 
 private:
     // A literal's text as it is written in the program: inner quotes doubled again.
+    // A lexeme cut at its longest is written whole.
     static std::string literal(const Lexeme& l)
     {
-        if ((l.kind != KCharVal && l.kind != KStrVal) || l.text.size() <= 2)
-            return l.text;
+        const std::string whole = l.text + l.rest;
+        if ((l.kind != KCharVal && l.kind != KStrVal) || whole.size() <= 2)
+            return whole;
         std::string out;
-        out.reserve(l.text.size() + 4);
-        out += l.text.front();
-        for (size_t i = 1; i + 1 < l.text.size(); ++i) {
-            out += l.text[i];
-            if (l.text[i] == '\'')
+        out.reserve(whole.size() + 4);
+        out += whole.front();
+        for (size_t i = 1; i + 1 < whole.size(); ++i) {
+            out += whole[i];
+            if (whole[i] == '\'')
                 out += '\'';
         }
-        out += l.text.back();
+        out += whole.back();
         return out;
     }
 

@@ -1,4 +1,5 @@
 #include "casechild.h"
+#include "fileio.h"
 
 #include "canvas.h"
 #include "driver.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -198,9 +198,8 @@ public:
 
 bool writeFile(const std::string& name, const std::string& text)
 {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    f << text;
-    return static_cast<bool>(f);
+    std::string error;
+    return fileio::writeFile(name, text, error);
 }
 
 // Written last, so that a child that dies on the way leaves none: its status line, the cycles

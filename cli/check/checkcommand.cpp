@@ -1,4 +1,5 @@
 #include "checkcommand.h"
+#include "fileio.h"
 
 #include "report.h"
 #include "runner.h"
@@ -6,7 +7,6 @@
 #include "verdict.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -31,7 +31,7 @@ const char* const checkHelp =
 
 namespace {
 
-enum { AllPass = 0, SomeFail = 1, BadTask = 2, Usage = 64, FileError = 66, Interrupted = 130 };
+enum { AllPass = 0, SomeFail = 1, BadTask = 2, Usage = 64, FileError = 66, WriteError = 74, Interrupted = 130 };
 
 int usage(const std::string& problem)
 {
@@ -39,13 +39,6 @@ int usage(const std::string& problem)
     return Usage;
 }
 
-bool writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.close();
-    return static_cast<bool>(f);
-}
 
 } // namespace
 
@@ -131,13 +124,14 @@ int checkCommand(int argc, char** argv)
         }
     std::fflush(stdout);
     int status = all ? AllPass : SomeFail;
-    if (!junit.empty() && !writeText(junit, junitReport(task, verdicts))) {
-        std::cerr << "skelmarc: " << junit << ": cannot be written\n";
-        status = FileError;
+    // A report is written whole or not at all; the table above stands either way.
+    if (!junit.empty() && !fileio::writeFile(junit, junitReport(task, verdicts), error)) {
+        std::cerr << "skelmarc: " << junit << ": " << error << '\n';
+        status = WriteError;
     }
     if (!html.empty() && !writeHtmlReport(html, task, verdicts, error)) {
         std::cerr << "skelmarc: " << error << '\n';
-        status = FileError;
+        status = WriteError;
     }
     return status;
 }

@@ -1,8 +1,8 @@
 #include "report.h"
+#include "fileio.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -326,11 +326,10 @@ bool writeHtmlReport(const std::string& dir, const Task& task, std::vector<Verdi
         h << "</section>\n";
     }
     h << "</body></html>\n";
-    std::ofstream f(fs::path(dir) / "index.html", std::ios::binary | std::ios::trunc);
-    f << h.str();
-    f.close();
-    if (!f) {
-        error = (fs::path(dir) / "index.html").string() + ": cannot be written";
+    const std::string index = (fs::path(dir) / "index.html").string();
+    std::string reason;
+    if (!fileio::writeFile(index, h.str(), reason)) {
+        error = index + ": " + reason;
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "runner.h"
+#include "fileio.h"
 
 #include "languages.h"
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -67,16 +67,12 @@ Submission describe(const std::string& path, bool inFolder)
     return s;
 }
 
+// A file a case's child wrote; nothing when it wrote none (it died on the way) or more than the
+// limit, which a child that keeps its own limits never does.
 std::string readAll(const std::string& path, size_t limit = 8 << 20)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::string s;
-    if (!f)
-        return s;
-    s.resize(limit);
-    f.read(s.data(), static_cast<std::streamsize>(limit));
-    s.resize(static_cast<size_t>(f.gcount()));
-    return s;
+    std::string s, error;
+    return fileio::readFile(path, s, error, limit) ? s : std::string();
 }
 
 std::string selfPath()
@@ -205,7 +201,7 @@ bool Runner::runAll(const Task& task, const std::vector<Submission>& subs, const
             r.message = "stopped after " + std::to_string(limits.wallSeconds) + " s of wall time";
         } else if (WIFSIGNALED(waitStatus) || statusText.empty()) {
             const int sig = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
-            const std::string err = readAll(ch.dir + "/stderr.txt", 4096);
+            const std::string err = readAll(ch.dir + "/stderr.txt", 1 << 20);
             const bool memory = sig == SIGABRT || sig == SIGSEGV || err.find("bad_alloc") != std::string::npos;
             r.status = sig == SIGXCPU ? "time" : memory && err.find("bad_alloc") != std::string::npos ? "memory" : "crashed";
             r.message = sig == SIGXCPU ? "stopped by the CPU time limit"

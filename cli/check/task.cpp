@@ -1,4 +1,5 @@
 #include "task.h"
+#include "fileio.h"
 
 #include "NativeTypes.h"
 #include "colours.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -250,12 +250,9 @@ public:
             o.expected = string(*e, "expect");
         } else {
             const std::string p = path(*f, "file");
-            std::ifstream in(p, std::ios::binary);
-            if (!in)
-                throw Bad{lineOf(*f), "the expected output " + p + " cannot be read"};
-            std::ostringstream s;
-            s << in.rdbuf();
-            o.expected = s.str();
+            std::string error;
+            if (!fileio::readFile(p, o.expected, error))
+                throw Bad{lineOf(*f), "the expected output " + p + " cannot be read: " + error};
         }
         if (auto n = t.get("ignore_trailing_spaces"))
             o.ignoreTrailingSpaces = boolean(*n, "ignore_trailing_spaces");
@@ -463,14 +460,12 @@ bool readTask(const std::string& path, Task& task, std::string& error)
         error = path + ": not a task file that can be read";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = path + ": cannot be read";
+    std::string text, reason;
+    if (!fileio::readFile(path, text, reason)) {
+        error = path + ": cannot be read: " + reason;
         return false;
     }
-    return parseTask(s.str(), path, task, error);
+    return parseTask(text, path, task, error);
 }
 
 } // namespace skelmar::check

@@ -7,6 +7,7 @@ void Lexeme::blank()
     line = 0;
     kind = 0;
     text.clear();
+    rest.clear();
     indent = 0;
     pcodeLine = 0;
     pcodeOffset = 0;
@@ -142,6 +143,7 @@ void SourceModel::append(std::string_view text, int kind)
     l.line = line;
     l.kind = static_cast<uint8_t>(kind);
     l.text.assign(text.substr(0, MaxLexemeText));
+    l.rest.assign(text.size() > MaxLexemeText ? text.substr(MaxLexemeText) : std::string_view());
     l.spaces = pendingSpaces;
     l.newlines = pendingNewlines;
     pendingSpaces = 0;

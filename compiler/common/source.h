@@ -33,6 +33,9 @@ struct Lexeme {
     int32_t line = 0;
     uint8_t kind = 0;
     std::string text;
+    // What a text longer than MaxLexemeText lost: nothing compiles it, but the formatters write
+    // the whole of what was written, so that a long string literal keeps its closing quote.
+    std::string rest;
     int32_t indent = 0;
     int32_t pcodeLine = 0;
     int32_t pcodeOffset = 0;

@@ -44,6 +44,9 @@ private:
         int continueLine = 0;       // a known continue target, 0 when it lies ahead
         bool isSwitch = false;
         bool broken = false;
+        // What is certainly assigned at every break out of it, and at every continue.
+        std::vector<uint8_t> breakState, continueState;
+        bool continued = false;
     };
 
     compiler::Compilation& c;
@@ -125,6 +128,11 @@ private:
     std::vector<uint8_t> assignedState() const;
     void setAssigned(const std::vector<uint8_t>& s);
     void intersectAssigned(const std::vector<uint8_t>& s);
+    // Joins the present state into `into`: the first join takes it, later ones intersect.
+    void joinAssigned(std::vector<uint8_t>& into, bool first) const;
+    // The state after a loop or switch: `normal` where it can end normally (null where it cannot),
+    // intersected with the state at each of its breaks.
+    void leaveWith(const std::vector<uint8_t>* normal, const Loop& loop);
 
     // ---- expressions (pos on the first lexeme, left after the last)
     Value expression();

@@ -72,6 +72,32 @@ void Parser::intersectAssigned(const std::vector<uint8_t>& s)
         sym.variable(v).assigned = sym.variable(v).assigned && s[static_cast<size_t>(v)];
 }
 
+void Parser::joinAssigned(std::vector<uint8_t>& into, bool first) const
+{
+    const std::vector<uint8_t> now = assignedState();
+    if (first) {
+        into = now;
+        return;
+    }
+    // Locals declared between the two states lie inside the statement: they do not matter after it.
+    into.resize(std::min(into.size(), now.size()));
+    for (size_t v = 0; v < into.size(); ++v)
+        into[v] = into[v] && now[v];
+}
+
+void Parser::leaveWith(const std::vector<uint8_t>* normal, const Loop& loop)
+{
+    if (normal == nullptr && !loop.broken)
+        return; // nothing after it can be reached
+    std::vector<uint8_t> state = normal ? *normal : loop.breakState;
+    if (normal && loop.broken) {
+        state.resize(std::min(state.size(), loop.breakState.size()));
+        for (size_t v = 0; v < state.size(); ++v)
+            state[v] = state[v] && loop.breakState[v];
+    }
+    setAssigned(state);
+}
+
 // ---- blocks -------------------------------------------------------------------------------
 
 void Parser::block(int level)
@@ -383,7 +409,9 @@ void Parser::whileStatement(int level)
     code.completeJump(exit, code.line());
     for (int j : loop.breaks)
         code.completeJump(j, code.line());
-    setAssigned(before);
+    // As in Java: after the loop a local is certainly assigned where the condition can end it
+    // only if it was before the loop, and in any case only if it is at every break.
+    leaveWith(endless ? nullptr : &before, loop);
     reachable_ = !endless || loop.broken;
 }
 
@@ -410,6 +438,13 @@ void Parser::doStatement(int level)
     code.stamp(pos);
     for (int j : loop.continues)
         code.completeJump(j, code.line());
+    // The condition is reached from the end of the body and from every continue.
+    if (loop.continued) {
+        std::vector<uint8_t> atCondition = loop.continueState;
+        if (reachable_)
+            joinAssigned(atCondition, false);
+        setAssigned(atCondition);
+    }
     if (!loop.continues.empty())
         reachable_ = true;
     ++pos;
@@ -425,6 +460,8 @@ void Parser::doStatement(int level)
     code.newLine();
     for (int j : loop.breaks)
         code.completeJump(j, code.line());
+    const std::vector<uint8_t> atCondition = assignedState();
+    leaveWith(reachable_ && !endless ? &atCondition : nullptr, loop);
     reachable_ = (reachable_ && !endless) || loop.broken;
 }
 
@@ -522,7 +559,7 @@ void Parser::forStatement(int level)
     for (int j : loop.breaks)
         code.completeJump(j, code.line());
     closeScope();
-    setAssigned(before);
+    leaveWith(endless ? nullptr : &before, loop);
     reachable_ = !endless || loop.broken;
 }
 
@@ -667,7 +704,19 @@ void Parser::switchStatement(int level)
         code.completeJump(j, code.line());
     for (int j : loop.breaks)
         code.completeJump(j, code.line());
-    setAssigned(before);
+    // Past the switch from the end of the last group, from its breaks, and without a default
+    // straight from the choice.
+    // (Each group starts from the state before the switch, so the end state holds that too.)
+    std::vector<uint8_t> normal;
+    bool endsNormally = false;
+    if (defaultLine == 0 || !any) {
+        normal = before;
+        endsNormally = true;
+    } else if (lastReaches) {
+        normal = assignedState();
+        endsNormally = true;
+    }
+    leaveWith(endsNormally ? &normal : nullptr, loop);
     // As in Java: past a switch only without a default, by a break, or off the end of the last group.
     reachable_ = defaultLine == 0 || loop.broken || lastReaches || !any;
 }
@@ -692,9 +741,19 @@ void Parser::jumpStatement()
     code.newLine();
     code.stamp(at);
     if (isBreak) {
+        joinAssigned(loop.breakState, !loop.broken);
         loop.breaks.push_back(jumpAhead(op::JUMP));
         loop.broken = true;
-    } else if (loop.continueLine != 0) {
+        ++pos;
+        if (!expect(JSemicolon, "SynJ26jstmt"))
+            return;
+        ++pos;
+        reachable_ = false;
+        return;
+    }
+    joinAssigned(loop.continueState, !loop.continued);
+    loop.continued = true;
+    if (loop.continueLine != 0) {
         jumpBack(op::JUMP, loop.continueLine);
     } else {
         loop.continues.push_back(jumpAhead(op::JUMP));

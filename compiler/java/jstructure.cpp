@@ -571,8 +571,10 @@ void Parser::compileMain()
     for (const Method& m : methods_)
         if (sym.subroutine(m.s).name == "main")
             main = m.s;
+    // The call of main begins no source line of its own: a step over it would otherwise run the
+    // whole program, and the first pause would be at the class's closing brace.
     const auto call = code.beginCall(main);
-    code.endCall(call, classClose_);
+    code.endCall(call, 0);
     code.mainEnd(classClose_);
 }
 

@@ -34,7 +34,7 @@ LibraryExport exportLibrary(Workbench& bench, const std::string& homeDir, const 
 {
     LibraryExport report;
     const int savedLanguage = bench.settings.language;
-    for (int language : {Pascal, Basic, Python}) {
+    for (int language : {Pascal, Java, Basic, Python}) {
         const std::string folder = tools::exampleFolder(homeDir, language);
         if (!makeDirectories(folder)) {
             report.messages.push_back(folder + " directory could not be created");

@@ -27,7 +27,7 @@ struct LibraryExport {
     std::vector<std::string> messages; // one per language folder that could not be created
     std::vector<std::string> written;  // the files written, in order
 };
-// Writes every example of Pascal, BASIC and Python as an export file into
+// Writes every example of Pascal, Java, BASIC and Python as an export file into
 // home/<Language>_Examples/<letter>_<group caption>/<letter>_<program name>.skx. The current
 // language and slot are kept; the compile memo is marked stale, because the PCode store now
 // holds the last example.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts check_tree.py in a virtual X display and a private D-Bus session. Exits 77 (skipped)
+# Starts a check script (check_tree.py unless the first argument names another) in a virtual X display and a private D-Bus session. Exits 77 (skipped)
 # with a message when a tool it needs is missing. pyatspi is Debian's package, so the system's
 # python3 runs the script whatever python3 comes first on the PATH.
 set -u
@@ -15,5 +15,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 77
 fi
 # The session's own bus daemons talk a lot on stderr; only the script's findings matter.
+script=check_tree.py
+case "${1:-}" in *.py) script=$1; shift ;; esac
 exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
-  dbus-run-session -- "$python" "$here/check_tree.py" "$@" 2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' >&2)
+  dbus-run-session -- "$python" "$here/$script" "$@" 2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' >&2)

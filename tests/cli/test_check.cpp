@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +89,28 @@ TEST_F(Check, BadTaskFilesNameTheirLine)
     EXPECT_EQ(check({"none.toml", "p.skp"}).status, 2);
     EXPECT_EQ(check({"task.toml"}).status, 64);
     EXPECT_EQ(check({"task.toml", "p.skp", "--jobs", "0"}).status, 64);
+}
+
+// A report that cannot be written: the table is still printed, the message names the file and the
+// system's reason, and the status is a failed write's.
+TEST_F(Check, ReportsThatCannotBeWritten)
+{
+    write("p.skp", "PROGRAM p;\nBEGIN\n writeln('hi')\nEND.\n");
+    write("task.toml", "title = \"t\"\n[[case]]\nname = \"c\"\n[case.output]\nexpect = \"hi\\n\"\n");
+    QDir().mkpath(dir.filePath("report"));
+    // A private full device (only root may make one) in place of the report files.
+    const bool full = ::mknod(dir.filePath("full.xml").toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 7)) == 0 &&
+                      ::mknod(dir.filePath("report/index.html").toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    if (!full)
+        GTEST_SKIP() << "a device node cannot be made here";
+    const QStringList reports[][2] = {{{"--junit", "full.xml"}, {"full.xml"}},
+                                      {{"--html", "report"}, {"report/index.html"}}};
+    for (const auto& [args, name] : reports) {
+        const Outcome r = check(QStringList{"task.toml", "p.skp"} + args);
+        EXPECT_EQ(r.status, 74) << r.err;
+        EXPECT_EQ(r.err, "skelmarc: " + name.front().toStdString() + ": No space left on device\n");
+        EXPECT_NE(r.out.find("pass"), std::string::npos) << r.out;
+    }
 }
 
 // ---- each kind of check, passing and failing -------------------------------------------------

@@ -75,6 +75,64 @@ TEST_F(Limits, StringLoopsDoNotRunOutOfHeap)
     }
 }
 
+// Loops whose dead strings lie below the fix point or under a value that keeps the top up: a
+// string grown in a variable (the old values fixed below), a string parameter of a procedure,
+// a string function's result, and an integer that runs through the heap's addresses. Each makes
+// many times the heap's worth of strings and holds a few.
+TEST_F(Limits, StringLoopsBelowTheFixPointComplete)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string out;
+    };
+    const std::string lines = "line 9999\nline 10000\n";
+    const Case cases[] = {
+        {"p.skp", "program p;\nvar i: integer; s: string;\nbegin\n  s := '';\n  for i := 1 to 2000 do\n    s := s + 'x';\n"
+                  "  writeln(str(length(s)))\nend.\n", "2000\n"},
+        {"p.skp", "program p;\nvar i: integer;\nprocedure say(t: string);\nbegin\n  if i > 9998 then\n    writeln(t)\nend;\n"
+                  "begin\n  for i := 1 to 10000 do\n    say('line ' + str(i))\nend.\n", lines},
+        {"p.skp", "program p;\nvar i: integer; s: string;\nfunction f(k: integer): string;\nbegin\n  result := 'line ' + str(k)\nend;\n"
+                  "begin\n  for i := 1 to 10000 do begin\n    s := f(i);\n    if i > 9998 then\n      writeln(s)\n  end\nend.\n", lines},
+        {"p.skp", "program p;\nvar i, n: integer;\nbegin\n  n := 0;\n  for i := 1 to 10000 do\n    n := n + length(str(i));\n"
+                  "  writeln(str(n))\nend.\n", "38894\n"},
+        {"b.skb", "S$ = \"\"\nFOR I% = 1 TO 2000\n  S$ = S$ + \"x\"\nNEXT\nWRITELN(STR(LENGTH(S$)))\nEND\n", "2000\n"},
+        {"b.skb", "FOR I% = 1 TO 10000\n  PROCsay(\"line \" + STR(I%), I%)\nNEXT\nEND\nDEF PROCsay(T$, K%)\n"
+                  "  IF K% > 9998 THEN WRITELN(T$)\nENDPROC\n", lines},
+        {"b.skb", "FOR I% = 1 TO 10000\n  S$ = FNf$(I%)\n  IF I% > 9998 THEN WRITELN(S$)\nNEXT\nEND\nDEF FNf$(K%)\n"
+                  "= \"line \" + STR(K%)\n", lines},
+        {"b.skb", "N% = 0\nFOR I% = 1 TO 10000\n  N% = N% + LENGTH(STR(I%))\nNEXT\nWRITELN(STR(N%))\nEND\n", "38894\n"},
+        {"y.sky", "def main():\n    s = ''\n    for i in range(1, 2001, 1):\n        s = s + 'x'\n    writeln(str(length(s)))\n",
+         "2000\n"},
+        {"y.sky", "def say(t, k):\n    if k > 9998:\n        writeln(t)\ndef main():\n    for i in range(1, 10001, 1):\n"
+                  "        say('line ' + str(i), i)\n", lines},
+        {"y.sky", "def f(k):\n    return 'line ' + str(k)\ndef main():\n    for i in range(1, 10001, 1):\n        s = f(i)\n"
+                  "        if i > 9998:\n            writeln(s)\n", lines},
+        {"y.sky", "def main():\n    n = 0\n    for i in range(1, 10001, 1):\n        n = n + length(str(i))\n    writeln(str(n))\n",
+         "38894\n"},
+        {"j.skj", "class P {\n    public static void main(String[] args) {\n        String s = \"\";\n"
+                  "        for (int i = 1; i <= 2000; i++)\n            s = s + \"x\";\n        writeln(String.valueOf(s.length()));\n    }\n}\n",
+         "2000\n"},
+        {"j.skj", "class P {\n    static void say(String t, int k) {\n        if (k > 9998)\n            writeln(t);\n    }\n"
+                  "    public static void main(String[] args) {\n        for (int i = 1; i <= 10000; i++)\n            say(\"line \" + i, i);\n    }\n}\n",
+         lines},
+        {"j.skj", "class P {\n    static String f(int k) {\n        return \"line \" + k;\n    }\n"
+                  "    public static void main(String[] args) {\n        for (int i = 1; i <= 10000; i++) {\n            String s = f(i);\n"
+                  "            if (i > 9998)\n                writeln(s);\n        }\n    }\n}\n",
+         lines},
+        {"j.skj", "class P {\n    public static void main(String[] args) {\n        int n = 0;\n"
+                  "        for (int i = 1; i <= 10000; i++)\n            n = n + String.valueOf(i).length();\n        writeln(String.valueOf(n));\n    }\n}\n",
+         "38894\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto r = skelmarc({"run", file(c.name, crlf(c.text))});
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
 // Live strings that really fill the heap still stop the run; only a deep nest of calls is blamed
 // on recursion.
 TEST_F(Limits, RealHeapOverflowNamesItsCause)

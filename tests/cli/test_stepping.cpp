@@ -92,9 +92,9 @@ TEST(Stepping, BreakpointInARecursiveFunctionPausesOncePerActivationWithItsLocal
 }
 
 // The same recursion in BASIC (a FN defined after END, whose code comes before the main
-// program's) and in Python (the program runs as a call of main): a breakpoint in the function
+// program's), in Python and in Java (the program runs as a call of main): a breakpoint in the function
 // shows each activation's locals, step enters the calls and step over keeps to the caller.
-TEST(Stepping, BasicAndPythonPauseInTheirFunctions)
+TEST(Stepping, BasicPythonAndJavaPauseInTheirFunctions)
 {
     struct Case {
         const char* file;
@@ -104,6 +104,7 @@ TEST(Stepping, BasicAndPythonPauseInTheirFunctions)
     };
     const std::string basic = "TURTX%=500, TURTY%=500, TURTD%=0, TURTT%=2, TURTC%=0, r%=0";
     const std::string python = "turtx=500, turty=500, turtd=0, turtt=2, turtc=0, result%=0";
+    const std::string java = "turtx=500, turty=500, turtd=0, turtt=2, turtc=0, r=0";
     const Case cases[] = {
         {"recursion.skb", "9",
          {"line 9: " + basic + ", result=0, n%=3, here$='in', f%=0", "line 9: " + basic + ", result=0, n%=2, here$='in', f%=0",
@@ -115,6 +116,12 @@ TEST(Stepping, BasicAndPythonPauseInTheirFunctions)
           "line 5: " + python + ", n=1, here='in'"},
          {10, 4, 5, 7, 4, 5, 7, 4, 5, 6, 11},
          {10, 11}},
+        // Java: main is called by code that begins no line, so step over keeps to main.
+        {"recursion.skj", "8",
+         {"line 8: " + java + ", result=0, n=3, here='in', f=0", "line 8: " + java + ", result=0, n=2, here='in', f=0",
+          "line 8: " + java + ", result=0, n=1, here='in', f=0"},
+         {16, 7, 8, 10, 7, 8, 10, 7, 8, 9, 11, 11, 17},
+         {16, 17}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -132,6 +139,8 @@ TEST(Stepping, BasicAndPythonPauseInTheirFunctions)
               (std::vector<std::string>{"line 3: TURTX%=500, TURTY%=500, TURTD%=0, TURTT%=2, TURTC%=0, r%=6"}));
     EXPECT_EQ(lines(skelmarc({"run", data("recursion.sky"), "--break", "11"}).err),
               (std::vector<std::string>{"line 11: " + python + ", r=6"}));
+    EXPECT_EQ(lines(skelmarc({"run", data("recursion.skj"), "--break", "17"}).err),
+              (std::vector<std::string>{"line 17: turtx=500, turty=500, turtd=0, turtt=2, turtc=0, r=6"}));
 }
 
 // A call that is a loop's whole body begins its own line before the call runs, in each loop

@@ -145,6 +145,7 @@ const char* const defaultText = "Skelmar Pascal settings\r\n"
                                 "MaxNoupdate:3000000\r\n"
                                 "TraceDisplay:EvStack3\r\n"
                                 "StackSize:800\r\n"
+                                "TraceMemory:256\r\n"
                                 "\r\n"
                                 "{OPTIONS MENU SETTINGS}\r\n"
                                 "StartCanv:1000\r\n"
@@ -303,6 +304,9 @@ TEST(OptionsReading, EffectOfSingleLines)
         {"StackSize:79", [](Settings&) {}},
         {"StackSize:20001", [](Settings&) {}},
         {"StackSize:-800", [](Settings&) {}},
+        {"TraceMemory:64", [](Settings& s) { s.traceMemory = 64; }},
+        {"TraceMemory:0", [](Settings&) {}},
+        {"TraceMemory:16385", [](Settings&) {}},
         {"Skelmar BASIC settings", [](Settings& s) { s.language = 3; }},
         {"Skelmar Java settings", [](Settings& s) { s.language = 2; }},
         {"skelmar python", [](Settings& s) { s.language = 4; }},

@@ -43,14 +43,22 @@ public:
 
     ScriptedHost() { showsStatus = false; }
 
-    int64_t nowMs() override { return waited + static_cast<int64_t>(machine ? machine->cycles / 20000 : 0); }
+    // Time that passes only while the program waits, with the learner acting only then: two
+    // programs that wait at the same points see the same clock and the same events.
+    bool clockByWaits = false;
+    int64_t haltAfterMs = 10000;
+
+    int64_t nowMs() override
+    {
+        return waited + static_cast<int64_t>(machine && !clockByWaits ? machine->cycles / 20000 : 0);
+    }
     void canvasImageSize(int& w, int& h) override { w = h = 1000; }
     void outputAppend(const std::string& t) override { output += t; }
     void outputNewLine() override { output += '\n'; }
     void processEvents() override
     {
         typeInput();
-        if (nowMs() >= nextEvent) {
+        if (!clockByWaits && nowMs() >= nextEvent) {
             nextEvent = nowMs() + 40;
             scriptStep();
         }
@@ -64,7 +72,11 @@ public:
             return;
         }
         waited += remaining >= 0 ? std::max<int64_t>(remaining, 1) : 5;
-        if (waited > 10000 && machine->state == machine::Running)
+        if (clockByWaits && nowMs() >= nextEvent) {
+            nextEvent = nowMs() + 40;
+            scriptStep();
+        }
+        if (waited > haltAfterMs && machine->state == machine::Running)
             machine->state = machine::HaltRequested; // ten seconds of a learner watching are enough
     }
 
@@ -239,8 +251,69 @@ TEST_P(EveryExample, CompilesTeachesRunsAndDraws)
     EXPECT_GT(tested, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, EveryExample, ::testing::Values(Pascal, Basic, Python),
+INSTANTIATE_TEST_SUITE_P(Languages, EveryExample, ::testing::Values(Pascal, Java, Basic, Python),
                          [](const auto& info) { return std::string(languageRow(info.param).name); });
+
+struct RunResult {
+    std::string output;
+    machine::Bitmap canvas;
+    machine::Machine::Stop stop{};
+    std::string error;
+};
+
+RunResult runExample(int language, int k)
+{
+    ScriptedHost host;
+    host.clockByWaits = true;
+    host.haltAfterMs = 3000;
+    Workbench bench(host);
+    host.machine = &bench.machine;
+    bench.settings.language = language;
+    bench.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
+    RunResult r;
+    if (!bench.compile(exampleText(bench, language, k), true, false, false)) {
+        r.error = bench.tables.errors.message;
+        return r;
+    }
+    host.input = scriptedInput(language, k);
+    bench.machine.seedRandom(7);
+    bench.machine.maxCycles = 30000000;
+    bench.run();
+    r.output = host.output;
+    r.canvas = machine::canvasImage(bench.machine);
+    r.stop = bench.machine.stopReason;
+    r.error = bench.machine.errorText;
+    return r;
+}
+
+// Every Java example is its Pascal twin written afresh: with the same seed, the same typed lines
+// and the same learner at the mouse and keys, it writes the same text and leaves the same canvas
+// after the same time.
+TEST(JavaExamples, WriteAndDrawWhatTheirPascalTwinsDo)
+{
+    int compared = 0;
+    for (int k = 1; k <= ExampleCount; ++k) {
+        if (!exampleAvailable(Java, k))
+            continue;
+        SCOPED_TRACE(exampleResource(Java, k));
+        ASSERT_TRUE(exampleAvailable(Pascal, k));
+        EXPECT_EQ(exampleName(Java, k), exampleName(Pascal, k));
+        const RunResult pascal = runExample(Pascal, k), java = runExample(Java, k);
+        ASSERT_FALSE(java.canvas.isNull()) << java.error;
+        EXPECT_NE(pascal.stop, machine::Machine::Stop::CycleLimit);
+        EXPECT_EQ(java.stop, pascal.stop) << java.error;
+        EXPECT_EQ(java.output, pascal.output);
+        EXPECT_EQ(java.canvas.width(), pascal.canvas.width());
+        EXPECT_EQ(java.canvas.height(), pascal.canvas.height());
+        int differing = 0;
+        for (int y = 0; y < std::min(java.canvas.height(), pascal.canvas.height()); ++y)
+            for (int x = 0; x < std::min(java.canvas.width(), pascal.canvas.width()); ++x)
+                differing += java.canvas.pixel(x, y) != pascal.canvas.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "pixels differ";
+        ++compared;
+    }
+    EXPECT_GE(compared, 31);
+}
 
 TEST(Quine, PrintsItsOwnTextAsLoaded)
 {
@@ -276,8 +349,10 @@ TEST(Catalogue, NamesGroupsAndTheNumbersEachLanguageLacks)
 
     for (int k = 1; k <= ExampleCount; ++k)
         EXPECT_TRUE(exampleAvailable(Pascal, k)) << k;
+    EXPECT_EQ(exampleName(Java, 20), "Reference parameters (using RETURN)");
     const std::map<int, std::set<int>> lacking = {{Basic, {29, 31, 36, 37, 40}},
-                                                  {Python, {20, 22, 27, 29, 31, 35, 36, 37, 40}}};
+                                                  {Python, {20, 22, 27, 29, 31, 35, 36, 37, 40}},
+                                                  {Java, {20, 22, 27, 29, 31, 35, 36, 37, 40}}};
     for (const auto& [language, numbers] : lacking)
         for (int k = 1; k <= ExampleCount; ++k)
             EXPECT_EQ(exampleAvailable(language, k), !numbers.count(k)) << languageRow(language).name << ' ' << k;
@@ -305,7 +380,10 @@ TEST(CompactFormat, Decoding)
         {Python, std::string(1, static_cast<char>(105)) + "Tx <Q1 X", "    x = 1 \r"},
         {Python, "eZ# demo" + nbsp + "X", "# demo\r"},
         {Python, "V'no end", "'no end"},
+        {Java, "%amain ;<?aforward ;]10 <9", "class main ( ) { forward ( 10 ) ; "},
+        {Java, "`\"a b\"" + nbsp + "_' '" + nbsp + "c?mousex b\\escape e]1 ", "\"a b\" ' ' ?mousex \\escape - 1 "},
     };
+
     for (const Case& c : cases)
         EXPECT_EQ(decodeExample(c.language, c.encoded), c.decoded) << c.encoded;
 }
@@ -317,8 +395,11 @@ TEST(CompactFormat, EncodeDecodeRoundTrips)
     std::vector<std::pair<int, std::string>> programs = {
         {Pascal, "PROGRAM q;\nVAR c: char;\n    s: string;\nBEGIN\n c:=' ';\n c:='''';\n s:='it''s';\n s:='a b';\n "
                  "writeln(s+c)\nEND.\n"},
+        {Java, "class q { /* none kept */ void main() { char c = ' '; c = '\\''; String s = \"it's \\\"a b\\\"\"; "
+               "writeln(s + c + -1 + ?mousex + \\escape + 0x1F); } }\n"},
     };
-    for (int language : {Pascal, Basic, Python})
+    for (int language : {Pascal, Java, Basic, Python})
+
         if (frontEndReady(language))
             for (int k = 1; k <= ExampleCount; ++k)
                 if (exampleAvailable(language, k))
@@ -341,7 +422,7 @@ TEST(CompactFormat, DecodedExamplesLayOutAsTheirSources)
     tools::FormatOptions stripped = tools::FormatOptions::builtInLayout();
     stripped.commentMode = tools::StripAndFormat;
     int compared = 0;
-    for (int language : {Pascal, Basic, Python}) {
+    for (int language : {Pascal, Java, Basic, Python}) {
         if (!tools::canFormat(static_cast<compiler::Language>(language)))
             continue; // its formatter is not part of this build yet
         for (int k = 1; k <= ExampleCount; ++k) {
@@ -357,7 +438,7 @@ TEST(CompactFormat, DecodedExamplesLayOutAsTheirSources)
             const std::string source = exampleSource(language, k);
             const std::string decoded = decodeExample(language, compileText(language, source).encoded);
             EXPECT_EQ(layOut(decoded, stripped), layOut(source, stripped)) << exampleResource(language, k);
-            if (language == Pascal) { // nothing of a Pascal example's text is lost but its comments
+            if (language == Pascal || language == Java) { // nothing is lost but the comments
                 EXPECT_EQ(layOut(decoded, tools::FormatOptions::builtInLayout()), layOut(source, stripped));
             }
             ++compared;
@@ -415,7 +496,7 @@ TEST(LibraryExport, WritesLetteredFilesAndTheSameFilesAgain)
     EXPECT_TRUE(first.messages.empty());
     EXPECT_EQ(bench.settings.language, Basic); // kept
     size_t texts = 0;
-    for (int language : {Pascal, Basic, Python})
+    for (int language : {Pascal, Java, Basic, Python})
         for (int k = 1; k <= ExampleCount; ++k)
             texts += exampleAvailable(language, k) ? 1 : 0;
     EXPECT_EQ(first.written.size(), texts);
@@ -445,6 +526,12 @@ TEST(LibraryExport, WritesLetteredFilesAndTheSameFilesAgain)
     for (size_t g = 0; g < 5; ++g)
         EXPECT_EQ(menu[0].groups[g].examples.size(), sizes[g]);
     EXPECT_EQ(menu[0].groups[3].examples[4].caption, "Quine (self-replicating) program");
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu[1].language, Java);
+    ASSERT_EQ(menu[1].groups.size(), 5u);
+    ASSERT_EQ(menu[1].groups[4].examples.size(), 2u);
+    EXPECT_EQ(menu[1].groups[4].examples[1].caption, "Schelling's segregation model");
+    EXPECT_TRUE(once.count("Java_Examples/A_Examples 1 - drawing, counting, and procedures/H_simpleprocedure.skx"));
 }
 
 TEST(LibraryExport, FolderScanStopsAtTheFirstMissingLetter)

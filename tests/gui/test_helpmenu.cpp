@@ -96,6 +96,28 @@ TEST_F(HelpMenu, BuiltInGroupsOfTheCurrentLanguageOnly)
     EXPECT_EQ(items, texts);
 }
 
+// Java has the five groups too, with the 31 examples every dialect has; one loads compiled.
+TEST_F(HelpMenu, JavaExamplesAreOfferedAndLoad)
+{
+    w.setLanguage(environment::Java);
+    ASSERT_EQ(visibleGroups().size(), 5u);
+    int items = 0;
+    for (int g = 0; g < 5; ++g)
+        items += static_cast<int>(group(g)->actions().size());
+    EXPECT_EQ(items, 31);
+    EXPECT_EQ(group(0)->actions()[4]->text(), "FOR (counting) loop");
+    QAction* item = w.findChild<QAction*>("example_2_5");
+    ASSERT_TRUE(item);
+    item->trigger();
+    const environment::Tprog& p = bench().progs[static_cast<size_t>(bench().currentSlot)];
+    EXPECT_EQ(p.language, environment::Java);
+    EXPECT_EQ(p.example, 5);
+    EXPECT_TRUE(bench().memo.result);
+    EXPECT_EQ(bench().tables.errors.programName, "forloop");
+    EXPECT_EQ(w.editor(bench().currentSlot)->toPlainText().toStdString(),
+              environment::exampleText(bench(), environment::Java, 5));
+}
+
 TEST_F(HelpMenu, LoadExampleFillsASlotLaidOutAndCompiled)
 {
     QAction* item = w.findChild<QAction*>("example_1_5");

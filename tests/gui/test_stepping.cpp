@@ -170,7 +170,11 @@ TEST_F(Watching, BreakpointInARecursionPausesPerActivationWithTheInnermostValues
     EXPECT_NE(pauses[0].memory, "");
     EXPECT_NE(pauses[1].memory, pauses[0].memory);
     EXPECT_NE(pauses[2].memory, pauses[1].memory);
-    // With the run over the grid is the stored table again, and the chain is gone.
+    // With the run over the grid keeps the final values, the chain says so; the next compile
+    // brings the stored table back.
+    EXPECT_EQ(value("r"), "6");
+    EXPECT_EQ(chain(), "After the run (kept until the next compile)");
+    w.compile(true, false, true);
     const environment::GridModel& m = variables();
     EXPECT_EQ(m.columnCount(), 8);
     EXPECT_EQ(m.heading(1), "Context");
@@ -214,10 +218,9 @@ TEST_F(Watching, StepFromIdleThenStepOverThenHalt)
     editor->setTextCursor(c);
     w.action("stepLine")->trigger();
     ASSERT_EQ(pauses.size(), 4u);
-    // The first step brings the Vars/Subs tab forward, shown although the tab set hid it.
-    EXPECT_EQ(pauses[0].currentTab, w.analysis()->varsSubsPage());
-    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.analysis()->varsSubsPage())));
-    EXPECT_TRUE(w.bench().settings.varsSubsTab);
+    // Stepping leaves the canvas in view: the values show in the strip under it.
+    EXPECT_EQ(pauses[0].currentTab, w.areaPage(environment::AreaTab::Canvas));
+    EXPECT_FALSE(w.bench().settings.varsSubsTab);
     EXPECT_EQ(pauses[1].currentTab, w.areaPage(environment::AreaTab::Canvas));
     EXPECT_EQ(pauses[0].chain, "Line 15, calls: rec");
     EXPECT_EQ(pauses[1].chain, "Line 7, calls: rec > fact");

@@ -142,7 +142,7 @@ TEST_F(View, EachLayoutAndBack)
         EXPECT_EQ(w.action("integrated")->isChecked(), !c.canvasWindow);
         EXPECT_EQ(w.action("wide")->isChecked(), c.tabsWindow);
         if (c.tabsWindow)
-            EXPECT_GT(w.editorTabs()->width(), narrowWidth + 400) << "the editor takes the window's width";
+            EXPECT_GE(w.editorTabs()->width(), w.content()->width() - 16) << "the editor takes the window's width";
         else
             EXPECT_EQ(w.editorTabs()->width(), narrowWidth);
         // Mouse positions are converted with the size the picture is shown at.
@@ -233,7 +233,11 @@ TEST_F(View, LargeCanvasSitsTopRightWithTheMainWindowBesideIt)
     QApplication::processEvents();
     const QRect screen = w.screen()->availableGeometry();
     const QRect form = w.canvasForm()->frameGeometry();
-    EXPECT_EQ(w.canvasForm()->clientSize(), QSize(1002, 1002));
+    // The full size where the screen has room for it, else what the screen has.
+    if (screen.height() >= 1002 + 80)
+        EXPECT_EQ(w.canvasForm()->clientSize(), QSize(1002, 1002));
+    else
+        EXPECT_TRUE(screen.contains(form)) << "inside a screen too small for the full size";
     // Within the frame: the offscreen platform places a frame a little off where it was asked.
     EXPECT_LE(std::abs(form.right() - screen.right()), 4);
     EXPECT_LE(std::abs(form.top() - screen.top()), 4);

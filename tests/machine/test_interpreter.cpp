@@ -192,6 +192,7 @@ TEST(Machine, OverflowSkipsRestOfLine)
     t.load("LSTR \"abcdefghij\" LDIN 7");
     t.m.resetForRun(false);
     t.m.heapTop = t.m.heapFix = 24995;
+    t.m.reclaimStrings = false; // a heap filled by hand holds nothing a reclaim would keep
     t.m.execute();
     t.m.finishRun();
     ASSERT_EQ(t.host.messages.size(), 1u);
@@ -404,9 +405,14 @@ TEST(RunControl, StrayTurtleAddressEndsTheLineSafely)
 TEST(Trace, StoredTraceKeepsItsBound)
 {
     TestMachine t;
-    t.m.traceMemoryLimit = 10 * (sizeof(std::string) + 128); // ten lines
     t.m.maxCycles = 100;
-    t.run("LDIN 1 STVG 20 JUMP 1", true);
+    t.load("LDIN 1 STVG 20 JUMP 1");
+    t.settings.traceMemory = 3; // megabytes, taken at run start
+    t.m.resetForRun(true);
+    EXPECT_EQ(t.m.traceMemoryLimit, size_t(3) << 20);
+    t.m.traceMemoryLimit = 10 * (sizeof(std::string) + 128); // ten lines
+    t.m.execute();
+    t.m.finishRun();
     const uint64_t n = t.m.tracedCycles; // the run goes on to the line end after the limit
     EXPECT_GE(n, 100u);
     EXPECT_EQ(t.m.traceLeftOut, n - 10);

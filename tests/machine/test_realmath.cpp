@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -198,6 +199,10 @@ TEST(RealMath, SweepMatchesTheDecimalReference)
         {"PI", [&](auto& a) { return piTimes(i(a[0])); }},
         {"DIVM", [&](auto& a) { return divMult(i(a[0]), i(a[1]), i(a[2])); }},
     };
+    // make libcxx-test compares what two builds computed, byte for byte, failures included.
+    std::ofstream computed;
+    if (const char* out = std::getenv("SKELMAR_SWEEP_OUT"))
+        computed.open(out, std::ios::binary | std::ios::trunc);
     std::string line;
     int checked = 0, failed = 0;
     while (std::getline(file, line)) {
@@ -221,6 +226,8 @@ TEST(RealMath, SweepMatchesTheDecimalReference)
             got = show(f->second(args));
         }
         ++checked;
+        if (computed.is_open())
+            computed << line.substr(0, line.find(" ->")) << " -> " << got << '\n';
         if (got != want && ++failed <= 20)
             ADD_FAILURE() << line << "  got " << got;
     }

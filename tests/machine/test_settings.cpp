@@ -17,12 +17,14 @@ TEST(Settings, AssignByOptionsFileKey)
         {"MaxNoupdate", "unlimited", true}, {"TraceDisplay", "Watch", true}, {"TraceDisplay", "Tall", false},
         {"StartCanv", "2000", true},       {"DetachedCanvas", "+", true},  {"AutoComments", "+", true},
         {"Directories", "Linked", true},   {"ProgramFont", "12,Arial", true}, {"Nothing", "+", false},
+        {"TraceMemory", "0", false},       {"TraceMemory", "16385", false}, {"TraceMemory", "32", true},
     };
     Settings s;
     for (const Case& c : cases)
         EXPECT_EQ(assignSetting(s, c.key, c.value).empty(), c.accepted) << c.key << "=" << c.value;
     EXPECT_TRUE(s.traceOnRun);
     EXPECT_EQ(s.stackSize, 4000);
+    EXPECT_EQ(s.traceMemory, 32);
     EXPECT_EQ(s.maxNoupdate, UnlimitedNoupdate);
     EXPECT_EQ(s.traceDisplay, 2);
     EXPECT_EQ(s.startCanv, 2000);

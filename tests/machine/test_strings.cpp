@@ -357,21 +357,31 @@ INSTANTIATE_TEST_SUITE_P(Loops, HeapReclaim, ::testing::Values(
     // Without auto-delete every string stays, as the learner asked.
     ReclaimCase{"AutoDeleteOff", "LSTR \"bottom\" LSTR \"kept\" STVG 30 LDIN 0 STVG 20",
                 "LDVG 20 INCR STVG 20 LDVG 20 ITOS SLEN STVG 21", false, Machine::Stop::Overflow},
-    // Fixed strings are never released: the heap really is full.
+    // Fixed strings that nothing refers to any more make room below the fix point.
     ReclaimCase{"Fixed", "LSTR \"bottom\" LSTR \"kept\" STVG 30 LDIN 0 STVG 20",
-                "LDVG 20 INCR STVG 20 LDVG 20 ITOS STVG 31 HFIX", true, Machine::Stop::Overflow}),
+                "LDVG 20 INCR STVG 20 LDVG 20 ITOS STVG 31 HFIX", true, Machine::Stop::CycleLimit},
+    // An integer that runs through the heap's addresses holds one string at a time.
+    ReclaimCase{"Pinned", "LSTR \"bottom\" LSTR \"kept\" STVG 30 LDIN 0 STVG 20",
+                "LDVG 20 INCR STVG 20 LDVG 20 ITOS SLEN LDVG 33 PLUS STVG 33", true, Machine::Stop::CycleLimit},
+    // Every string held, one to a cell: the heap really is full.
+    ReclaimCase{"Held", "LSTR \"bottom\" LSTR \"kept\" STVG 30 LDIN 100 STVG 20",
+                "LDVG 20 INCR STVG 20 LDVG 20 ITOS LDVG 20 SPTR HFIX", true, Machine::Stop::Overflow}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Random string programs: a small heap that reclaims gives the output a large one gives without
-// reclaiming, up to where the small one really fills (then its output is the start of the other's).
+// Random string programs on a small heap, three ways: without reclaiming on a large heap, with
+// only the top of the heap reclaimed (as before free runs were reused), and as now. Wherever the
+// top alone was enough, the run is the same to the last cell; wherever it was not, the run now
+// writes what the large heap writes, up to where the small one really fills (then its output is
+// the start of the other's).
 TEST(HeapReclaim, RandomStringProgramsWriteWhatALargeHeapWrites)
 {
-    // Each leaves the stack as it found it and never reads a string that was released.
+    // Each leaves the stack as it found it and, as the compilers do, fixes what it stores in a
+    // string variable, so that no string is read after it was released.
     const char* snippets[] = {
         "LSTR \"ab\" LDVG 20 ITOS SCAT TEXT NEWL",
         "LDVG 20 ITOS SLEN STVG 22",
         "LDIN 55 CTOS LDVG 20 ITOS POSS STVG 23",
-        "LDVG 24 LSTR \"xy\" SCAT LDIN 2 LDIN 7 COPY STVG 24",
+        "LDVG 24 LSTR \"xy\" SCAT LDIN 2 LDIN 7 COPY STVG 24 HFIX",
         "LDVG 24 LSTR \"\" SCAT TEXT NEWL",
         "LDVG 24 LSTR \"m\" SMAX LDIN 1 CASE TEXT NEWL",
         "LDVG 20 ITOS LSTR \"-\" SCAT LDVG 20 LDIN 3 MOD ITOS SCAT LDIN 2 LDIN 1 DELS TEXT NEWL",
@@ -379,47 +389,58 @@ TEST(HeapReclaim, RandomStringProgramsWriteWhatALargeHeapWrites)
         "LDVG 20 LDIN 4 HEXS STVG 25 HFIX",
         "LDVG 25 LDVG 24 LDIN 2 INSS TEXT NEWL",
         "LSTR \"q\" LDVG 20 ITOS SLES ITOS TEXT NEWL",
+        "LDVG 24 LDVG 20 ITOS SCAT STVG 26 HFIX LDVG 26 SLEN LDVG 27 PLUS STVG 27",
     };
     constexpr int count = sizeof snippets / sizeof snippets[0];
     std::mt19937 random(20260126);
-    int reclaimed = 0;
-    for (int program = 0; program < 40; ++program) {
+    int topOnly = 0, freeRuns = 0;
+    for (int program = 0; program < 60; ++program) {
         std::string source = "LDIN 0 STVG 20 LSTR \"\" STVG 24 HFIX LSTR \"z\" STVG 25 HFIX\nLDVG 20 INCR STVG 20\n";
         const int lines = 1 + static_cast<int>(random() % 4);
         for (int l = 0; l < lines; ++l) {
             const int n = 1 + static_cast<int>(random() % 4);
-            for (int k = 0; k < n; ++k) {
-                int s = static_cast<int>(random() % count);
-                if (s == 8 && random() % 4 != 0) // fixed strings fill the heap for good: rarely
-                    s = 0;
-                source += std::string(snippets[s]) + " ";
-            }
+            for (int k = 0; k < n; ++k)
+                source += std::string(snippets[random() % count]) + " ";
             source += "\n";
         }
         source += "JUMP 2\n";
         SCOPED_TRACE(source);
-        TestMachine large, small;
+        TestMachine large, before, now;
         large.m.reclaimStrings = false;
-        small.settings.stackSize = 20000;
-        for (TestMachine* t : {&large, &small}) {
+        before.m.reuseFreeRuns = false;
+        before.settings.stackSize = now.settings.stackSize = 20000;
+        for (TestMachine* t : {&large, &before, &now}) {
             t->m.maxCycles = 30000;
             t->run(source);
             ASSERT_TRUE(t->host.errors.empty()) << t->host.errors[0].second;
         }
-        if (large.m.stopReason != Machine::Stop::CycleLimit)
-            continue; // fixed strings filled even the large heap
-        if (small.m.stopReason == Machine::Stop::CycleLimit) {
-            EXPECT_EQ(small.host.output, large.host.output);
-            EXPECT_EQ(small.m.cycles, large.m.cycles);
-            reclaimed += large.m.heapHigh - large.m.heapBase > 25000 - small.m.heapBase;
-        } else {
-            ASSERT_EQ(small.m.stopReason, Machine::Stop::Overflow);
-            const std::string& out = small.host.output;
-            const std::string whole = out.substr(0, out.rfind('\n') + 1); // the line being written stops short
-            EXPECT_EQ(large.host.output.substr(0, whole.size()), whole);
+        if (before.m.stopReason == Machine::Stop::CycleLimit) {
+            EXPECT_EQ(now.host.output, before.host.output);
+            EXPECT_EQ(now.m.cycles, before.m.cycles);
+            EXPECT_TRUE(now.m.memory == before.m.memory);
+            EXPECT_EQ(now.m.heapTop, before.m.heapTop);
+            EXPECT_EQ(now.m.heapFix, before.m.heapFix);
+            EXPECT_EQ(now.m.heapHigh, before.m.heapHigh);
+            topOnly += large.m.heapHigh - large.m.heapBase > 25000 - now.m.heapBase;
+            continue;
         }
+        ASSERT_EQ(before.m.stopReason, Machine::Stop::Overflow);
+        if (now.m.stopReason == Machine::Stop::CycleLimit && large.m.stopReason == Machine::Stop::CycleLimit) {
+            EXPECT_EQ(now.host.output, large.host.output);
+            EXPECT_EQ(now.m.cycles, large.m.cycles);
+        } else {
+            // Whichever really filled its heap stopped first: its whole lines start the other's.
+            const bool nowFirst = now.m.stopReason == Machine::Stop::Overflow &&
+                                  (large.m.stopReason != Machine::Stop::Overflow || now.m.cycles <= large.m.cycles);
+            const std::string& out = (nowFirst ? now : large).host.output;
+            const std::string whole = out.substr(0, out.rfind('\n') + 1); // the line being written stops short
+            EXPECT_EQ((nowFirst ? large : now).host.output.substr(0, whole.size()), whole);
+        }
+        freeRuns += now.m.stopReason == Machine::Stop::CycleLimit;
     }
-    EXPECT_GE(reclaimed, 3); // programs that needed more heap than the small one has
+    // Programs that needed more heap than the small one has, made room for either way.
+    EXPECT_GE(topOnly, 3);
+    EXPECT_GE(freeRuns, 10);
 }
 
 } // namespace

@@ -15,7 +15,8 @@ struct Case {
     int line;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.message; }
+// A case that must compile has no message: a null pointer streamed is undefined (libc++ crashes).
+void PrintTo(const Case& c, std::ostream* os) { *os << (c.message ? c.message : "(no error)"); }
 
 // A body for fixtures that only need a correct main after them.
 #define MAIN "\ndef main():\n  pass\n"

@@ -1,8 +1,9 @@
-// The three highlighters: line text and starting range in, one attribute letter per character
+// The four highlighters: line text and starting range in, one attribute letter per character
 // and the range carried to the next line out (C comment, D default, K keyword, S string,
 // E error).
 
 #include "BasHighlighter.h"
+#include "JavaHighlighter.h"
 #include "PasHighlighter.h"
 #include "PyHighlighter.h"
 
@@ -120,6 +121,27 @@ TEST(Highlighter, Python)
         {"s = 'it''s' + 'open", 0, "DDDDSSSSSSSDDDEEEEE", 0},
         {"print(\"x\") ; a.b", 0, "DDDDDDEDEDDDDDDD", 0},
         {"FOR i in range(3):", 0, "DDDDDDKKDKKKKKDDDD", 0},
+    });
+}
+
+TEST(Highlighter, Java)
+{
+    JavaHighlighter h;
+    check(h, {
+        {"int x = 0x1F + 12ab;", 0, "KKKDDDDDDDDDDDDEEEED", 0},
+        {"Int If if String string", 0, "DDDDDDDKKDKKKKKKDDDDDDD", 0},
+        {"String s = \"a\\\"b\"; // \"not\" a string", 0, "KKKKKKDDDDDSSSSSSDDCCCCCCCCCCCCCCCCC", 0},
+        {"char c = '\\''; c = 'a';", 0, "KKKKDDDDDSSSSDDDDDDSSSD", 0},
+        {"s = \"open", 0, "DDDDEEEEE", 0},
+        {"c = '", 0, "DDDDE", 0},
+        {"x = 0x; y = 7 / 2;", 0, "DDDDEEDDDDDDDDDDDD", 0},
+        {"x = 1; /* a /* b */ y", 0, "DDDDDDDCCCCCCCCCCCCDD", 0},
+        {"x = 1; /* open", 0, "DDDDDDDCCCCCCC", 1},
+        {"  still \"open // here", 1, "CCCCCCCCCCCCCCCCCCCCC", 1},
+        {"  ends */ if (b)", 1, "CCCCCCCCCDKKDDDD", 0},
+        {"/**/x", 0, "CCCCD", 0},
+        {"if (?mousex > 0 && key == \\escape) a @ b", 0, "KKDDKKKKKKKDDDDDDDDDDDDDDDKKKKKKKDDDDEDD", 0},
+        {"", 1, "", 1},
     });
 }
 

@@ -1,4 +1,4 @@
-// The BASIC and Python formatters: golden layouts for spacing, nesting and the comment
+// The BASIC, Python and Java formatters: golden layouts for spacing, nesting and the comment
 // treatments, and what they leave alone after an error.
 
 #include "tools_fixture.h"
@@ -140,6 +140,100 @@ TEST(PythonFormat, AnErrorKeepsTheIndentationOfTheLinesBeforeIt)
     // one block at two widths.
     EXPECT_EQ(formatted("def main():\n    x  =  1\n    y = 2 + a\n    z = 3\n", FormatOptions{}, Language::Python),
               "def main():\n    x=1\n    y = 2 + a\n    z = 3");
+}
+
+} // namespace
+
+namespace {
+
+// Java: braces on lines of their own, "else if" together, a switch's labels one level in, a blank
+// line before each method after the first member, long statements wrapped under the left indent.
+TEST(JavaFormat, BuiltInLayout)
+{
+    const std::string text = "class   Messy {\n"
+                             "// fields first\n"
+                             "final int N=3; int[] a=new int[N];\n"
+                             "  int twice(int x){return x*2;}\n"
+                             "/* the start */\n"
+                             "void main(){int s=0;for(int i=0;i<N;i++){a[i]=twice(i);s+=a[i];}\n"
+                             "if(s>5){writeln(\"big\");}else if(s>2)writeln(\"middle\");else{writeln(\"small\");}\n"
+                             "switch(s){case 1:writeln(\"one\");break;default:writeln(\"x=\"+s);}\n"
+                             "do{s--;}while(s>0);\n"
+                             "writeln(\"a very long line that goes on and on \" + s + \" and on \" + s + \" and still on \" "
+                             "+ s + \" until it wraps\");\n"
+                             "}\n"
+                             "}\n";
+    EXPECT_EQ(formatted(text, FormatOptions::builtInLayout(), Language::Java),
+              "class Messy\n"
+              "{\n"
+              "// fields first\n"
+              "  final int N = 3;\n"
+              "  int[] a = new int[N];\n"
+              "\n"
+              "  int twice(int x)\n"
+              "  {\n"
+              "    return x * 2;\n"
+              "  }\n"
+              "\n"
+              "/* the start */\n"
+              "  void main()\n"
+              "  {\n"
+              "    int s = 0;\n"
+              "    for (int i = 0; i < N; i++)\n"
+              "    {\n"
+              "      a[i] = twice(i);\n"
+              "      s += a[i];\n"
+              "    }\n"
+              "    if (s > 5)\n"
+              "    {\n"
+              "      writeln(\"big\");\n"
+              "    }\n"
+              "    else if (s > 2)\n"
+              "      writeln(\"middle\");\n"
+              "    else\n"
+              "    {\n"
+              "      writeln(\"small\");\n"
+              "    }\n"
+              "    switch (s)\n"
+              "    {\n"
+              "      case 1:\n"
+              "        writeln(\"one\");\n"
+              "        break;\n"
+              "      default:\n"
+              "        writeln(\"x=\" + s);\n"
+              "    }\n"
+              "    do\n"
+              "    {\n"
+              "      s--;\n"
+              "    } while (s > 0);\n"
+              "    writeln(\"a very long line that goes on and on \" + s + \" and on \" + s + \" and still on \" + s +\n"
+              "         \" until it wraps\");\n"
+              "  }\n"
+              "}");
+}
+
+TEST(JavaFormat, CommentTreatmentsAndSpacing)
+{
+    const std::string text = "class T {\n"
+                             "  // one\n"
+                             "  int  f( int x ) { return x+1;   /* two\n"
+                             "   lines */ }\n"
+                             "void main(){ writeln( f(1) ); }   // three\n"
+                             "}\n";
+    // Auto-layout: each comment follows the lexeme before it; one over lines keeps its lines.
+    EXPECT_EQ(formatted(text, withComments(tools::AutoLayout), Language::Java),
+              "class T\n{ // one\n  int f(int x)\n  {\n    return x + 1; /* two\n   lines */\n  }\n\n  void main()\n"
+              "  {\n    writeln(f(1));\n  } // three\n}");
+    EXPECT_EQ(formatted(text, withComments(tools::StripAndFormat), Language::Java),
+              "class T\n{\n  int f(int x)\n  {\n    return x + 1;\n  }\n\n  void main()\n  {\n    writeln(f(1));\n  }\n}");
+    // Strip only: the lines as typed, without the comments.
+    EXPECT_EQ(formatted(text, withComments(tools::StripOnly), Language::Java),
+              "class T {\n  int  f( int x ) { return x+1;\n }\nvoid main(){ writeln( f(1) ); }\n}");
+    FormatOptions retain;
+    retain.retainSpacing = true;
+    EXPECT_EQ(formatted(text, retain, Language::Java),
+              "class T\n{\n  // one\n  int  f( int x )\n  {\n    return x+1;   /* two\n   lines */\n  }\n\n  void main()\n"
+              "  {\n    writeln( f(1) );\n  }   // three\n}");
 }
 
 } // namespace

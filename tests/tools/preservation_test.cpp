@@ -6,6 +6,7 @@
 #include "tools_fixture.h"
 
 #include "../../compiler/basic/kinds.h"
+#include "../../compiler/java/jkinds.h"
 #include "../../compiler/pascal/kinds.h"
 #include "../../compiler/python/pykinds.h"
 
@@ -84,6 +85,8 @@ compiler::Language languageOfTestFolder(const std::string& rel)
         return compiler::Language::Basic;
     if (rel.rfind("tests/python/", 0) == 0)
         return compiler::Language::Python;
+    if (rel.rfind("tests/java/", 0) == 0)
+        return compiler::Language::Java;
     return compiler::Language::Pascal;
 }
 
@@ -121,12 +124,14 @@ std::vector<std::string> stringLiterals(const std::string& src)
 }
 
 // Whether a string literal of a test source is a program of the folder's language: in Pascal one
-// that begins with PROGRAM, in BASIC and Python every literal of more than one line (the tests'
+// that begins with PROGRAM, in Java one that begins with class, in BASIC and Python every literal of more than one line (the tests'
 // fragments that do not compile keep their error).
 bool looksLikeProgram(const std::string& text, compiler::Language language)
 {
     if (language == compiler::Language::Pascal)
         return startsWithWord(text, "program");
+    if (language == compiler::Language::Java)
+        return startsWithWord(text, "class");
     return text.find('\n') != std::string::npos && text.find_first_not_of(" \n") != std::string::npos;
 }
 
@@ -144,10 +149,11 @@ std::vector<Program> allPrograms()
             const fs::path& p = e.path();
             const std::string rel = fs::relative(p, root).string();
             const std::string ext = p.extension().string();
-            if (ext == ".skp" || ext == ".skb" || ext == ".sky") {
+            if (ext == ".skp" || ext == ".skb" || ext == ".sky" || ext == ".skj") {
                 out.push_back({rel, readFile(p),
                                ext == ".skp"   ? compiler::Language::Pascal
                                : ext == ".skb" ? compiler::Language::Basic
+                               : ext == ".skj" ? compiler::Language::Java
                                                : compiler::Language::Python});
                 continue;
             }
@@ -190,6 +196,7 @@ Compiled compileOf(const Program& p, const std::string& text)
     for (int n = 1; n <= lexemes.count; ++n)
         if (p.language == compiler::Language::Pascal ? lexemes[n].kind == pascal::KStrVal || lexemes[n].kind == pascal::KCharVal
             : p.language == compiler::Language::Basic ? lexemes[n].kind == basic::KStrVal
+            : p.language == compiler::Language::Java  ? lexemes[n].kind == java::JStrVal || lexemes[n].kind == java::JCharVal
                                                       : lexemes[n].kind == python::PStrVal)
             c.literals.push_back(lexemes[n].text);
     return c;
@@ -327,6 +334,43 @@ TEST(FormatPreservationTable, HoldsTheTestAndBenchmarkPrograms)
     EXPECT_GT(compiling[static_cast<int>(compiler::Language::Pascal)], 20);
     EXPECT_GT(compiling[static_cast<int>(compiler::Language::Basic)], 5);
     EXPECT_GT(compiling[static_cast<int>(compiler::Language::Python)], 5);
+    EXPECT_GT(compiling[static_cast<int>(compiler::Language::Java)], 40);
+}
+
+} // namespace
+
+namespace {
+
+// A string literal longer than a lexeme's text holds (255 characters): the formatted program
+// must still compile, to the same PCode, and keep every character the learner wrote.
+TEST(FormatPreservationLongLiteral, KeepsTheWholeLiteral)
+{
+    const std::string inner = std::string(150, 'a') + "it''s" + std::string(150, 'b'); // Pascal doubles the quote
+    const std::string plain = std::string(150, 'a') + std::string(150, 'b');
+    struct Case {
+        compiler::Language language;
+        std::string text, literal;
+    };
+    const Case cases[] = {
+        {compiler::Language::Pascal, "program p;\nbegin\n  writeln('" + inner + "')\nend.\n", "'" + inner + "'"},
+        {compiler::Language::Basic, "WRITELN(\"" + plain + "\")\nEND\n", "\"" + plain + "\""},
+        {compiler::Language::Python, "def main():\n    writeln('" + plain + "')\n", "'" + plain + "'"},
+        {compiler::Language::Java, "class P {\n    void main() {\n        writeln(\"" + plain + "\");\n    }\n}\n",
+         "\"" + plain + "\""},
+    };
+    test::ToolsBench& b = test::ToolsBench::get();
+    for (const Case& c : cases)
+        for (const Variant& v : variants()) {
+            SCOPED_TRACE(c.text + " / " + v.name);
+            bool compiled = false, again = false;
+            const auto once = tools::formatProgram(c.text, c.language, b.tables, b.settings, b.pcode, v.options, &compiled);
+            ASSERT_TRUE(compiled) << b.tables.errors.message;
+            ASSERT_TRUE(once.has_value());
+            const auto twice = tools::formatProgram(*once, c.language, b.tables, b.settings, b.pcode, v.options, &again);
+            EXPECT_TRUE(again) << b.tables.errors.message << "\n" << *once;
+            EXPECT_NE(once->find(c.literal), std::string::npos) << *once;
+            EXPECT_EQ(twice.value_or(""), *once);
+        }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "basiccompile.h"
 #include "compile.h"
 #include "formatter.h"
+#include "jcompile.h"
 #include "pycompile.h"
 
 #include <optional>
@@ -41,6 +42,7 @@ inline bool compileAs(compiler::Language language, const std::string& text)
     switch (language) {
     case compiler::Language::Basic: return basic::compileBasic(text, b.tables, b.settings, b.pcode, false, nullptr);
     case compiler::Language::Python: return python::compilePython(text, b.tables, b.settings, b.pcode, false, nullptr);
+    case compiler::Language::Java: return java::compileJava(text, b.tables, b.settings, b.pcode, false, nullptr);
     default: return pascal::compilePascal(text, b.tables, b.settings, b.pcode, false, nullptr);
     }
 }
