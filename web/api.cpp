@@ -17,11 +17,13 @@
 #include "formatter.h"
 #include "languages.h"
 #include "memorydisplay.h"
+#include "NativeTypes.h"
 #include "pcodefile.h"
 #include "runview.h"
 #include "settings.h"
 #include "workbench.h"
 #include "BasHighlighter.h"
+#include "JavaHighlighter.h"
 #include "PasHighlighter.h"
 #include "PyHighlighter.h"
 
@@ -105,6 +107,8 @@ const char* reply(std::string s)
 std::unique_ptr<skelmar::tools::Highlighter> highlighterFor(int language)
 {
     switch (language) {
+    case 2:
+        return std::make_unique<skelmar::tools::JavaHighlighter>();
     case 3:
         return std::make_unique<skelmar::tools::BasHighlighter>();
     case 4:
@@ -146,7 +150,7 @@ const unsigned char* canvasRgba(machine::Machine& m, int& width, int& height)
 
 extern "C" {
 
-// The text comes as bytes, one per character; the language 1 Pascal, 3 BASIC, 4 Python.
+// The text comes as bytes, one per character; the language 1 Pascal, 2 Java, 3 BASIC, 4 Python.
 EMSCRIPTEN_KEEPALIVE const char* sk_compile(int language, const char* text)
 {
     Session& s = session();
@@ -288,6 +292,27 @@ EMSCRIPTEN_KEEPALIVE const char* sk_write_picture(const char* path)
 }
 
 // ---- what the editor needs (the page's own module instance)
+
+// Quick help's command list: levels as bits (1 Simple, 2 Intermediate, 4 Advanced; 0 all), and
+// whether the commands come in their function groups. Rows as the desktop's grid shows them; a
+// group heading has only its name, in the Effect column.
+EMSCRIPTEN_KEEPALIVE const char* sk_commands(int levels, int byGroup)
+{
+    namespace m = skelmar::machine;
+    m::NativeListSelection selection;
+    selection.allLevels = levels == 0;
+    for (int i = 0; i < 3; ++i)
+        selection.levels[static_cast<size_t>(i)] = (levels >> i) & 1;
+    selection.byGroup = byGroup != 0;
+    std::vector<std::string> rows;
+    for (const m::NativeListRow& r : m::nativeCommandList(selection))
+        rows.push_back(r.heading ? "||| " + r.effect + "|"
+                                 : r.identifier + "|" + r.type + "|" + r.parameters + "|" + r.effect + "|" + r.pcode);
+    std::string header;
+    for (const char* c : m::NativeListColumns)
+        header += (header.empty() ? "" : "|") + std::string(c);
+    return reply("{\"header\":" + json(header) + ",\"rows\":" + jsonList(rows) + "}");
+}
 
 EMSCRIPTEN_KEEPALIVE const char* sk_skeleton(int language)
 {

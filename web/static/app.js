@@ -5,8 +5,8 @@
 
 const $ = (id) => document.getElementById(id);
 const SLOT_COUNT = 8;
-const LANG = { 1: { name: 'Pascal', ext: '.skp', letter: 'p' }, 3: { name: 'BASIC', ext: '.skb', letter: 'b' }, 4: { name: 'Python', ext: '.sky', letter: 'y' } };
-const EXT_LANG = { '.skp': 1, '.skb': 3, '.sky': 4 };
+const LANG = { 1: { name: 'Pascal', ext: '.skp', letter: 'p' }, 2: { name: 'Java', ext: '.skj', letter: 'j' }, 3: { name: 'BASIC', ext: '.skb', letter: 'b' }, 4: { name: 'Python', ext: '.sky', letter: 'y' } };
+const EXT_LANG = { '.skp': 1, '.skj': 2, '.skb': 3, '.sky': 4 };
 const STATE_NAMES = ['', 'COMPILING', 'RUNNING', 'HALTING'];
 
 const app = {
@@ -307,6 +307,7 @@ function showError(result) {
 
 async function compileNow() {
   const text = $('source').value;
+  $('watch').textContent = '';
   const result = await request('compile', { language: slot().language, text, settings: app.settings });
   app.tables = result.tables || {};
   showTables();
@@ -418,7 +419,11 @@ function buildTabs() {
     panes.appendChild(p);
   }
   $('pane-Output').innerHTML = '<pre id="out" aria-label="Output"></pre>';
-  $('pane-Help').innerHTML = '<div class="bar">The native commands, keys and colours are those of the desktop: see the <a href="guide/learner.html" target="_blank">learner\'s guide</a>.</div><pre id="watch" aria-label="Values while paused"></pre>';
+  $('pane-Help').innerHTML = '<div class="bar"><label><input type="checkbox" id="bygroup"> Order commands by function group</label>' +
+    ' <select id="level" aria-label="Level"><option value="0">Include all levels</option><option value="1">Simple</option>' +
+    '<option value="3">Simple and Intermediate</option></select></div><div id="commands"></div>';
+  $('bygroup').onchange = () => renderPane('Help');
+  $('level').onchange = () => renderPane('Help');
   buildOptions();
   showTab('Output');
 }
@@ -437,7 +442,12 @@ function renderPane(name) {
   const p = $('pane-' + name);
   if (!p) return;
   if (name === 'Output') return showOutput();
-  if (name === 'Help' || name === 'Options') return;
+  if (name === 'Options') return;
+  if (name === 'Help') {
+    if (!app.page) return;
+    const t = pageCall('sk_commands', +$('level').value, $('bygroup').checked ? 1 : 0);
+    return grid($('commands'), t.header, t.rows, false, p);
+  }
   if (name === 'Trace') {
     const t = app.trace || { heading: '', lines: [] };
     return grid(p, 'Cycle|Line.Pos|Code|Operands|Label|' + t.heading, t.lines);
@@ -450,7 +460,7 @@ function renderPane(name) {
 }
 
 // A grid that draws only the rows in view, so that a table of 100 000 rows stays instant.
-function grid(pane, header, rows, modes) {
+function grid(pane, header, rows, modes, scroller = pane) {
   pane.innerHTML = '';
   if (modes) {
     const bar = document.createElement('div'); bar.className = 'bar';
@@ -470,8 +480,8 @@ function grid(pane, header, rows, modes) {
   g.style.height = (rows.length + 1) * 18 + 'px';
   pane.appendChild(g);
   const draw = () => {
-    const first = Math.max(0, Math.floor(pane.scrollTop / 18) - 5);
-    const last = Math.min(rows.length, first + Math.ceil(pane.clientHeight / 18) + 10);
+    const first = Math.max(0, Math.floor(scroller.scrollTop / 18) - 5);
+    const last = Math.min(rows.length, first + Math.ceil(scroller.clientHeight / 18) + 10);
     while (g.children.length > 1) g.removeChild(g.lastChild);
     for (let i = first; i < last; ++i) {
       const r = document.createElement('div'); r.className = 'row'; r.setAttribute('role', 'row');
@@ -480,7 +490,7 @@ function grid(pane, header, rows, modes) {
       g.appendChild(r);
     }
   };
-  pane.onscroll = draw;
+  scroller.onscroll = draw;
   draw();
 }
 

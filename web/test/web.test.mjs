@@ -18,7 +18,7 @@ const SKELMARC = process.env.SKELMARC || join(ROOT, 'build', 'release', 'cli', '
 const CHROMIUM = process.env.CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(existsSync);
 // Enough for most examples to end; the others are compared where both stop, at the same cycle.
 const MAX_CYCLES = 500000;
-const LANGUAGES = [['pascal', 1, '.skp'], ['basic', 3, '.skb'], ['python', 4, '.sky']];
+const LANGUAGES = [['pascal', 1, '.skp'], ['basic', 3, '.skb'], ['python', 4, '.sky'], ['java', 2, '.skj']];
 
 let server, browser, page, base, work;
 
@@ -146,7 +146,30 @@ test('keys held for a while, a typed line and a mouse click reach a running prog
   await page.mouse.down(); await new Promise((r) => setTimeout(r, 150)); await page.mouse.up();
   const r = await page.evaluate(() => window.done);
   assert.equal(r.stop, 'normal');
-  assert.match(await page.evaluate(() => window.skelmar.output), /click 5\d\d 2\d\d\n$/);
+  assert.match(await page.evaluate(() => window.skelmar.output), /click (49|50)\d (24|25)\d\n$/);
+});
+
+test('stepping pauses where the desktop pauses, with the values in scope', { timeout: 30000 }, async () => {
+  await open();
+  const program = 'PROGRAM steps;\nVAR s: integer;\nBEGIN\n  s := 1;\n  s := s + 1;\n  s := s * 10;\n  writeln(str(s))\nEND.';
+  await page.evaluate((t) => window.skelmar.api.putProgram(t, 1, 'steps'), program);
+  await page.evaluate(() => { window.done = window.skelmar.api.run({ step: 1 }); });
+  const at = async () => {
+    await page.waitForFunction(() => window.skelmar.paused);
+    return page.evaluate(() => [window.skelmar.pausedLine, window.skelmar.pausedValues]);
+  };
+  const lines = [];
+  for (let i = 0; i < 3; ++i) {
+    lines.push(await at());
+    await page.evaluate(() => { window.skelmar.paused = false; window.skelmar.api.control(window.skelmar.api.RingEvent.StepLine); });
+  }
+  await page.evaluate(() => window.skelmar.api.control(window.skelmar.api.RingEvent.Continue));
+  await page.evaluate(() => window.done);
+  const file = join(work, 'steps.skp');
+  writeFileSync(file, program + '\n');
+  const want = native(['run', file, '--step']).stderr.trim().split('\n').slice(0, 3);
+  assert.deepEqual(lines.map(([l, v]) => `line ${l}:` + (v ? ' ' + v : '')), want);
+  assert.equal(await page.evaluate(() => window.skelmar.output), '20\n');
 });
 
 test('HALT stops an endless loop', { timeout: 30000 }, async () => {
