@@ -347,7 +347,26 @@ function sendCanvasSize() {
   ringPush(app.ring, RingEvent.CanvasShown, Math.round(r.width) || c.width, Math.round(r.height) || c.height);
 }
 
-function control(kind) { ringPush(app.ring, kind); }
+function control(kind) {
+  if (kind === RingEvent.Halt && !app.isolated && app.running) return restartWorker();
+  ringPush(app.ring, kind);
+}
+
+// Without shared memory the running worker hears nothing until its run ends: HALT then stops it
+// by starting a fresh one (the run's output so far stays on the page).
+async function restartWorker() {
+  app.worker.terminate();
+  for (const p of app.pending.values()) p.resolve({ stop: 'halted', cycles: 0 });
+  app.pending.clear();
+  startWorker();
+  await request('init', { ring: app.ring.buffer });
+  setState(0);
+}
+
+function startWorker() {
+  app.worker = new Worker('worker.js');
+  app.worker.onmessage = onWorkerMessage;
+}
 
 // ---- keys and the mouse go to the machine while a program runs
 
@@ -637,8 +656,7 @@ async function start() {
   $('language').value = slot().language;
   showSlots();
   refreshEditor();
-  app.worker = new Worker('worker.js');
-  app.worker.onmessage = onWorkerMessage;
+  startWorker();
   const [page, init] = await Promise.all([SkelmarModule(), request('init', { ring: app.ring.buffer })]);
   app.page = page;
   app.isolated = init.isolated;
