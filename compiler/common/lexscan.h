@@ -90,6 +90,22 @@ protected:
         pos = e;
     }
 
+    // A lexeme of one character at pos; of two (t2 as k2) when `two`, else of one (t1 as k1).
+    void single(std::string_view t, int kind)
+    {
+        self().store(t, kind);
+        ++pos;
+    }
+    void pair(bool two, std::string_view t2, int k2, std::string_view t1, int k1)
+    {
+        if (two) {
+            self().store(t2, k2);
+            pos += 2;
+        } else {
+            single(t1, k1);
+        }
+    }
+
     // The end of the word at pos: letters, digits and the characters of `extra`.
     size_t wordEnd(std::string_view extra = {}) const
     {

@@ -163,23 +163,6 @@ private:
         }
     }
 
-    void single(std::string_view t, int kind)
-    {
-        store(t, kind);
-        ++pos;
-    }
-
-    void pair(bool two, std::string_view t2, int k2, std::string_view t1, int k1)
-    {
-        if (two) {
-            store(t2, k2);
-            pos += 2;
-        } else {
-            store(t1, k1);
-            ++pos;
-        }
-    }
-
     void javaQuoted(char quote, int kind)
     {
         size_t e = pos + 1;

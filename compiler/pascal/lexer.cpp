@@ -118,45 +118,18 @@ private:
             store("]", KRBracket);
             --brackets;
             break;
-        case ':':
-            if (at(pos + 1) == '=') {
-                store(":=", KAssign);
-                ++pos;
-            } else {
-                store(":", KColon);
-            }
-            break;
+        case ':': return pair(at(pos + 1) == '=', ":=", KAssign, ":", KColon);
         case '<':
-            if (at(pos + 1) == '=') {
-                store("<=", KLessEq);
-                ++pos;
-            } else if (at(pos + 1) == '>') {
-                store("<>", KNotEqual);
-                ++pos;
-            } else {
-                store("<", KLess);
-            }
-            break;
-        case '>':
-            if (at(pos + 1) == '=') {
-                store(">=", KGreaterEq);
-                ++pos;
-            } else {
-                store(">", KGreater);
-            }
-            break;
+            if (at(pos + 1) == '>')
+                return pair(true, "<>", KNotEqual, "", 0);
+            return pair(at(pos + 1) == '=', "<=", KLessEq, "<", KLess);
+        case '>': return pair(at(pos + 1) == '=', ">=", KGreaterEq, ">", KGreater);
         case '.':
             if (isDigit(at(pos + 1))) {
                 fail(".", "Lex6lexan: Only integer (whole) numbers are permitted", pos + 1);
                 return;
             }
-            if (at(pos + 1) == '.') {
-                store("..", KDotDot);
-                ++pos;
-            } else {
-                store(".", KDot);
-            }
-            break;
+            return pair(at(pos + 1) == '.', "..", KDotDot, ".", KDot);
         case '?':
             scanned(KQuery, queryEnd(text, pos));
             return;

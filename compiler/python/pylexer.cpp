@@ -149,41 +149,17 @@ private:
             scanned(PKeycode, keycodeEnd(text, pos));
             return;
         case '/':
-            if (at(pos + 1) == '/') {
-                store("//", PDivide);
-                ++pos;
-            } else {
+            if (at(pos + 1) != '/') {
                 fail("/", "LexI2lexan: \"/\" must be \"//\" for integer division", pos + 1);
                 return;
             }
-            break;
-        case '=':
-            if (at(pos + 1) == '=') {
-                store("==", PEqual);
-                ++pos;
-            } else {
-                store("=", PAssign);
-            }
-            break;
+            return pair(true, "//", PDivide, "", 0);
+        case '=': return pair(at(pos + 1) == '=', "==", PEqual, "=", PAssign);
         case '<':
-            if (at(pos + 1) == '=') {
-                store("<=", PLessEq);
-                ++pos;
-            } else if (at(pos + 1) == '>') {
-                store("<>", PNotEqual);
-                ++pos;
-            } else {
-                store("<", PLess);
-            }
-            break;
-        case '>':
-            if (at(pos + 1) == '=') {
-                store(">=", PGreaterEq);
-                ++pos;
-            } else {
-                store(">", PGreater);
-            }
-            break;
+            if (at(pos + 1) == '>')
+                return pair(true, "<>", PNotEqual, "", 0);
+            return pair(at(pos + 1) == '=', "<=", PLessEq, "<", PLess);
+        case '>': return pair(at(pos + 1) == '=', ">=", PGreaterEq, ">", PGreater);
         case ';': store(";", PSemicolon); break;
         case ',': store(",", PComma); break;
         case '(': store("(", PLParen); break;
