@@ -140,17 +140,7 @@ void lexProgram(const SourceText& text, SourceModel& m)
 {
     m.pendingNewlines = -1;
     bool comment = false;
-    std::string buffer;
-    for (int n = 1; n <= text.lineCount(); ++n) {
-        m.line = n;
-        ++m.pendingNewlines;
-        m.pendingSpaces = 0;
-        buffer.assign(text.line(n));
-        buffer += LineEnd;
-        LineLexer(m, buffer, comment).run();
-        if (m.errors.failed())
-            break;
-    }
+    lexLines(text, m, [&](std::string_view line) { LineLexer(m, line, comment).run(); });
     if (m.comments.count >= 1 && m.comments[1].lexemeCount == 0)
         m.errors.setProgramName(programName(m.comments[1].text));
 }

@@ -66,6 +66,23 @@ int32_t numberValue(std::string_view text);
 // sign: trimmed, spaces made "_", and every other character that is not a letter or "-" left out.
 std::string programNameOf(std::string_view commentBody);
 
+// Lexes the source a line at a time, each with its line end appended, until an error stops it:
+// lexLine(line) is called with the model's line and pending counts set for that line.
+template <class LexLine> void lexLines(const SourceText& source, SourceModel& model, LexLine lexLine)
+{
+    std::string buffer;
+    for (int n = 1; n <= source.lineCount(); ++n) {
+        model.line = n;
+        ++model.pendingNewlines;
+        model.pendingSpaces = 0;
+        buffer.assign(source.line(n));
+        buffer.push_back(LineEnd);
+        lexLine(std::string_view(buffer));
+        if (model.errors.failed())
+            break;
+    }
+}
+
 // The line a dialect's lexer reads, its position, and the lexemes the dialects scan alike: words,
 // decimal and hexadecimal numbers, quoted strings. `Lexer` supplies what differs between them:
 //   store(text, kind)          stores a lexeme;

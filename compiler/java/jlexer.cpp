@@ -225,17 +225,7 @@ void lexProgram(const SourceText& source, SourceModel& model)
     model.pendingNewlines = 0;
     model.pendingSpaces = 0;
     bool comment = false;
-    std::string buffer;
-    for (int n = 1; n <= source.lineCount(); ++n) {
-        ++model.line;
-        ++model.pendingNewlines;
-        model.pendingSpaces = 0;
-        buffer.assign(source.line(n));
-        buffer.push_back(LineEnd);
-        LineLexer(model, buffer, comment).lex();
-        if (model.errors.failed())
-            break;
-    }
+    lexLines(source, model, [&](std::string_view line) { LineLexer(model, line, comment).lex(); });
     if (comment && !model.errors.failed()) {
         // Shown where the comment opens: that is where a "*/" is missing.
         model.line = model.comments[model.comments.count].line;

@@ -176,16 +176,7 @@ void lexProgram(const compiler::SourceText& source, SourceModel& model)
     model.pendingSpaces = 0;
     int commentDepth = 0;
     int bracketDepth = 0;
-    std::string buffer;
-    for (int n = 1; n <= source.lineCount(); ++n) {
-        ++model.line;
-        ++model.pendingNewlines;
-        buffer.assign(source.line(n));
-        buffer.push_back(LineEnd);
-        LineLexer(model, commentDepth, bracketDepth, buffer).lex();
-        if (model.errors.failed())
-            break;
-    }
+    lexLines(source, model, [&](std::string_view line) { LineLexer(model, commentDepth, bracketDepth, line).lex(); });
     model.finishComments();
 }
 

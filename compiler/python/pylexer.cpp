@@ -200,16 +200,7 @@ void lexProgram(const compiler::SourceText& source, SourceModel& model)
     model.pendingNewlines = 0;
     model.pendingSpaces = 0;
     Indents indents;
-    std::string buffer;
-    for (int n = 1; n <= source.lineCount(); ++n) {
-        ++model.line;
-        ++model.pendingNewlines;
-        buffer.assign(source.line(n));
-        buffer.push_back(LineEnd);
-        LineLexer(model, indents, buffer).lex();
-        if (model.errors.failed())
-            break;
-    }
+    lexLines(source, model, [&](std::string_view line) { LineLexer(model, indents, line).lex(); });
     model.finishComments();
     if (model.comments.count > 0 && model.comments[1].lexemeCount == 0)
         model.errors.setProgramName(programName(model.comments[1].text));
