@@ -5,7 +5,7 @@ LIBCXX  ?= build/libcxx
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup setup-run build test run bench asan-test libcxx-test fuzz package clean
+.PHONY: all setup setup-run build test run bench asan-test libcxx-test fuzz package clean web web-serve web-test web-bench web-deps
 
 all: build
 
@@ -58,6 +58,31 @@ libcxx-test: build
 FUZZ_SECONDS ?= 30
 fuzz: setup
 	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The browser edition: build/web/site, served by web/serve.py (make web-serve).
+WEB ?= build/web
+# Debian's emscripten finds its JavaScript packages here whichever node runs it.
+EMENV = NODE_PATH=/usr/share/nodejs
+$(WEB)/build.ninja:
+	@$(EMENV) emcmake cmake -S . -B $(WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+web: setup $(WEB)/build.ninja
+	@$(EMENV) cmake --build $(WEB) -j $(JOBS) --target skelmar_web
+
+web-serve: web
+	@python3 web/serve.py
+
+# The browser tests compare the page with native skelmarc, so both are built.
+web-test: build web web-deps
+	@cd web/test && node --test web.test.mjs
+
+# The compute rows in the browser against native skelmarc.
+web-bench: build web web-deps
+	@cd web/test && node bench.mjs
+
+# The test runner from the npm registry, as its lock file pins it; never a browser download.
+web-deps:
+	@cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund >/dev/null
 
 clean:
 	rm -rf build

@@ -8,11 +8,16 @@
 #include "formatter.h"
 #include "machine.h"
 #include "settings.h"
+#include "sourceeditor.h"
 #include "syntaxhighlighter.h"
+#if __has_include("findbar.h")
+#define SKELMAR_EDITOR_HELPS 1
+#endif
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -135,6 +140,41 @@ void TypeIntoHighlightedDocument(benchmark::State& state)
         state.counters["lines per edit"] = static_cast<double>(highlighter->linesHighlighted() - before) / edits;
 }
 BENCHMARK(TypeIntoHighlightedDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A key typed into the shown editor of the window (gutter, highlighter, and where the tree has
+// them the current line, the bracket pair, auto-indent's key handling and the find bar's shading
+// of every match on screen) and taken back with Backspace, each followed by the repaint: what
+// the learner waits for at every key in a 5 000-line program. The cursor stands after a bracket,
+// so the pair is looked up at every key. With (1) the find bar shades every "x" on screen.
+void TypeIntoEditor(benchmark::State& state)
+{
+    skelmar::environment::SourceEditor editor;
+    editor.resize(600, 800);
+    editor.setPlainText(QString::fromLatin1(program().c_str()));
+    editor.show();
+#ifdef SKELMAR_EDITOR_HELPS
+    if (state.range(0) != 0)
+        editor.setHighlightedText(QStringLiteral("x"), {});
+#endif
+    QTextCursor c(editor.document()->findBlockByNumber(2500));
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertText(QStringLiteral(" (a + b)"));
+    editor.setTextCursor(c);
+    editor.ensureCursorVisible();
+    QCoreApplication::processEvents();
+    auto key = [&](int k, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&editor, &release);
+        editor.viewport()->repaint();
+    };
+    for (auto _ : state) {
+        key(Qt::Key_X, QStringLiteral("x"));
+        key(Qt::Key_Backspace, QString());
+    }
+}
+BENCHMARK(TypeIntoEditor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -31,6 +31,7 @@ public:
     int signalLine = 0, signalPosition = 0; // where the machine was when it noticed
     bool outputFailed = false;  // standard output could not be written; the run was stopped
     bool quietMessages = false;
+    bool holdOutput = false;    // a recorded run (--at, --step-back) writes its output afterwards
 
     int64_t nowMs() override;
     void processEvents() override
@@ -50,9 +51,15 @@ public:
     void idle(Wait kind, int64_t remainingMs) override;
     void messageBox(const std::string& text) override;
     void incompleteInstallation(const std::string& message) override;
-    void outputAppend(const std::string& text) override { standardOutput().write(text); }
+    void outputAppend(const std::string& text) override
+    {
+        if (!holdOutput)
+            standardOutput().write(text);
+    }
     void outputNewLine() override
     {
+        if (holdOutput)
+            return;
         standardOutput().write("\n");
         flushOutput();
     }

@@ -17,6 +17,7 @@
 #include "runview.h"
 #include "settings.h"
 #include "stdoutput.h"
+#include "travel.h"
 #include "version.h"
 #include "workbench.h"
 
@@ -63,6 +64,11 @@ const char* const runHelp =
     "      --canvas OUT       save the final canvas as .bmp or .png\n"
     "      --memory FILE      write the memory display's grids as text to FILE\n"
     "      --break LINE       pause where source line LINE begins (repeatable)\n"
+    "      --at CYCLE         record the run, then write the state at the first line end at or\n"
+    "                         after CYCLE (output, --memory, --canvas, --trace), as --max-cycles\n"
+    "                         would have stopped it\n"
+    "      --step-back        record the run, then step back from its end (or --at) to its start,\n"
+    "                         one line per source line as --step writes them, last first\n"
     "      --step             pause where each source line begins\n"
     "      --step-over        the same, but a call runs to its return\n"
     "                         each pause writes \"line L: name=value, ...\" (the variables in\n"
@@ -177,6 +183,7 @@ struct Options {
     std::vector<int> breakpoints;
     int step = 0; // 1 --step, 2 --step-over
     int speed = 0; // Stepper::Speed
+    skelmar::cli::TravelRequest travel; // --at, --step-back
 
 };
 
@@ -270,6 +277,12 @@ int parse(int argc, char** argv, Options& o)
             if (!value(v) || !parseUnsigned(v, n) || n == 0 || n > 1000000)
                 return usage("--break needs a source line number");
             o.breakpoints.push_back(static_cast<int>(n));
+        } else if (a == "--at") {
+            if (!value(v) || !parseUnsigned(v, o.travel.at))
+                return usage("--at needs a cycle count");
+            o.travel.haveAt = true;
+        } else if (a == "--step-back") {
+            o.travel.stepBack = true;
         } else if (a == "--step" || a == "--step-over") {
             o.step = a == "--step" ? 1 : 2;
         } else if (a == "--speed") {
@@ -646,9 +659,27 @@ int runCommand(Options& o)
         bench.settings.traceOnRun = true;
         bench.machine.traceSink = &trace;
     }
+    // A travelled run is recorded first and written as it stood at the point asked for: its
+    // output and trace wait until then.
+    skelmar::machine::TimeTravel travel;
+    struct NoTrace : skelmar::machine::TraceSink {
+        void traceLine(const std::string&) override {}
+    } noTrace;
+    if (o.travel.wanted()) {
+        if (o.travel.stepBack && session.text.empty())
+            return usage("--step-back needs a program source: a compiled PCode file has no source lines");
+        skelmar::cli::travelBeforeRun(travel, bench);
+        host.holdOutput = true;
+        if (!o.trace.empty())
+            bench.machine.traceSink = &noTrace;
+    }
     HeadlessHost::catchSignals();
     bench.run();
     bench.machine.traceSink = nullptr;
+    if (o.travel.wanted()) {
+        host.holdOutput = false;
+        skelmar::cli::travelAfterRun(travel, bench, o.travel, o.trace.empty() ? nullptr : &trace);
+    }
     // What the program wrote last, before any message about how the run ended.
     host.flushOutput();
 

@@ -265,6 +265,7 @@ void MainWindow::nameEditor(int slot)
 void MainWindow::describeTurtle(int x, int y, int direction)
 {
     CanvasView* canvas = canvasPanel_->view();
+    canvas->setTurtle(x, y, direction); // the turtle drawn over the picture goes there too
     const QString d = turtleDescription(x, y, direction);
     if (canvas->accessibleDescription() != d)
         canvas->setAccessibleDescription(d);

@@ -3,10 +3,12 @@
 // running program reads. CanvasPanel holds it with the ten coordinate labels around it.
 
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 namespace skelmar::machine {
 class Machine;
@@ -23,10 +25,37 @@ class CanvasView : public QWidget {
 public:
     CanvasView(machine::Machine& machine, QWidget* parent = nullptr);
 
-    // Where the picture is shown: the widget's middle at the bitmap's proportions.
+    // Where the picture is shown: the widget's middle at the bitmap's proportions, times the
+    // zoom (then larger than the widget, moved by the pan).
     QRect imageRect() const;
     // A position in the widget as a pixel of the shown picture (kept inside it).
     QPoint imagePoint(const QPointF& at) const;
+
+    // ---- zoom and pan: the window's view of the picture, never the picture itself. At zoom
+    // 1 the whole picture fits; Ctrl+wheel zooms about the pointer, the wheel then pans (Shift
+    // for sideways).
+    static constexpr double MaxZoom = 16.0;
+    double zoom() const { return zoom_; }
+    // `anchor`: the widget point that stays over the same pixel (the middle when none).
+    void zoomBy(double factor, std::optional<QPointF> anchor = std::nullopt);
+    void fitZoom();
+    // Moves the view by pixels of the widget.
+    void pan(double dx, double dy);
+    // The part of the picture in view, as fractions of its width and height (0..1).
+    QRectF visibleFraction() const;
+
+    // ---- the turtle drawn over the picture at its place and heading, never into the bitmap
+    void setTurtleShown(bool shown);
+    bool turtleShown() const { return turtleShown_; }
+    // x, y in canvas coordinates, the direction in the machine's angle units (0 up, clockwise).
+    void setTurtle(int x, int y, int direction);
+    // Where the turtle is drawn in the widget, and its heading in degrees.
+    QPointF turtlePoint() const;
+    double turtleDegrees() const;
+
+signals:
+    // The zoom, the pan or the size changed: the rulers follow.
+    void viewChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,10 +64,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void press(QMouseEvent* event, bool doubleClick);
+    void viewMoved();
+    void paintTurtle(QPainter& p);
     machine::Machine& machine_;
+    double zoom_ = 1.0;
+    QPointF centre_{0.5, 0.5}; // the picture's point (as fractions) at the widget's middle
+    bool turtleShown_ = false;
+    bool turtleKnown_ = false;
+    int turtleX_ = 0, turtleY_ = 0, turtleD_ = 0;
 };
 
 // The canvas in its 502 by 502 frame, five coordinate labels above it (left to right) and five
@@ -64,6 +101,8 @@ protected:
 
 private:
     void placeLabels();
+    void showCoordinates();
+    std::array<int, 10> coordinates_{};
     QWidget* frame_;
     CanvasView* view_;
     std::array<QLabel*, 10> labels_{};

@@ -3,6 +3,7 @@
 // core's file code; here are the dialogs and the editor.
 
 #include "mainwindow.h"
+#include "editorcommands.h"
 
 #include "canvas.h"
 #include "canvasview.h"
@@ -275,6 +276,8 @@ bool MainWindow::openFile(const QString& path, bool fromExampleFolder)
     updateTabCaption(s);
     setEditorText(s, joinLines(program.lines));
     setProgramLabel(bench_.progs[static_cast<size_t>(s)].name);
+    if (!fromExampleFolder && editorCommands_)
+        editorCommands_->remember(path);
     afterLoad();
     return true;
 }
@@ -313,6 +316,8 @@ bool MainWindow::writeSource(int slot, const std::string& path, bool renaming)
     bench_.sourceSaved(slot, path, renaming);
     if (renaming && slot == bench_.currentSlot)
         setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
+    if (renaming && editorCommands_)
+        editorCommands_->remember(qpath(path));
     return true;
 }
 

@@ -6,7 +6,9 @@
 #include "frontends.h"
 #include "confirmdialog.h"
 #include "elidedlabel.h"
+#include "editorcommands.h"
 #include "errorbox.h"
+#include "findbar.h"
 #include "errordialog.h"
 #include "examplecommands.h"
 #include "files.h"
@@ -16,6 +18,7 @@
 #include "quickhelp.h"
 #include "runoptions.h"
 #include "runwatch.h"
+#include "travelwatch.h"
 #include "settingspaths.h"
 #include "sourceeditor.h"
 
@@ -115,6 +118,8 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
+    editorCommands_ = new EditorCommands(*this, editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_);
+    travelWatch_ = new TravelWatch(*this, runMenu_);
     nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
@@ -137,6 +142,8 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    delete travelWatch_; // its recorder lets go of the machine before the machine goes
+    travelWatch_ = nullptr;
     bench_.ui = nullptr;
     // The widgets read the machine (the canvas paints its bitmap); they go before it does.
     canvasPanel_->reclaimView(); // the panels go with the central widget, not with their windows
@@ -285,6 +292,8 @@ void MainWindow::buildWidgets()
     left->addLayout(top);
     left->addLayout(row);
     left->addWidget(editorTabs_, 1);
+    findBar_ = new FindBar(central);
+    left->addWidget(findBar_);
     left->addWidget(errorBox_);
 
     areaTabs_ = new QTabWidget(central);
@@ -975,6 +984,8 @@ void MainWindow::clearWatchValues()
 {
     watchStrip_->clear();
     watchStrip_->hide();
+    if (analysis_)
+        analysis_->clearRunValues(); // the Variables grid keeps the last values as long
 }
 
 bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
@@ -982,6 +993,8 @@ bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
     if (bench_.currentSlot == 0)
         return false;
     clearWatchValues();
+    if (travelWatch_)
+        travelWatch_->forget();
     const bool ok = bench_.compile(editorText(bench_.currentSlot), force, allowPCodeSave, reportErrors);
     compiled(ok);
     return ok;

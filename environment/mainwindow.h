@@ -34,8 +34,11 @@ namespace skelmar::environment {
 class AnalysisTabs;
 class CanvasForm;
 class CanvasPanel;
+class EditorCommands;
 class ErrorBox;
+class FindBar;
 class RunWatch;
+class TravelWatch;
 class QuickHelp;
 class SourceEditor;
 class TabsForm;
@@ -212,6 +215,10 @@ public:
     QPushButton* restoreCanvasButton() const { return restoreCanvas_; }
     QMenu* menu(const QString& objectName) const;
     RunWatch* runWatch() const { return runWatch_; }
+    // The find bar, recent programs, values under the pointer, the turtle and the canvas zoom.
+    FindBar* findBar() const { return findBar_; }
+    EditorCommands* editorCommands() const { return editorCommands_; }
+    TravelWatch* travelWatch() const { return travelWatch_; }
     // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
     AnalysisTabs* analysis() const { return analysis_; }
     QuickHelp* quickHelp() const { return quickHelp_; }
@@ -355,6 +362,9 @@ private:
     std::unordered_map<std::string, QAction*> actionIndex_;
     QHBoxLayout* watchButtons_ = nullptr; // the stepping buttons beside RUN
     RunWatch* runWatch_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    EditorCommands* editorCommands_ = nullptr;
+    TravelWatch* travelWatch_ = nullptr;
     AnalysisTabs* analysis_ = nullptr;
     QuickHelp* quickHelp_ = nullptr;
 

@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "runview.h"
 #include "sourceeditor.h"
+#include "travelwatch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -143,6 +144,8 @@ bool mayCommand(MainWindow& w)
 
 void RunWatch::stepLine()
 {
+    if (TravelWatch* t = window_.travelWatch(); t && t->stepForward(TravelWatch::Forward::Line))
+        return;
     const bool on = atStep_;
     if (!mayCommand(window_))
         return;
@@ -156,6 +159,8 @@ void RunWatch::stepLine()
 
 void RunWatch::stepOver()
 {
+    if (TravelWatch* t = window_.travelWatch(); t && t->stepForward(TravelWatch::Forward::Over))
+        return;
     const bool on = atStep_;
     if (!mayCommand(window_))
         return;
@@ -169,6 +174,8 @@ void RunWatch::stepOver()
 
 void RunWatch::runToCursor()
 {
+    if (TravelWatch* t = window_.travelWatch(); t && t->stepForward(TravelWatch::Forward::Cursor))
+        return;
     const SourceEditor* e = runningEditor();
     if (!e || !mayCommand(window_))
         return;
@@ -190,6 +197,9 @@ void RunWatch::setSpeed(Stepper::Speed s)
 
 void RunWatch::runStarting()
 {
+    lastValues_.clear();
+    if (TravelWatch* t = window_.travelWatch())
+        t->runStarting();
     syncBreakpoints();
     atStep_ = false;
     if (AnalysisTabs* a = window_.analysis())
@@ -202,15 +212,18 @@ void RunWatch::runStarting()
 void RunWatch::runEnded()
 {
     stepAsked_ = atStep_ = false;
-    if (AnalysisTabs* a = window_.analysis())
-        a->clearRunValues();
+    showFinalValues();
     if (highlighted_)
         highlighted_->setExecutionLine(0);
     highlighted_ = nullptr;
+    if (TravelWatch* t = window_.travelWatch())
+        t->runEnded();
 }
 
 void RunWatch::resumed()
 {
+    if (TravelWatch* t = window_.travelWatch())
+        t->goingLive();
     stepper_.continueRun();
     atStep_ = false;
     // The values were those of the line the run stood at; a speed below full shows them again
@@ -248,6 +261,15 @@ void RunWatch::paused(const Stepper::Stop& stop)
     // The values show in the strip under the canvas; the tab the learner looks at stays theirs.
     atStep_ = stepAsked_;
     stepAsked_ = false;
+    if (TravelWatch* t = window_.travelWatch())
+        t->refresh();
+}
+
+void RunWatch::showStop(const Stepper::Stop& stop)
+{
+    lineShown(stop);
+    window_.host().memoryDisplayRefresh();
+    atStep_ = true;
 }
 
 void RunWatch::showValues(const Stepper::Stop& stop)
@@ -268,9 +290,38 @@ void RunWatch::showValues(const Stepper::Stop& stop)
     values.reserve(static_cast<size_t>(std::max(0, symbols.variableCount)));
     for (int v = 1; v <= symbols.variableCount; ++v)
         values.push_back(latin1(compiler::variableValue(b.machine, symbols, v)));
+    lastValues_ = values;
     if (AnalysisTabs* a = window_.analysis())
         a->showRunValues(std::move(values), chain);
     window_.showWatchValues(chain, latin1(compiler::scopeValues(b.machine, symbols, stop.subroutine)));
+}
+
+} // namespace skelmar::environment
+
+namespace skelmar::environment {
+
+// The grid keeps what the run left, until the next compile: each variable's final value, and a
+// local whose subroutine has returned its value at the last pause.
+void RunWatch::showFinalValues()
+{
+    const Workbench& b = window_.bench();
+    const compiler::SymbolTables& symbols = b.tables.symbols;
+    AnalysisTabs* a = window_.analysis();
+    if (!a || symbols.variableCount <= 0) {
+        if (a)
+            a->clearRunValues();
+        lastValues_.clear();
+        return;
+    }
+    std::vector<QString> values;
+    values.reserve(static_cast<size_t>(symbols.variableCount));
+    for (int v = 1; v <= symbols.variableCount; ++v) {
+        QString value = latin1(compiler::variableValue(b.machine, symbols, v));
+        if (value.isEmpty() && static_cast<size_t>(v - 1) < lastValues_.size())
+            value = lastValues_[static_cast<size_t>(v - 1)];
+        values.push_back(value);
+    }
+    a->showRunValues(std::move(values), QStringLiteral("After the run (kept until the next compile)"));
 }
 
 } // namespace skelmar::environment

@@ -9,6 +9,9 @@
 #include "stepper.h"
 
 #include <QObject>
+#include <QString>
+
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -39,6 +42,8 @@ public:
     void runEnded();
     // A paused run goes on (Continue): whatever step was asked for is over.
     void resumed();
+    // The machine was moved to another point of the run (travelwatch.h): shows it as a pause.
+    void showStop(const Stepper::Stop& stop);
     // Paused where no line end comes soon (a wait for input): the line the run stands in.
     void showStandingLine();
 
@@ -55,6 +60,8 @@ private:
     void lineShown(const Stepper::Stop& stop);
     void showValues(const Stepper::Stop& stop);
     void syncBreakpoints();
+    void showFinalValues();
+    std::vector<QString> lastValues_; // the Value column of the last pause
     // The editor of the program that runs (or will run).
     SourceEditor* runningEditor() const;
 

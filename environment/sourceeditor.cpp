@@ -36,6 +36,8 @@ SourceEditor::SourceEditor(QWidget* parent)
     setEditorFont(QFont("Courier New", 10));
     updateGutterWidth();
     connect(document(), &QTextDocument::contentsChange, this, &SourceEditor::textChanged);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceEditor::cursorMoved);
+    cursorMoved();
 }
 
 void SourceEditor::setLanguage(int language)
@@ -238,6 +240,7 @@ void SourceEditor::paintBreakpointDot(QPainter& p, int line, int top, int height
 void SourceEditor::setExecutionLine(int line)
 {
     executionLine_ = line;
+    cursorMoved(); // the run's line stands in place of the cursor's
     QList<QTextEdit::ExtraSelection>& marks = executionMark_;
     marks.clear();
     const QTextBlock block = document()->findBlockByNumber(line - 1);
@@ -259,7 +262,7 @@ void SourceEditor::setExecutionLine(int line)
 // The paused run's line below, the error's wave above it: both can stand at once.
 void SourceEditor::showMarks()
 {
-    setExtraSelections(executionMark_ + errorMark_);
+    setExtraSelections(cursorMarks_ + executionMark_ + errorMark_);
 }
 
 } // namespace skelmar::environment

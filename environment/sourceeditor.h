@@ -4,9 +4,11 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 class QPainter;
 
+#include <functional>
 #include <vector>
 
 namespace skelmar::environment {
@@ -44,11 +46,36 @@ public:
     void setExecutionLine(int line);
     int executionLine() const { return executionLine_; }
 
+    // ---- what helps while typing (editorassist.cpp)
+    // The bracket beside the cursor and its partner, shaded; none when there is no pair.
+    std::pair<int, int> matchedBrackets() const { return brackets_; }
+    // Where the partner of the bracket at `position` is, or -1 (round, square and curly).
+    int matchingBracket(int position) const;
+    // Every match of a word in the visible lines, shaded as the find bar asks; empty for none.
+    void setHighlightedText(const QString& text, QTextDocument::FindFlags flags);
+    const QString& highlightedText() const { return highlightText_; }
+    // The indentation a new line gets after `line` (the text of the line before it) in the
+    // editor's language: the same, one step more after a block opener.
+    QString indentAfter(const QString& line) const;
+    static constexpr int IndentStep = 2;
+    // Shifts the lines of the selection (or the cursor's line) one step right or left.
+    void indentLines(bool right);
+    // What the mouse pointer shows over a word; set by the window (values of a paused run).
+    std::function<QString(const QString& word)> hoverText;
+    // The word (an identifier, with BASIC's % or $) at a point of the viewport, or empty.
+    QString wordAt(const QPoint& viewportPoint) const;
+    // The tooltip shown at a point of the viewport, empty for none.
+    QString hoverTextAt(const QPoint& viewportPoint) const;
+
 signals:
     void breakpointsChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class LineNumberGutter;
@@ -68,6 +95,14 @@ private:
     void showMarks();
     QList<QTextEdit::ExtraSelection> errorMark_;
     QList<QTextEdit::ExtraSelection> executionMark_;
+    QList<QTextEdit::ExtraSelection> cursorMarks_; // the current line and the bracket pair
+    void cursorMoved();
+    void paintMatches();
+    std::pair<int, int> brackets_{-1, -1};
+    QString highlightText_;
+    QTextDocument::FindFlags highlightFlags_;
+    // Escape was the last key: the next Tab or Shift+Tab leaves the editor.
+    bool leaving_ = false;
 };
 
 } // namespace skelmar::environment

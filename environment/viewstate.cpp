@@ -4,6 +4,7 @@
 // put on the widgets.
 
 #include "mainwindow.h"
+#include "editorcommands.h"
 
 #include "analysistabs.h"
 #include "canvasform.h"
@@ -568,6 +569,8 @@ void MainWindow::applyPowerPolicy(bool userSwitched)
     named("powerMenu")->setChecked(s.powerMenu);
     if (!s.powerMenu)
         environment::applyPowerPolicy(s);
+    if (editorCommands_)
+        editorCommands_->menuModeChanged();
     if (userSwitched) {
         updateTraceLabel();
         updateMenus();

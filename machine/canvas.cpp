@@ -235,6 +235,10 @@ void Machine::resetCanvas(bool blank)
         host.statusLabels(c.hx, c.hy, 0, 2, 0);
     }
     host.canvasImageSize(c.iw, c.ih);
+    if (tap) [[unlikely]] {
+        c.iw = static_cast<int>(tap->reading(c.iw));
+        c.ih = static_cast<int>(tap->reading(c.ih));
+    }
 
     updating = true;
     penDown = true;

@@ -92,8 +92,10 @@ bool Machine::bufferAdd(int ch)
     ring.w = next;
     // Only what shows as a character is echoed: Escape, the arrows' control codes and the like
     // still reach the buffer, but would stand in the console as empty boxes.
-    if (keyEcho && (ch == 13 || (ch >= 32 && ch != 127 && (ch < 128 || ch >= 160))))
+    if (keyEcho && (ch == 13 || (ch >= 32 && ch != 127 && (ch < 128 || ch >= 160)))) {
         host.consoleAppend(std::string(1, static_cast<char>(ch)), false);
+        tapPane(ConsoleAppend, std::string(1, static_cast<char>(ch)));
+    }
     key(0) = static_cast<int32_t>(ringCount(ring));
     return true;
 }
@@ -105,8 +107,10 @@ bool Machine::bufferBackspace()
         return false;
     ring.w = ring.w == ring.b + 3 ? ring.e : ring.w - 1;
     cell(ring.b + 2) = static_cast<int32_t>(ring.w);
-    if (keyEcho)
+    if (keyEcho) {
         host.consoleBackspace();
+        tapPane(ConsoleBackspace, std::string());
+    }
     key(0) = static_cast<int32_t>(ringCount(ring));
     return true;
 }
@@ -145,6 +149,8 @@ void Machine::bufferEmpty()
 
 void Machine::keyDown(int k, bool shift, bool alt, bool ctrl)
 {
+    if (tap) [[unlikely]]
+        tap->event(*this, 0, k, 0, 0, (shift ? 1 : 0) | (alt ? 2 : 0) | (ctrl ? 4 : 0));
     if (state != Running || k <= 0 || k > 255)
         return;
     const int v = shiftValue(shift, alt, ctrl);
@@ -155,6 +161,8 @@ void Machine::keyDown(int k, bool shift, bool alt, bool ctrl)
 
 void Machine::keyUp(int k)
 {
+    if (tap) [[unlikely]]
+        tap->event(*this, 1, k, 0, 0, 0);
     if (state != Running || k <= 0 || k > 255)
         return;
     if (key(k) > 0)
@@ -171,6 +179,8 @@ void Machine::keyUp(int k)
 
 void Machine::charTyped(int ch)
 {
+    if (tap) [[unlikely]]
+        tap->event(*this, 2, ch, 0, 0, 0);
     // The window delivers code-page characters 1..255.
     if (state != Running || ch <= 0 || ch > 255)
         return;
@@ -190,6 +200,8 @@ void Machine::charTyped(int ch)
 // 0: a headless host) a position is taken as a pixel of the bitmap itself.
 void Machine::mouseMove(int sx, int sy)
 {
+    if (tap) [[unlikely]]
+        tap->event(*this, 3, sx, sy, 0, 0);
     if (state != Running)
         return;
     const int w = canvas.iw > 0 ? canvas.iw : canvas.rw;
@@ -202,6 +214,8 @@ void Machine::mouseMove(int sx, int sy)
 
 void Machine::mouseDown(int button, int sx, int sy, bool shift, bool alt, bool ctrl, bool doubleClick)
 {
+    if (tap) [[unlikely]]
+        tap->event(*this, 4, button, sx, sy, (shift ? 1 : 0) | (alt ? 2 : 0) | (ctrl ? 4 : 0) | (doubleClick ? 8 : 0));
     const int entry = buttonEntry(button);
     if (state != Running || entry == 0)
         return;
@@ -218,6 +232,8 @@ void Machine::mouseDown(int button, int sx, int sy, bool shift, bool alt, bool c
 
 void Machine::mouseUp(int button)
 {
+    if (tap) [[unlikely]]
+        tap->event(*this, 5, button, 0, 0, 0);
     const int entry = buttonEntry(button);
     if (state != Running || entry == 0)
         return;
@@ -252,8 +268,9 @@ void Machine::execInput(int code)
     case OUTP: {
         const int32_t front = pop(), colour = pop(), clear = pop();
         if (clear != 0)
-            host.outputClear();
+            host.outputClear(), tapPane(OutputClear, std::string());
         host.outputBackground(paneColour(colour));
+        tapPane(OutputBackground, std::string(), paneColour(colour));
         if (front != 0)
             host.showOutputTab(true);
         else if (settings.integratedCanvas)
@@ -264,27 +281,28 @@ void Machine::execInput(int code)
     case CONS: {
         const int32_t colour = pop(), clear = pop();
         if (clear != 0)
-            host.consoleClear();
+            host.consoleClear(), tapPane(ConsoleClear, std::string());
         host.consoleBackground(paneColour(colour));
+        tapPane(ConsoleBackground, std::string(), paneColour(colour));
         host.processEvents();
         break;
     }
     case TIME:
-        push(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(host.nowMs() - startTime))));
+        push(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(clock() - startTime))));
         host.processEvents();
         break;
     case TSET: {
         const int32_t t = pop();
-        startTime = host.nowMs() - t;
+        startTime = clock() - t;
         host.processEvents();
         break;
     }
     case WAIT: {
         const int32_t t = pop();
-        const int64_t start = host.nowMs();
+        const int64_t start = clock();
         while (state == Running) {
             host.processEvents();
-            const int64_t remaining = t - (host.nowMs() - start);
+            const int64_t remaining = t - (clock() - start);
             if (remaining <= 0 || state != Running)
                 break;
             host.idle(Host::Wait::Time, remaining);
@@ -295,12 +313,12 @@ void Machine::execInput(int code)
         const int32_t t = pop();
         int32_t& k = top();
         const int entry = inKeyTable(k) ? k : 27;
-        const int64_t start = host.nowMs();
+        const int64_t start = clock();
         int32_t result = -1;
         while (key(entry) <= 0 && state == Running) {
             int64_t remaining = -1;
             if (t != 0) {
-                remaining = t - (host.nowMs() - start);
+                remaining = t - (clock() - start);
                 if (remaining <= 0) {
                     result = 0;
                     break;

@@ -143,6 +143,8 @@ void Machine::slowInstruction(const PCodeLine& rec, int code)
         if (!s.empty()) {
             host.outputAppend(s);
             host.consoleAppend(s, true);
+            tapPane(OutputAppend, s);
+            tapPane(ConsoleAppend, s);
             host.processEvents();
         }
         if (firstOutput == 0)
@@ -152,6 +154,8 @@ void Machine::slowInstruction(const PCodeLine& rec, int code)
     case NEWL:
         host.outputNewLine();
         host.consoleNewLine();
+        tapPane(OutputNewLine, std::string());
+        tapPane(ConsoleNewLine, std::string());
         host.processEvents();
         break;
     case LSTR: {
@@ -514,6 +518,8 @@ nextLine:
             : nextUpdate;
         if (maxCycles != 0 && maxCycles < limit)
             limit = maxCycles;
+        if (checkpointAt != 0 && checkpointAt < limit)
+            limit = checkpointAt;
         if (!ticks) {
             ownStop.store(limit, std::memory_order_relaxed);
             stopAt = &ownStop;
@@ -814,6 +820,12 @@ lineEnd:
         cyc >= nextUpdate || firstOutput == 1 || paused) [[unlikely]] {
         SYNC();
         endOfLine();
+        // A pause may have moved the whole run to another point in time (timetravel.h).
+        RELOAD();
+    }
+    if (checkpointAt != 0 && cyc >= checkpointAt) [[unlikely]] {
+        SYNC();
+        tap->checkpoint(*this);
     }
     if (line < store.last && state != HaltRequested && !halt) {
         if (maxCycles != 0 && cyc >= maxCycles) [[unlikely]] {

@@ -127,8 +127,12 @@ void Machine::resetForRun(bool trace)
     host.outputClear();
     host.consoleBackground(0xFFFFFF);
     host.outputBackground(0xFFFFFF);
+    tapPane(ConsoleClear, std::string());
+    tapPane(OutputClear, std::string());
+    tapPane(ConsoleBackground, std::string(), 0xFFFFFF);
+    tapPane(OutputBackground, std::string(), 0xFFFFFF);
     memoryDisplayStale = true;
-    startTime = host.nowMs();
+    startTime = clock();
 
     tracing = trace;
     traceFirst = true;
@@ -142,10 +146,14 @@ void Machine::resetForRun(bool trace)
     stopReason = Stop::Normal;
     errorLocation = 0;
     errorText.clear();
+    if (tap) [[unlikely]]
+        tap->runStarts(*this);
 }
 
 void Machine::finishRun()
 {
+    if (tap) [[unlikely]]
+        tap->runEnds(*this);
     if (stopReason == Stop::Normal && state == HaltRequested)
         stopReason = Stop::Halted;
     showStatus();

@@ -19,6 +19,29 @@ namespace skelmar::machine {
 
 class Machine;
 
+// What a recording of the run (timetravel.h) needs to see of it: every reading of the clock and
+// the window, every event from the window, and the line ends where it wants a checkpoint. Only
+// installed while a run is recorded or replayed; without one nothing here is called.
+enum PaneOp : int { OutputAppend, OutputNewLine, OutputClear, OutputBackground, ConsoleAppend, ConsoleNewLine,
+                    ConsoleBackspace, ConsoleClear, ConsoleBackground };
+
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    // A reading the run depends on (the clock, the canvas image's size): recording logs `live`
+    // and returns it, a replay returns the logged value instead.
+    virtual int64_t reading(int64_t live) = 0;
+    // A window event the machine took (see InputEvent in timetravel.h for the kinds).
+    virtual void event(Machine& m, int kind, int a, int b, int c, int flags) = 0;
+    // A line end at or past Machine::checkpointAt.
+    virtual void checkpoint(Machine& m) = 0;
+    // Text and colour sent to the output pane or the console (PaneOp).
+    virtual void pane(int op, const std::string& text, uint32_t rgb) = 0;
+    // After the run-start steps, and before the run-end steps (with the state the last line left).
+    virtual void runStarts(Machine& m) = 0;
+    virtual void runEnds(Machine& m) = 0;
+};
+
 // Someone who must see every line end of a run (a stepper or breakpoint watcher), installed with
 // Machine::setLineWatch only while it is needed. Called after the line's own line-end work and
 // before the pause loop, so it can set the paused flag and the run waits before the next line;
@@ -108,6 +131,16 @@ public:
     // the threshold back for its own use: with no watch installed nothing at all has changed.
     void setLineWatch(LineWatch* w);
     LineWatch* lineWatch() const { return lineWatch_; }
+    // The run's recorder or replayer, and the cycle count at whose line end it next wants a
+    // checkpoint (0: none). Both stay null/0 unless time travel is in use.
+    InputTap* tap = nullptr;
+    uint64_t checkpointAt = 0;
+    // The clock as the run reads it (host.nowMs through the tap).
+    int64_t clock()
+    {
+        const int64_t t = host.nowMs();
+        return tap ? tap->reading(t) : t;
+    }
 
     // ---- memory
     std::array<int32_t, MemoryCells> memory{};
@@ -285,6 +318,12 @@ public:
     static void checkRealDivisor(int32_t a, int32_t b);
 
 private:
+    friend class TimeTravel; // copies every register into and out of its checkpoints
+    void tapPane(int op, const std::string& text, uint32_t rgb = 0)
+    {
+        if (tap) [[unlikely]]
+            tap->pane(op, text, rgb);
+    }
     // Everything the interpreter's inner loop leaves out; `record` is the line being executed
     // (a return or HALT may already have changed the current line number).
     void slowInstruction(const PCodeLine& record, int code);

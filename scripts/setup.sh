@@ -20,7 +20,12 @@ test_packages=(
   desktop-file-utils shared-mime-info libxml2-utils file lintian
   dbus-daemon at-spi2-core python3-pyatspi
   libtomlplusplus-dev libstb-dev
+  libc++-14-dev libc++abi-14-dev
+  emscripten nodejs chromium
 )
+# The browser tests' runner comes from the npm registry; a Node.js from elsewhere may bring its
+# own npm, which Debian's package would conflict with.
+command -v npm >/dev/null 2>&1 || test_packages+=(npm)
 
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;

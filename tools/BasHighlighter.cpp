@@ -99,7 +99,7 @@ void BasHighlighter::scan()
                 i = end();
             }
         } else if (isDigit(c) || c == '#') {
-            i = c == '#' ? number(i, isLetterOrDigit, bad) : number(i, isWordChar, bad);
+            i = c == '#' ? number(i, 1, isLetterOrDigit, bad) : number(i, 0, isWordChar, bad);
             add(start, i, bad ? KError : KPunct);
         } else {
             i = scanOther(i, '"', isPunctuation);

@@ -74,19 +74,9 @@ void JavaHighlighter::scan()
         const int start = i;
         bool bad = false;
         if (isLetter(c) || c == '$') {
-            i = runWhile(i, [](char x) { return isLetterOrDigit(x) || x == '$'; });
-            add(start, i, isKeyword(std::string_view(line_).substr(start, i - start)) ? KKeyword : KWord);
+            i = word(i, [](char x) { return isLetterOrDigit(x) || x == '$'; }, isKeyword, KKeyword, KWord);
         } else if (isDigit(c)) {
-            if (c == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X')) {
-                i = runWhile(i + 2, isHexDigit);
-                bad = i == start + 2;
-            } else {
-                i = runWhile(i, isDigit);
-            }
-            if (i < end() && isLetter(at(i))) {
-                bad = true;
-                i = runWhile(i, isLetterOrDigit);
-            }
+            i = number(i, c == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X') ? 2 : 0, isLetterOrDigit, bad);
             add(start, i, bad ? KError : KPunct);
         } else if (c == '/' && at(i + 1) == '/') {
             add(start, end(), KComment);

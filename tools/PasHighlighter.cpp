@@ -52,10 +52,9 @@ void PasHighlighter::scan()
         const int start = i;
         bool bad = false;
         if (isLetter(c)) {
-            i = runWhile(i, isLetterOrDigit);
-            add(start, i, isKeyword(std::string_view(line_).substr(start, i - start)) ? KEYWORD : NORMAL);
+            i = word(i, isLetterOrDigit, isKeyword, KEYWORD, NORMAL);
         } else if (isDigit(c) || c == '#') {
-            i = number(i, isLetterOrDigit, bad);
+            i = number(i, c == '#' ? 1 : 0, isLetterOrDigit, bad);
             add(start, i, bad ? ERROR : IGNORE);
         } else if (c == '\'') {
             const bool twice = i + 1 < end() && at(i + 1) == '\'';

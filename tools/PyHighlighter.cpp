@@ -39,14 +39,13 @@ void PyHighlighter::scan()
         const int start = i;
         bool bad = false;
         if (isLetter(c)) {
-            i = runWhile(i, isLetterOrDigit);
-            add(start, i, isKeyword(std::string_view(line_).substr(start, i - start)) ? KKeyword : KWord);
+            i = word(i, isLetterOrDigit, isKeyword, KKeyword, KWord);
         } else if (isDigit(c)) {
-            i = number(i, isLetterOrDigit, bad);
+            i = number(i, 0, isLetterOrDigit, bad);
             add(start, i, bad ? KError : KPunct);
         } else if (c == '#') {
             // A hex number, or else a comment to the end of the line.
-            i = number(i, isLetterOrDigit, bad);
+            i = number(i, 1, isLetterOrDigit, bad);
             if (bad)
                 i = end();
             add(start, i, bad ? KComment : KPunct);

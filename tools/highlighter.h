@@ -90,19 +90,28 @@ protected:
     {
         return runWhile(from + 1, [](char c) { return isLetterOrDigit(c) || c == '#'; });
     }
-    // A decimal number, or "#" and hex digits, at `from`, run together with the word characters
-    // that follow a letter after it; tells whether it is an error (a letter after the digits, or
-    // "#" without a hex digit).
-    template <typename Pred> int number(int from, Pred wordChar, bool& error) const
+    // A decimal number, or a hex prefix of `hexPrefix` characters ("#", "0x"; 0 for a decimal
+    // number) and hex digits, at `from`, run together with the word characters that follow a
+    // letter after it; tells whether it is an error (a letter after the digits, or a prefix
+    // without a hex digit).
+    template <typename Pred> int number(int from, int hexPrefix, Pred wordChar, bool& error) const
     {
-        const bool hex = at(from) == '#';
-        int i = hex ? runWhile(from + 1, isHexDigit) : runWhile(from, isDigit);
+        int i = hexPrefix > 0 ? runWhile(from + hexPrefix, isHexDigit) : runWhile(from, isDigit);
         if (i < end() && isLetter(at(i))) {
             error = true;
             return runWhile(i + 1, wordChar);
         }
-        error = hex && i == from + 1;
+        error = hexPrefix > 0 && i == from + hexPrefix;
         return i;
+    }
+    // Adds the word of wordChar characters at `from` as keywordKind when isKeyword says it is
+    // one, else as wordKind; the position after it.
+    template <typename Pred>
+    int word(int from, Pred wordChar, bool (*isKeyword)(std::string_view), int keywordKind, int wordKind)
+    {
+        const int e = runWhile(from, wordChar);
+        add(from, e, isKeyword(std::string_view(line_).substr(from, e - from)) ? keywordKind : wordKind);
+        return e;
     }
 
     std::string line_;

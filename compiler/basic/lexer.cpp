@@ -4,6 +4,7 @@
 #include "lexscan.h"
 
 #include <cstdint>
+#include <string>
 
 namespace skelmar::basic {
 
@@ -12,87 +13,65 @@ using namespace compiler::lexscan;
 
 namespace {
 
-class LineLexer {
+class LineLexer : public LineScanner<LineLexer> {
 public:
-    LineLexer(SourceModel& m, std::string& buffer, bool& comment) : m(m), s(buffer), comment(comment) {}
+    LineLexer(SourceModel& m, std::string_view line, bool& comment) : LineScanner(m, line), comment(comment) {}
 
-    // Lexes s (the line with its line end appended).
+    // Lexes the line (with its line end appended).
     void run()
     {
-        size_t i = 0;
-        while (i < s.size() && !m.errors.failed()) {
-            const char ch = s[i];
+        while (pos < text.size() && !model.errors.failed()) {
+            const char ch = text[pos];
             if (comment) {
                 if (ch == LineEnd) {
                     comment = false;
-                    m.append("", KEol);
+                    model.append("", KEol);
                 } else {
-                    m.addCommentChar(ch);
+                    model.addCommentChar(ch);
                 }
-                ++i;
+                ++pos;
             } else if (isLetter(ch)) {
-                i = word(i);
+                basicWord();
             } else if (isDigit(ch)) {
-                i = decimal(i);
+                decimal(KDecnum);
             } else if (isBlank(ch)) {
-                ++m.pendingSpaces;
-                ++i;
+                ++model.pendingSpaces;
+                ++pos;
             } else if (ch == LineEnd) {
-                m.append("", KEol);
-                ++i;
+                model.append("", KEol);
+                ++pos;
             } else if (ch == '"') {
-                i = string(i);
+                quoted('"', KStrVal, KStrVal, true);
             } else if (ch == '#') {
-                i = hexadecimal(i);
+                hexadecimal(KHexnum, 1, false);
             } else if (ch == '?') {
-                const size_t j = queryEnd(s, i);
-                m.append(std::string_view(s).substr(i, j - i), KQuery);
-                i = j;
+                scanned(KQuery, queryEnd(text, pos));
             } else if (ch == '\\') {
-                const size_t j = keycodeEnd(s, i);
-                m.append(std::string_view(s).substr(i, j - i), KKeycode);
-                i = j;
+                scanned(KKeycode, keycodeEnd(text, pos));
             } else if (ch == '<') {
-                if (at(i + 1) == '=') {
-                    m.append("<=", KLessEq);
-                    i += 2;
-                } else if (at(i + 1) == '>') {
-                    m.append("<>", KNotEqual);
-                    i += 2;
-                } else {
-                    m.append("<", KLess);
-                    ++i;
-                }
+                if (at(pos + 1) == '=')
+                    scanned(KLessEq, pos + 2);
+                else if (at(pos + 1) == '>')
+                    scanned(KNotEqual, pos + 2);
+                else
+                    scanned(KLess, pos + 1);
             } else if (ch == '>') {
-                if (at(i + 1) == '=') {
-                    m.append(">=", KGreaterEq);
-                    i += 2;
-                } else {
-                    m.append(">", KGreater);
-                    ++i;
-                }
+                scanned(at(pos + 1) == '=' ? KGreaterEq : KGreater, at(pos + 1) == '=' ? pos + 2 : pos + 1);
             } else if (const int k = single(ch)) {
-                m.append(std::string_view(s).substr(i, 1), k);
-                ++i;
+                scanned(k, pos + 1);
             } else if (ch == '$') {
-                error(i, 1, "LexV2lexan: \"$\" must occur at the end of a string identifier");
-                return;
+                fail("$", "LexV2lexan: \"$\" must occur at the end of a string identifier", pos + 1);
             } else if (ch == '%') {
-                error(i, 1, "LexV1lexan: \"%\" must occur at the end of an integer identifier");
-                return;
+                fail("%", "LexV1lexan: \"%\" must occur at the end of an integer identifier", pos + 1);
             } else {
-                error(i, 1, std::string("\"") + ch + "\" is an illegal character in BASIC");
-                return;
+                fail(text.substr(pos, 1), std::string("\"") + ch + "\" is an illegal character in BASIC", pos + 1);
             }
         }
     }
 
 private:
-    SourceModel& m;
-    std::string& s;
+    friend LineScanner;
     bool& comment;
-
-    char at(size_t j) const { return j < s.size() ? s[j] : '\0'; }
 
     static int single(char ch)
     {
@@ -110,87 +89,35 @@ private:
         }
     }
 
-    // Stores the error text s[from, from + length) with the message, then the rest of the line.
-    void error(size_t from, size_t length, const std::string& message)
+    void store(std::string_view t, int kind) { model.append(t, kind); }
+
+    void fail(std::string_view t, std::string_view message, size_t rest)
     {
-        m.appendError(std::string_view(s).substr(from, length), message);
-        rest(from + length);
+        model.appendError(t, message);
+        restOfLine(rest);
     }
 
-    void rest(size_t from)
+    void restOfLine(size_t from)
     {
         // Without the line end, which is not part of the text.
-        if (from + 1 < s.size())
-            m.append(std::string_view(s).substr(from, s.size() - 1 - from), KError);
+        if (from + 1 < text.size())
+            model.append(text.substr(from, text.size() - 1 - from), KError);
+        pos = text.size();
     }
 
-    size_t word(size_t i)
+    void basicWord()
     {
-        size_t j = i;
-        while (isLetter(at(j)) || isDigit(at(j)) || at(j) == '$' || at(j) == '%')
-            ++j;
-        const std::string_view run = std::string_view(s).substr(i, j - i);
+        const size_t e = wordEnd("$%");
+        const std::string_view run = text.substr(pos, e - pos);
         if (run.substr(0, 3) == "REM") {
-            m.openComment();
+            model.openComment();
             for (char c : run)
-                m.addCommentChar(c);
+                model.addCommentChar(c);
             comment = true;
-            return j;
+            pos = e;
+            return;
         }
-        m.append(run, keywordKind(run));
-        if (at(j) == '.' && isDigit(at(j + 1))) {
-            error(j, 1, DotNumberMessage);
-            return s.size();
-        }
-        return j;
-    }
-
-    size_t decimal(size_t i)
-    {
-        const auto [j, tooLarge] = scanDecimal(s, i);
-        if (isLetter(at(j))) {
-            error(i, j + 1 - i, decimalLetterMessage(at(j)));
-            return s.size();
-        }
-        m.append(std::string_view(s).substr(i, j - i), KDecnum);
-        if (tooLarge) {
-            m.errors.record(TooLargeMessage, m.store.count);
-            rest(j);
-            return s.size();
-        }
-        return j;
-    }
-
-    size_t hexadecimal(size_t i)
-    {
-        const size_t j = hexEnd(s, i);
-        if (isLetter(at(j))) {
-            error(i, j + 1 - i, hexLetterMessage(at(j)));
-            return s.size();
-        }
-        if (j == i + 1) {
-            error(i, 1, HexExpectedMessage);
-            return s.size();
-        }
-        m.append(std::string_view(s).substr(i, j - i), KHexnum);
-        if (significantHexDigits(std::string_view(s).substr(i + 1, j - i - 1)) > 8) {
-            m.errors.record(TooLargeMessage, m.store.count);
-            rest(j);
-            return s.size();
-        }
-        return j;
-    }
-
-    size_t string(size_t i)
-    {
-        const QuotedRun q = scanQuoted(s, i, '"');
-        if (!q.closed) {
-            // What was read, as written.
-            error(i, q.end - i, StringAtLineEndMessage);
-            return s.size();
-        }
-        m.append(q.lexeme, KStrVal);
-        return q.end;
+        word(keywordKind(run), e);
     }
 };
 
@@ -213,17 +140,7 @@ void lexProgram(const SourceText& text, SourceModel& m)
 {
     m.pendingNewlines = -1;
     bool comment = false;
-    std::string buffer;
-    for (int n = 1; n <= text.lineCount(); ++n) {
-        m.line = n;
-        ++m.pendingNewlines;
-        m.pendingSpaces = 0;
-        buffer.assign(text.line(n));
-        buffer += LineEnd;
-        LineLexer(m, buffer, comment).run();
-        if (m.errors.failed())
-            break;
-    }
+    lexLines(text, m, [&](std::string_view line) { LineLexer(m, line, comment).run(); });
     if (m.comments.count >= 1 && m.comments[1].lexemeCount == 0)
         m.errors.setProgramName(programName(m.comments[1].text));
 }

@@ -28,9 +28,9 @@ char escaped(char c)
     }
 }
 
-class LineLexer {
+class LineLexer : public LineScanner<LineLexer> {
 public:
-    LineLexer(SourceModel& m, std::string_view t, bool& inComment) : model(m), text(t), comment(inComment) {}
+    LineLexer(SourceModel& m, std::string_view t, bool& inComment) : LineScanner(m, t), comment(inComment) {}
 
     void lex()
     {
@@ -43,21 +43,19 @@ public:
     }
 
 private:
-    SourceModel& model;
-    std::string_view text;
+    friend LineScanner;
     bool& comment; // a /* comment carries on from an earlier line
-    size_t pos = 0;
-
-    char at(size_t i) const { return i < text.size() ? text[i] : '\0'; }
 
     void store(std::string_view t, int kind) { model.append(t, kind); }
 
-    // Stores the error lexeme and passes over the rest of the line.
-    void fail(std::string_view t, std::string_view message)
+    // Stores the error lexeme and passes over the rest of the line, which is not stored.
+    void fail(std::string_view t, std::string_view message, size_t = 0)
     {
         model.appendError(t, message);
-        pos = text.size();
+        restOfLine();
     }
+
+    void restOfLine(size_t = 0) { pos = text.size(); }
 
     void commentBody()
     {
@@ -79,11 +77,15 @@ private:
     {
         const char c = at(pos);
         if (isLetter(c) || c == '$') {
-            word();
+            const size_t e = wordEnd("$");
+            scanned(keywordKind(text.substr(pos, e - pos)), e);
             return;
         }
         if (isDigit(c)) {
-            number();
+            if (c == '0' && (at(pos + 1) == 'x' || at(pos + 1) == 'X'))
+                hexadecimal(JHexnum, 2, false);
+            else
+                decimal(JDecnum);
             return;
         }
         const char n = at(pos + 1);
@@ -114,25 +116,17 @@ private:
                 return;
             }
             return pair(n == '=', "/=", JDivideAssign, "/", JDivide);
-        case '"': quoted('"', JStrVal); return;
-        case '\'': quoted('\'', JCharVal); return;
+        case '"': javaQuoted('"', JStrVal); return;
+        case '\'': javaQuoted('\'', JCharVal); return;
         case '?': {
             // "?mousex" is an input query; any other "?" is the conditional operator.
             const size_t e = queryEnd(text, pos);
             int index = 0;
-            if (e > pos + 1 && machine::lookupQuery(text.substr(pos, e - pos), index, machine::NameCase::Lower)) {
-                store(text.substr(pos, e - pos), JQuery);
-                pos = e;
-                return;
-            }
+            if (e > pos + 1 && machine::lookupQuery(text.substr(pos, e - pos), index, machine::NameCase::Lower))
+                return scanned(JQuery, e);
             return single("?", JQuestion);
         }
-        case '\\': {
-            const size_t e = keycodeEnd(text, pos);
-            store(text.substr(pos, e - pos), JKeycode);
-            pos = e;
-            return;
-        }
+        case '\\': return scanned(JKeycode, keycodeEnd(text, pos));
         case '=': return pair(n == '=', "==", JEqual, "=", JAssign);
         case '!': return pair(n == '=', "!=", JNotEqual, "!", JNot);
         case '<': return pair(n == '=', "<=", JLessEq, "<", JLess);
@@ -169,64 +163,7 @@ private:
         }
     }
 
-    void single(std::string_view t, int kind)
-    {
-        store(t, kind);
-        ++pos;
-    }
-
-    void pair(bool two, std::string_view t2, int k2, std::string_view t1, int k1)
-    {
-        if (two) {
-            store(t2, k2);
-            pos += 2;
-        } else {
-            store(t1, k1);
-            ++pos;
-        }
-    }
-
-    void word()
-    {
-        size_t e = pos;
-        while (e < text.size() && (isLetter(at(e)) || isDigit(at(e)) || at(e) == '$'))
-            ++e;
-        const std::string_view run = text.substr(pos, e - pos);
-        store(run, keywordKind(run));
-        pos = e;
-    }
-
-    void number()
-    {
-        if (at(pos) == '0' && (at(pos + 1) == 'x' || at(pos + 1) == 'X')) {
-            size_t e = pos + 2;
-            while (isHexDigit(at(e)))
-                ++e;
-            if (isLetter(at(e)))
-                return fail(text.substr(pos, e + 1 - pos), hexLetterMessage(text[e]));
-            if (e == pos + 2)
-                return fail(text.substr(pos, 2), HexExpectedMessage);
-            store(text.substr(pos, e - pos), JHexnum);
-            const std::string_view digits = text.substr(pos + 2, e - pos - 2);
-            pos = e;
-            if (significantHexDigits(digits) > 8) {
-                model.errors.record(TooLargeMessage, model.store.count);
-                pos = text.size();
-            }
-            return;
-        }
-        const auto [e, tooLarge] = scanDecimal(text, pos);
-        if (isLetter(at(e)))
-            return fail(text.substr(pos, e + 1 - pos), decimalLetterMessage(text[e]));
-        store(text.substr(pos, e - pos), JDecnum);
-        pos = e;
-        if (tooLarge) {
-            model.errors.record(TooLargeMessage, model.store.count);
-            pos = text.size();
-        }
-    }
-
-    void quoted(char quote, int kind)
+    void javaQuoted(char quote, int kind)
     {
         size_t e = pos + 1;
         int characters = 0;
@@ -288,17 +225,7 @@ void lexProgram(const SourceText& source, SourceModel& model)
     model.pendingNewlines = 0;
     model.pendingSpaces = 0;
     bool comment = false;
-    std::string buffer;
-    for (int n = 1; n <= source.lineCount(); ++n) {
-        ++model.line;
-        ++model.pendingNewlines;
-        model.pendingSpaces = 0;
-        buffer.assign(source.line(n));
-        buffer.push_back(LineEnd);
-        LineLexer(model, buffer, comment).lex();
-        if (model.errors.failed())
-            break;
-    }
+    lexLines(source, model, [&](std::string_view line) { LineLexer(model, line, comment).lex(); });
     if (comment && !model.errors.failed()) {
         // Shown where the comment opens: that is where a "*/" is missing.
         model.line = model.comments[model.comments.count].line;

@@ -17,10 +17,10 @@ char lowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 const char* IllegalSuffix = "\" is an illegal character in Pascal";
 
 // One line of text with its line end, and the lexer's position in it.
-class LineLexer {
+class LineLexer : public LineScanner<LineLexer> {
 public:
-    LineLexer(SourceModel& m, int& commentDepth, int& bracketDepth, std::string& buffer)
-        : model(m), depth(commentDepth), brackets(bracketDepth), text(buffer)
+    LineLexer(SourceModel& m, int& commentDepth, int& bracketDepth, std::string_view line)
+        : LineScanner(m, line), depth(commentDepth), brackets(bracketDepth)
     {
     }
 
@@ -40,13 +40,9 @@ public:
     }
 
 private:
-    SourceModel& model;
+    friend LineScanner;
     int& depth;
     int& brackets;
-    std::string& text;
-    size_t pos = 0;
-
-    char at(size_t i) const { return i < text.size() ? text[i] : '\0'; }
 
     void commentChar()
     {
@@ -71,7 +67,7 @@ private:
     void restOfLine(size_t rest)
     {
         if (rest < text.size())
-            model.append(std::string_view(text).substr(rest), KError);
+            model.append(text.substr(rest), KError);
         pos = text.size();
     }
 
@@ -79,11 +75,11 @@ private:
     {
         const char c = at(pos);
         if (isLetter(c)) {
-            word();
+            pascalWord();
             return;
         }
         if (isDigit(c)) {
-            decimal();
+            decimal(KDecnum);
             return;
         }
         switch (c) {
@@ -95,10 +91,11 @@ private:
             model.pendingSpaces = 0;
             break;
         case '#':
-            hexadecimal();
+            // Leading zeros count here, unlike in BASIC and Python.
+            hexadecimal(KHexnum, 1, true);
             return;
         case '\'':
-            quoted();
+            quoted('\'', KStrVal, KCharVal);
             return;
         case '(': store("(", KLParen); break;
         case ')': store(")", KRParen); break;
@@ -121,45 +118,18 @@ private:
             store("]", KRBracket);
             --brackets;
             break;
-        case ':':
-            if (at(pos + 1) == '=') {
-                store(":=", KAssign);
-                ++pos;
-            } else {
-                store(":", KColon);
-            }
-            break;
+        case ':': return pair(at(pos + 1) == '=', ":=", KAssign, ":", KColon);
         case '<':
-            if (at(pos + 1) == '=') {
-                store("<=", KLessEq);
-                ++pos;
-            } else if (at(pos + 1) == '>') {
-                store("<>", KNotEqual);
-                ++pos;
-            } else {
-                store("<", KLess);
-            }
-            break;
-        case '>':
-            if (at(pos + 1) == '=') {
-                store(">=", KGreaterEq);
-                ++pos;
-            } else {
-                store(">", KGreater);
-            }
-            break;
+            if (at(pos + 1) == '>')
+                return pair(true, "<>", KNotEqual, "", 0);
+            return pair(at(pos + 1) == '=', "<=", KLessEq, "<", KLess);
+        case '>': return pair(at(pos + 1) == '=', ">=", KGreaterEq, ">", KGreater);
         case '.':
             if (isDigit(at(pos + 1))) {
                 fail(".", "Lex6lexan: Only integer (whole) numbers are permitted", pos + 1);
                 return;
             }
-            if (at(pos + 1) == '.') {
-                store("..", KDotDot);
-                ++pos;
-            } else {
-                store(".", KDot);
-            }
-            break;
+            return pair(at(pos + 1) == '.', "..", KDotDot, ".", KDot);
         case '?':
             scanned(KQuery, queryEnd(text, pos));
             return;
@@ -179,74 +149,13 @@ private:
         ++pos;
     }
 
-    void scanned(int kind, size_t e)
+    void pascalWord()
     {
-        store(std::string_view(text).substr(pos, e - pos), kind);
-        pos = e;
-    }
-
-    void word()
-    {
-        size_t e = pos;
-        while (e < text.size() && (isLetter(at(e)) || isDigit(at(e))))
-            ++e;
-        const std::string_view run = std::string_view(text).substr(pos, e - pos);
-        std::string lower(run);
+        const size_t e = wordEnd();
+        std::string lower(text.substr(pos, e - pos));
         for (char& ch : lower)
             ch = lowerChar(ch);
-        store(run, keywordKind(lower));
-        pos = e;
-        if (at(e) == '.' && isDigit(at(e + 1)))
-            fail(".", DotNumberMessage, e + 1);
-    }
-
-    void decimal()
-    {
-        const auto [e, tooLarge] = scanDecimal(text, pos);
-        if (isLetter(at(e))) {
-            fail(std::string_view(text).substr(pos, e + 1 - pos), decimalLetterMessage(text[e]), e + 1);
-            return;
-        }
-        store(std::string_view(text).substr(pos, e - pos), KDecnum);
-        pos = e;
-        if (tooLarge) {
-            model.errors.record(TooLargeMessage, model.store.count);
-            restOfLine(e);
-        }
-    }
-
-    void hexadecimal()
-    {
-        const size_t e = hexEnd(text, pos);
-        if (isLetter(at(e))) {
-            fail(std::string_view(text).substr(pos, e + 1 - pos), hexLetterMessage(text[e]), e + 1);
-            return;
-        }
-        if (e == pos + 1) {
-            fail("#", HexExpectedMessage, pos + 1);
-            return;
-        }
-        const size_t digits = e - pos - 1;
-        store(std::string_view(text).substr(pos, e - pos), KHexnum);
-        pos = e;
-        // Leading zeros count here, unlike in BASIC and Python.
-        if (digits > 8) {
-            model.errors.record(TooLargeMessage, model.store.count);
-            restOfLine(e);
-        }
-    }
-
-    void quoted()
-    {
-        const QuotedRun q = scanQuoted(text, pos, '\'');
-        if (!q.closed) {
-            // The line end itself was reached: nothing of the line is left unexamined.
-            model.appendError(q.lexeme, StringAtLineEndMessage);
-            pos = text.size();
-            return;
-        }
-        store(q.lexeme, q.lexeme.size() == 3 ? KCharVal : KStrVal);
-        pos = q.end;
+        word(keywordKind(lower), e);
     }
 };
 
@@ -267,16 +176,7 @@ void lexProgram(const compiler::SourceText& source, SourceModel& model)
     model.pendingSpaces = 0;
     int commentDepth = 0;
     int bracketDepth = 0;
-    std::string buffer;
-    for (int n = 1; n <= source.lineCount(); ++n) {
-        ++model.line;
-        ++model.pendingNewlines;
-        buffer.assign(source.line(n));
-        buffer.push_back(LineEnd);
-        LineLexer(model, commentDepth, bracketDepth, buffer).lex();
-        if (model.errors.failed())
-            break;
-    }
+    lexLines(source, model, [&](std::string_view line) { LineLexer(model, commentDepth, bracketDepth, line).lex(); });
     model.finishComments();
 }
 

@@ -23,9 +23,9 @@ struct Indents {
     int top = 0;
 };
 
-class LineLexer {
+class LineLexer : public LineScanner<LineLexer> {
 public:
-    LineLexer(SourceModel& m, Indents& i, const std::string& buffer) : model(m), indents(i), text(buffer) {}
+    LineLexer(SourceModel& m, Indents& i, std::string_view line) : LineScanner(m, line), indents(i) {}
 
     void lex()
     {
@@ -47,14 +47,10 @@ public:
     }
 
 private:
-    SourceModel& model;
+    friend LineScanner;
     Indents& indents;
-    const std::string& text;
-    size_t pos = 0;
     int level = 0;           // given to the line's first lexeme
     bool firstStored = false;
-
-    char at(size_t i) const { return i < text.size() ? text[i] : '\0'; }
 
     void comment(size_t from)
     {
@@ -69,7 +65,7 @@ private:
     {
         if (w > indents.widths[static_cast<size_t>(indents.top)]) {
             if (indents.top + 1 >= MaxIndents) {
-                fail(std::string_view(text).substr(0, static_cast<size_t>(w)), IndentsFull, static_cast<size_t>(w));
+                fail(text.substr(0, static_cast<size_t>(w)), IndentsFull, static_cast<size_t>(w));
                 return false;
             }
             indents.widths[static_cast<size_t>(++indents.top)] = w;
@@ -116,7 +112,7 @@ private:
         if (end > 0 && at(end - 1) == LineEnd)
             --end;
         if (rest < end)
-            model.append(std::string_view(text).substr(rest, end - rest), PError);
+            model.append(text.substr(rest, end - rest), PError);
         pos = text.size();
     }
 
@@ -124,11 +120,12 @@ private:
     {
         const char c = at(pos);
         if (isLetter(c)) {
-            word();
+            const size_t e = wordEnd();
+            word(keywordKind(text.substr(pos, e - pos)), e);
             return;
         }
         if (isDigit(c)) {
-            decimal();
+            decimal(PDecnum);
             return;
         }
         switch (c) {
@@ -140,10 +137,10 @@ private:
             store("", PEol);
             break;
         case '#':
-            hexadecimal();
+            hexadecimal(PHexnum, 1, false);
             return;
         case '\'':
-            quoted();
+            quoted('\'', PStrVal, PStrVal);
             return;
         case '?':
             scanned(PQuery, queryEnd(text, pos));
@@ -152,41 +149,17 @@ private:
             scanned(PKeycode, keycodeEnd(text, pos));
             return;
         case '/':
-            if (at(pos + 1) == '/') {
-                store("//", PDivide);
-                ++pos;
-            } else {
+            if (at(pos + 1) != '/') {
                 fail("/", "LexI2lexan: \"/\" must be \"//\" for integer division", pos + 1);
                 return;
             }
-            break;
-        case '=':
-            if (at(pos + 1) == '=') {
-                store("==", PEqual);
-                ++pos;
-            } else {
-                store("=", PAssign);
-            }
-            break;
+            return pair(true, "//", PDivide, "", 0);
+        case '=': return pair(at(pos + 1) == '=', "==", PEqual, "=", PAssign);
         case '<':
-            if (at(pos + 1) == '=') {
-                store("<=", PLessEq);
-                ++pos;
-            } else if (at(pos + 1) == '>') {
-                store("<>", PNotEqual);
-                ++pos;
-            } else {
-                store("<", PLess);
-            }
-            break;
-        case '>':
-            if (at(pos + 1) == '=') {
-                store(">=", PGreaterEq);
-                ++pos;
-            } else {
-                store(">", PGreater);
-            }
-            break;
+            if (at(pos + 1) == '>')
+                return pair(true, "<>", PNotEqual, "", 0);
+            return pair(at(pos + 1) == '=', "<=", PLessEq, "<", PLess);
+        case '>': return pair(at(pos + 1) == '=', ">=", PGreaterEq, ">", PGreater);
         case ';': store(";", PSemicolon); break;
         case ',': store(",", PComma); break;
         case '(': store("(", PLParen); break;
@@ -201,73 +174,6 @@ private:
             break;
         }
         ++pos;
-    }
-
-    void scanned(int kind, size_t e)
-    {
-        store(std::string_view(text).substr(pos, e - pos), kind);
-        pos = e;
-    }
-
-    void word()
-    {
-        size_t e = pos;
-        while (e < text.size() && (isLetter(at(e)) || isDigit(at(e))))
-            ++e;
-        const std::string_view run = std::string_view(text).substr(pos, e - pos);
-        store(run, keywordKind(run));
-        pos = e;
-        if (at(e) == '.' && isDigit(at(e + 1)))
-            fail(".", DotNumberMessage, e + 1);
-    }
-
-    void decimal()
-    {
-        const auto [e, tooLarge] = scanDecimal(text, pos);
-        if (isLetter(at(e))) {
-            fail(std::string_view(text).substr(pos, e + 1 - pos), decimalLetterMessage(text[e]), e + 1);
-            return;
-        }
-        store(std::string_view(text).substr(pos, e - pos), PDecnum);
-        pos = e;
-        if (tooLarge) {
-            model.errors.record(TooLargeMessage, model.store.count);
-            restOfLine(e);
-        }
-    }
-
-    void hexadecimal()
-    {
-        const size_t e = hexEnd(text, pos);
-        if (isLetter(at(e))) {
-            fail(std::string_view(text).substr(pos, e + 1 - pos), hexLetterMessage(text[e]), e + 1);
-            return;
-        }
-        if (e == pos + 1) {
-            fail("#", HexExpectedMessage, pos + 1);
-            return;
-        }
-        const std::string_view digits = std::string_view(text).substr(pos + 1, e - pos - 1);
-        store(std::string_view(text).substr(pos, e - pos), PHexnum);
-        pos = e;
-        if (significantHexDigits(digits) > 8) {
-            model.errors.record(TooLargeMessage, model.store.count);
-            restOfLine(e);
-        }
-    }
-
-    void quoted()
-    {
-        const QuotedRun q = scanQuoted(text, pos, '\'');
-        if (!q.closed) {
-            // The line end itself was reached: nothing of the line is left unexamined.
-            model.appendError(q.lexeme, StringAtLineEndMessage);
-            markFirst();
-            pos = text.size();
-            return;
-        }
-        store(q.lexeme, PStrVal);
-        pos = q.end;
     }
 };
 
@@ -294,16 +200,7 @@ void lexProgram(const compiler::SourceText& source, SourceModel& model)
     model.pendingNewlines = 0;
     model.pendingSpaces = 0;
     Indents indents;
-    std::string buffer;
-    for (int n = 1; n <= source.lineCount(); ++n) {
-        ++model.line;
-        ++model.pendingNewlines;
-        buffer.assign(source.line(n));
-        buffer.push_back(LineEnd);
-        LineLexer(model, indents, buffer).lex();
-        if (model.errors.failed())
-            break;
-    }
+    lexLines(source, model, [&](std::string_view line) { LineLexer(model, indents, line).lex(); });
     model.finishComments();
     if (model.comments.count > 0 && model.comments[1].lexemeCount == 0)
         model.errors.setProgramName(programName(model.comments[1].text));

@@ -59,6 +59,9 @@ public:
     // The machine's paused flag has been set (the Pause button): the line end where the pause
     // takes effect is reported through onPause too, with the source line the run stands in.
     void showNextPause();
+    // The run was moved to another point (time travel): the open activations' lines are found
+    // again from the next line end, as when the watch is installed in the middle of a run.
+    void relocate() { primed_ = false; }
     void setSpeed(Speed s);
     Speed speed() const { return speed_; }
     Mode mode() const { return mode_; }

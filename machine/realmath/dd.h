@@ -123,9 +123,11 @@ inline dd fromInt(__int128 v)
 }
 
 // 2^k as a double, for normal results (-1022 <= k <= 1023).
-inline double pow2(int k) { return std::bit_cast<double>(static_cast<uint64_t>(1023 + k) << 52); }
+// __builtin_bit_cast: std::bit_cast is missing from some C++ libraries this builds with (the
+// browser edition's).
+inline double pow2(int k) { return __builtin_bit_cast(double, static_cast<uint64_t>(1023 + k) << 52); }
 
-inline int exponentOf(double x) { return static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF) - 1023; }
+inline int exponentOf(double x) { return static_cast<int>((__builtin_bit_cast(uint64_t, x) >> 52) & 0x7FF) - 1023; }
 
 // Constants, hi and lo from a 90-digit decimal evaluation.
 constexpr dd Pi{3.141592653589793, 1.2246467991473532e-16};

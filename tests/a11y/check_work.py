@@ -299,6 +299,61 @@ def check_compiled_argument(skelmar, folder):
         stop(proc)
 
 
+def check_find_and_recent(app):
+    # ---- the find bar and the recent programs, reached by their captions
+    item = menu_item(app, "Edit", "Find...")
+    if item is None:
+        fail("no Edit menu item 'Find...'")
+        return
+    item.queryAction().doAction(0)
+    box = wait_for(lambda: [a for a in nodes(app) if role(a) == "text" and a.name == "Find" and showing(a)], 10)
+    if not box:
+        fail("Edit > Find... shows no box named 'Find'")
+        return
+    box[0].queryEditableText().setTextContents("writeln")
+    if not wait_for(lambda: named(app, "1 match", ("label",)), 5):
+        fail("the find bar does not say how many matches there are")
+    next_button = named(app, "Next", ("push button",))
+    if next_button is None:
+        fail("the find bar has no button 'Next'")
+    else:
+        next_button.queryAction().doAction(0)
+        def selected():
+            editor = [a for a in editors(app) if showing(a)]
+            if not editor:
+                return None
+            t = editor[0].queryText()
+            start, end = t.getSelection(0) if t.getNSelections() else (0, 0)
+            return t.getText(start, end)
+        if not wait_for(lambda: (selected() or "").lower() == "writeln", 5):
+            fail("after Next the editor's selection is %r" % selected())
+    menu_item(app, "Edit", "Find and replace...").queryAction().doAction(0)
+    replace = wait_for(lambda: [a for a in nodes(app) if role(a) == "text" and a.name == "Replace with"
+                                and showing(a)], 10)
+    if not replace:
+        fail("Edit > Find and replace... shows no box named 'Replace with'")
+    else:
+        replace[0].queryEditableText().setTextContents("writeln")
+        everything = named(app, "Replace all", ("push button",))
+        if everything is None:
+            fail("the find bar has no button 'Replace all'")
+        else:
+            everything.queryAction().doAction(0)
+            if not wait_for(lambda: named(app, "1 replaced", ("label",)), 5):
+                fail("Replace all does not say what it replaced")
+    close = named(app, "Close find bar", ("push button",))
+    if close is not None:
+        close.queryAction().doAction(0)
+
+    recent = menu_item(app, "File", "Open recent")
+    if recent is None:
+        fail("no File menu item 'Open recent'")
+        return
+    items = [i.name for m in recent for i in ([m] + list(m)) if i is not None and i.name]
+    if not [n for n in items if n.startswith("1  first.skp")]:
+        fail("File > Open recent does not offer first.skp first: %r" % items)
+
+
 def main():
     skelmar, skelmarc = sys.argv[1], sys.argv[2]
     folder = tempfile.mkdtemp(prefix="skelmar-a11y-")
@@ -321,10 +376,11 @@ def main():
         check_open_refuses_compiled(app, folder)
         check_slots_and_languages(app)
         check_pcode_mode(app)
+        check_find_and_recent(app)
     finally:
         stop(proc)
     check_compiled_argument(skelmar, folder)
-    print("checked slots, languages, the open refusal, the compiled argument and the run state")
+    print("checked slots, languages, the open refusal, the compiled argument, the run state, find and recent")
 
 
 if __name__ == "__main__":

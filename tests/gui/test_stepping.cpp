@@ -170,7 +170,11 @@ TEST_F(Watching, BreakpointInARecursionPausesPerActivationWithTheInnermostValues
     EXPECT_NE(pauses[0].memory, "");
     EXPECT_NE(pauses[1].memory, pauses[0].memory);
     EXPECT_NE(pauses[2].memory, pauses[1].memory);
-    // With the run over the grid is the stored table again, and the chain is gone.
+    // With the run over the grid keeps the final values, the chain says so; the next compile
+    // brings the stored table back.
+    EXPECT_EQ(value("r"), "6");
+    EXPECT_EQ(chain(), "After the run (kept until the next compile)");
+    w.compile(true, false, true);
     const environment::GridModel& m = variables();
     EXPECT_EQ(m.columnCount(), 8);
     EXPECT_EQ(m.heading(1), "Context");

@@ -54,6 +54,15 @@ struct ToolsWindow : ::testing::Test {
         w.firstActivation();
     }
     SourceEditor* ed() { return w.editor(1); }
+    // The editor's marks that underline an error (the current line and a bracket pair have theirs too).
+    QList<QTextEdit::ExtraSelection> errorMarks()
+    {
+        QList<QTextEdit::ExtraSelection> out;
+        for (const QTextEdit::ExtraSelection& s : ed()->extraSelections())
+            if (s.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+                out << s;
+        return out;
+    }
     // The colour of the highlighting at column `column` of line `line` (1-based), or black.
     QColor colourAt(int line, int column)
     {
@@ -124,7 +133,7 @@ TEST_F(ToolsWindow, ACompileErrorIsMarkedInTheEditorUntilItsLineIsEdited)
     ed()->setPlainText("program p;\nvar x: integer;\nbegin\n  x := 1;\n  if x > 0 x := 2\nend.");
     EXPECT_FALSE(w.compile(true, false, true));
     ASSERT_EQ(ed()->errorLine(), 5);
-    const QList<QTextEdit::ExtraSelection> marks = ed()->extraSelections();
+    const QList<QTextEdit::ExtraSelection> marks = errorMarks();
     ASSERT_EQ(marks.size(), 1);
     EXPECT_EQ(marks[0].cursor.selectedText(), "x");
     EXPECT_EQ(marks[0].cursor.selectionStart(), ed()->document()->findBlockByNumber(4).position() + 11);
@@ -134,18 +143,18 @@ TEST_F(ToolsWindow, ACompileErrorIsMarkedInTheEditorUntilItsLineIsEdited)
     EXPECT_EQ(ed()->errorLine(), 5) << "an edit of another line keeps the mark";
     typeAt(5, 10, "then ");
     EXPECT_EQ(ed()->errorLine(), 0);
-    EXPECT_TRUE(ed()->extraSelections().isEmpty());
+    EXPECT_TRUE(errorMarks().isEmpty());
 }
 
 TEST_F(ToolsWindow, AMarkStaysWithinItsLine)
 {
     ed()->setPlainText("begin\nab\n");
     ed()->markError(2, 1, 40);
-    ASSERT_EQ(ed()->extraSelections().size(), 1);
-    EXPECT_EQ(ed()->extraSelections()[0].cursor.selectedText(), "b");
+    ASSERT_EQ(errorMarks().size(), 1);
+    EXPECT_EQ(errorMarks()[0].cursor.selectedText(), "b");
     ed()->markError(3, 7, 2); // the empty last line: a gutter mark, nothing to underline
     EXPECT_EQ(ed()->errorLine(), 3);
-    EXPECT_EQ(ed()->extraSelections()[0].cursor.selectedText(), "");
+    EXPECT_EQ(errorMarks()[0].cursor.selectedText(), "");
     ed()->markError(9, 0, 1); // no such line
     EXPECT_EQ(ed()->errorLine(), 0);
 }

@@ -1,0 +1,392 @@
+#include "travelwatch.h"
+
+#include "mainwindow.h"
+#include "runwatch.h"
+#include "sourceeditor.h"
+#include "workbench.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QStyleOptionSlider>
+
+#include <algorithm>
+
+namespace skelmar::environment {
+
+// A slider over the run so far, with a mark at each breakpoint reached, the run-time error and
+// every output line's end.
+class TimelineSlider : public QSlider {
+public:
+    using QSlider::QSlider;
+    struct Tick {
+        double at; // 0..1 along the run
+        QColor colour;
+        int height;
+    };
+    std::vector<Tick> ticks;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QSlider::paintEvent(e);
+        if (ticks.empty())
+            return;
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+        const int handle = style()->pixelMetric(QStyle::PM_SliderLength, &opt, this);
+        const int left = groove.left() + handle / 2, span = std::max(1, groove.width() - handle);
+        QPainter p(this);
+        for (const Tick& t : ticks) {
+            const int x = left + static_cast<int>(t.at * span);
+            p.fillRect(x, height() - t.height, 2, t.height, t.colour);
+        }
+    }
+};
+
+namespace {
+constexpr int TimelineSteps = 1000;
+
+Workbench& benchOf(MainWindow& w) { return w.bench(); }
+} // namespace
+
+TravelWatch::TravelWatch(MainWindow& window, QMenu* runMenu) : QObject(&window), window_(window)
+{
+    // The items follow the forward steps.
+    QAction* before = nullptr;
+    const QList<QAction*> items = runMenu->actions();
+    for (qsizetype i = 0; i + 1 < items.size(); ++i)
+        if (items[i]->objectName() == QStringLiteral("runToCursor"))
+            before = items[i + 1];
+    auto add = [&](const char* name, const QString& caption, const QString& keys, void (TravelWatch::*f)()) {
+        auto* a = new QAction(caption, runMenu);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty())
+            a->setShortcut(QKeySequence(keys));
+        connect(a, &QAction::triggered, this, f);
+        runMenu->insertAction(before, a);
+        return a;
+    };
+    add("stepBack", QStringLiteral("Step &back"), QStringLiteral("F7"), &TravelWatch::stepBack);
+    add("stepBackOver", QStringLiteral("Step back over"), QStringLiteral("Shift+F7"), &TravelWatch::stepBackOver);
+    add("runBackToCursor", QStringLiteral("Run back to cursor"), QStringLiteral("Ctrl+F7"), &TravelWatch::runBackToCursor);
+    add("runBackToBreakpoint", QStringLiteral("Run back to breakpoint"), QStringLiteral("Ctrl+Shift+F7"),
+        &TravelWatch::runBackToBreakpoint);
+    recordAction_ = new QAction(QStringLiteral("Time t&ravel"), runMenu);
+    recordAction_->setObjectName(QStringLiteral("timeTravel"));
+    recordAction_->setCheckable(true);
+    recordAction_->setChecked(true);
+    connect(recordAction_, &QAction::toggled, this, [this](bool on) { setRecording(on); });
+    runMenu->insertAction(before, recordAction_);
+
+    // The timeline, under the watched values.
+    if (auto* strip = window_.watchStrip()) {
+        QWidget* page = strip->parentWidget();
+        row_ = new QWidget(page);
+        row_->setObjectName(QStringLiteral("timelineRow"));
+        auto* h = new QHBoxLayout(row_);
+        h->setContentsMargins(0, 0, 0, 0);
+        slider_ = new TimelineSlider(Qt::Horizontal, row_);
+        slider_->setObjectName(QStringLiteral("timeline"));
+        slider_->setAccessibleName(QStringLiteral("Timeline"));
+        slider_->setToolTip(QStringLiteral("The run so far: drag to move the whole run to an earlier point"));
+        slider_->setRange(0, TimelineSteps);
+        slider_->setFocusPolicy(Qt::ClickFocus);
+        label_ = new QLabel(row_);
+        label_->setObjectName(QStringLiteral("timelineLabel"));
+        h->addWidget(slider_, 1);
+        h->addWidget(label_);
+        if (auto* box = qobject_cast<QBoxLayout*>(page->layout()))
+            box->insertWidget(box->indexOf(strip) + 1, row_);
+        row_->hide();
+        auto follow = [this] {
+            if (moving_)
+                return;
+            const uint64_t present = travel_.presentCycle();
+            moveTo(present * static_cast<uint64_t>(slider_->value()) / TimelineSteps);
+        };
+        connect(slider_, &QSlider::valueChanged, this, [this, follow] {
+            if (!slider_->isSliderDown())
+                follow();
+        });
+        connect(slider_, &QSlider::sliderReleased, this, follow);
+    }
+    setRecording(true);
+}
+
+TravelWatch::~TravelWatch() { travel_.detach(); }
+
+QSlider* TravelWatch::timeline() const { return slider_; }
+
+void TravelWatch::setRecording(bool on)
+{
+    Workbench& b = benchOf(window_);
+    if (on && !travel_.attached()) {
+        // Only from the next run: one already under way has no recording of its start.
+        if (b.machine.state == machine::Idle)
+            travel_.attach(b.machine);
+    } else if (!on && travel_.attached()) {
+        travel_.returnToPresent();
+        travel_.detach();
+        forget();
+    }
+}
+
+bool TravelWatch::inPast() const { return travel_.travelled() || viewing_; }
+
+bool TravelWatch::mayTravel() const
+{
+    const machine::Machine& m = window_.bench().machine;
+    if (!travel_.attached() || travel_.checkpointCount() == 0)
+        return false;
+    return (m.state == machine::Running && m.paused && !travel_.complete()) || (m.state == machine::Idle && ended_);
+}
+
+const std::vector<TravelWatch::Mark>& TravelWatch::marks()
+{
+    const uint64_t present = travel_.presentCycle();
+    if (marksTo_ == present)
+        return marks_;
+    // Where a forward step pauses, all the way from the start: a step needs to know which line
+    // every open activation is on, which only a walk from the start tells.
+    marks_.clear();
+    Workbench& b = benchOf(window_);
+    machine::Machine& replay = travel_.replayMachine();
+    Stepper stepper(replay, b.tables);
+    stepper.keepStepping = true;
+    stepper.stepLine();
+    stepper.onPause = [&](const Stepper::Stop& s) {
+        marks_.push_back(Mark{replay.cycles, s.sourceLine, std::clamp(replay.returnHeight, 0, machine::ReturnStackSize),
+                              s.pcodeLine, s.subroutine});
+    };
+    stepper.runStarts();
+    travel_.scan(0, present, stepper);
+    stepper.runEnded();
+    while (!marks_.empty() && marks_.back().cycle > present)
+        marks_.pop_back();
+    marksTo_ = present;
+    return marks_;
+}
+
+int TravelWatch::cursorLine() const
+{
+    const Workbench& b = window_.bench();
+    const int slot = b.machine.state == machine::Idle ? b.currentSlot : b.canvasSlot;
+    const SourceEditor* e = slot > 0 && slot < SlotCount ? window_.editor(slot) : nullptr;
+    return e ? e->textCursor().blockNumber() + 1 : 0;
+}
+
+bool TravelWatch::isBreakpoint(int line) const
+{
+    const std::vector<int>& b = window_.bench().stepper.breakpoints();
+    return std::binary_search(b.begin(), b.end(), line);
+}
+
+template <class Keep>
+void TravelWatch::back(Keep keep, const QString& none)
+{
+    if (!mayTravel())
+        return;
+    const machine::Machine& m = window_.bench().machine;
+    const uint64_t now = m.cycles;
+    const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
+    const std::vector<Mark>& ms = marks();
+    for (auto it = ms.rbegin(); it != ms.rend(); ++it) {
+        if (it->cycle < now && keep(*it, depth)) {
+            Stepper::Stop s;
+            s.sourceLine = it->sourceLine;
+            s.pcodeLine = it->pcodeLine;
+            s.subroutine = it->subroutine;
+            s.breakpoint = isBreakpoint(it->sourceLine);
+            land(it->cycle, &s);
+            return;
+        }
+    }
+    refresh();
+    if (label_)
+        label_->setText(label_->text() + QStringLiteral(" - ") + none);
+}
+
+void TravelWatch::stepBack()
+{
+    back([](const Mark&, int) { return true; }, QStringLiteral("this is the first line"));
+}
+
+void TravelWatch::stepBackOver()
+{
+    back([](const Mark& k, int depth) { return k.depth <= depth; }, QStringLiteral("this is the first line"));
+}
+
+void TravelWatch::runBackToCursor()
+{
+    const int line = cursorLine();
+    back([line](const Mark& k, int) { return k.sourceLine == line; },
+         QStringLiteral("line %1 was not reached before here").arg(line));
+}
+
+void TravelWatch::runBackToBreakpoint()
+{
+    back([this](const Mark& k, int) { return isBreakpoint(k.sourceLine); },
+         QStringLiteral("no breakpoint was reached before here"));
+}
+
+bool TravelWatch::stepForward(Forward kind)
+{
+    if (!inPast() || !mayTravel())
+        return false;
+    const machine::Machine& m = window_.bench().machine;
+    const uint64_t now = m.cycles;
+    const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
+    const int line = kind == Forward::Cursor ? cursorLine() : 0;
+    const uint64_t present = travel_.presentCycle();
+    for (const Mark& k : marks()) {
+        if (k.cycle <= now)
+            continue;
+        const bool stops = kind == Forward::Line || (kind == Forward::Over && k.depth <= depth) ||
+                           (kind == Forward::Cursor && k.sourceLine == line) || isBreakpoint(k.sourceLine);
+        if (!stops)
+            continue;
+        if (k.cycle >= present)
+            break;
+        Stepper::Stop s;
+        s.sourceLine = k.sourceLine;
+        s.pcodeLine = k.pcodeLine;
+        s.subroutine = k.subroutine;
+        s.breakpoint = isBreakpoint(k.sourceLine);
+        land(k.cycle, &s);
+        return true;
+    }
+    // Nothing before the present: back there, exactly as it was left.
+    if (viewing_) {
+        land(present, nullptr);
+        viewing_ = false;
+        return true;
+    }
+    travel_.returnToPresent();
+    window_.runWatch()->showStop(window_.bench().stepper.lastStop());
+    refresh();
+    // The present itself is that step's end when it is where the run was paused by a step.
+    const std::vector<Mark>& ms = marks();
+    const bool atMark = !ms.empty() && ms.back().cycle == present;
+    return atMark && kind != Forward::Cursor;
+}
+
+void TravelWatch::moveTo(uint64_t cycle)
+{
+    if (!mayTravel())
+        return;
+    land(cycle, nullptr);
+}
+
+void TravelWatch::land(uint64_t cycle, const Stepper::Stop* stop)
+{
+    Workbench& b = benchOf(window_);
+    machine::Machine& m = b.machine;
+    moving_ = true;
+    travel_.goTo(cycle);
+    if (m.state == machine::Idle)
+        viewing_ = m.cycles < travel_.endCycle();
+    Stepper::Stop s;
+    if (stop) {
+        s = *stop;
+    } else {
+        // A point of the timeline: the line the run stands in.
+        const compiler::SourceLines& lines = b.stepper.sourceLines();
+        s.pcodeLine = m.line + 1;
+        s.sourceLine = lines.nearestSource(s.pcodeLine);
+        s.subroutine = std::max(lines.subroutineOf(s.pcodeLine), 0);
+    }
+    if (s.sourceLine > 0)
+        window_.runWatch()->showStop(s);
+    else
+        window_.host().memoryDisplayRefresh();
+    refresh();
+    moving_ = false;
+}
+
+void TravelWatch::refresh()
+{
+    if (!row_)
+        return;
+    const machine::Machine& m = window_.bench().machine;
+    const bool show = mayTravel();
+    row_->setVisible(show);
+    if (!show)
+        return;
+    const uint64_t present = std::max<uint64_t>(travel_.presentCycle(), 1);
+    const bool was = moving_;
+    moving_ = true;
+    slider_->setValue(static_cast<int>(std::min<uint64_t>(m.cycles, present) * TimelineSteps / present));
+    moving_ = was;
+    std::vector<TimelineSlider::Tick> ticks;
+    auto at = [present](uint64_t c) { return std::min(1.0, static_cast<double>(c) / static_cast<double>(present)); };
+    for (uint64_t c : travel_.outputMarks())
+        ticks.push_back({at(c), QColor(0, 90, 200), 4});
+    if (marksTo_ == travel_.presentCycle())
+        for (const Mark& k : marks_)
+            if (isBreakpoint(k.sourceLine))
+                ticks.push_back({at(k.cycle), QColor(200, 0, 0), 7});
+    if (ended_ && m.state == machine::Idle && errorAt_ != UINT64_MAX)
+        ticks.push_back({at(errorAt_), QColor(120, 0, 0), 10});
+    slider_->ticks = std::move(ticks);
+    slider_->update();
+    const int line = window_.bench().stepper.lastStop().sourceLine;
+    QString text = QStringLiteral("cycle %1 of %2").arg(m.cycles).arg(travel_.presentCycle());
+    if (line > 0)
+        text += QStringLiteral(", line %1").arg(line);
+    if (!cutNote_.isEmpty() && !inPast())
+        text += QStringLiteral(" - ") + cutNote_;
+    label_->setText(text);
+    label_->setAccessibleName(text);
+}
+
+void TravelWatch::runStarting()
+{
+    ended_ = viewing_ = false;
+    marks_.clear();
+    marksTo_ = UINT64_MAX;
+    errorAt_ = UINT64_MAX;
+    cutNote_.clear();
+    if (!travel_.attached() && recordAction_ && recordAction_->isChecked())
+        travel_.attach(benchOf(window_).machine);
+    if (row_)
+        row_->hide();
+}
+
+void TravelWatch::runEnded()
+{
+    const machine::Machine& m = window_.bench().machine;
+    ended_ = travel_.attached() && travel_.complete();
+    viewing_ = false;
+    errorAt_ = m.stopReason == machine::Machine::Stop::RuntimeError ? m.cycles : UINT64_MAX;
+    refresh();
+}
+
+void TravelWatch::goingLive()
+{
+    if (!travel_.travelled())
+        return;
+    const uint64_t at = window_.bench().machine.cycles;
+    travel_.cut();
+    benchOf(window_).stepper.relocate();
+    marksTo_ = UINT64_MAX;
+    cutNote_ = QStringLiteral("went on live from cycle %1: what was recorded after it was dropped").arg(at);
+    refresh();
+}
+
+void TravelWatch::forget()
+{
+    ended_ = viewing_ = false;
+    marks_.clear();
+    marksTo_ = UINT64_MAX;
+    if (row_)
+        row_->hide();
+}
+
+} // namespace skelmar::environment

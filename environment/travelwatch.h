@@ -1,0 +1,95 @@
+#pragma once
+// The window's side of going back through a run: the Run menu's "Step &back", "Step back over",
+// "Run back to cursor" and "Run back to breakpoint", and a timeline under the canvas that moves
+// the whole run to any point reached so far. Every run is recorded while "Time t&ravel" is on
+// (it is by default); the recording is the machine's TimeTravel, and the points a step lands
+// on are exactly those a forward step pauses at, found by a replay of the recording.
+//
+// From a point in the past the forward steps move through the recording too, so that going
+// back and forward again lands where the run was; Continue instead goes on live from there,
+// and whatever the recording held after that point is dropped (the window says so).
+
+#include "stepper.h"
+#include "timetravel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSlider;
+class QWidget;
+
+namespace skelmar::environment {
+
+class MainWindow;
+class TimelineSlider;
+
+class TravelWatch : public QObject {
+    Q_OBJECT
+public:
+    TravelWatch(MainWindow& window, QMenu* runMenu);
+    ~TravelWatch() override;
+
+    // ---- commands (from a pause, or after the run has ended until the next compile)
+    void stepBack();
+    void stepBackOver();
+    void runBackToCursor();
+    void runBackToBreakpoint();
+    // The state at the first line end at or after `cycle` (the timeline).
+    void moveTo(uint64_t cycle);
+    // A forward step asked for while the machine stands in the past: true when it was done
+    // through the recording; false when the step goes on live (the run is back at its present).
+    enum class Forward { Line, Over, Cursor };
+    bool stepForward(Forward kind);
+    void setRecording(bool on);
+
+    // ---- from the window
+    void runStarting();
+    void runEnded();
+    // The paused run goes on live (Continue): the recording is cut where the machine stands.
+    void goingLive();
+    // A compile: the ended run can no longer be travelled through.
+    void forget();
+    // The timeline's range, position, marks and caption (at every pause).
+    void refresh();
+
+    machine::TimeTravel& travel() { return travel_; }
+    bool inPast() const;
+    QSlider* timeline() const;
+    QLabel* timelineLabel() const { return label_; }
+
+private:
+    struct Mark {
+        uint64_t cycle;
+        int sourceLine, depth, pcodeLine, subroutine;
+    };
+    bool mayTravel() const;
+    // The line-begin points of the run up to its present.
+    const std::vector<Mark>& marks();
+    void land(uint64_t cycle, const Stepper::Stop* stop);
+    int cursorLine() const;
+    bool isBreakpoint(int line) const;
+    template <class Keep>
+    void back(Keep keep, const QString& none);
+
+    MainWindow& window_;
+    machine::TimeTravel travel_;
+    QAction* recordAction_ = nullptr;
+    QWidget* row_ = nullptr;
+    TimelineSlider* slider_ = nullptr;
+    QLabel* label_ = nullptr;
+    std::vector<Mark> marks_;
+    uint64_t marksTo_ = UINT64_MAX;
+    bool ended_ = false; // the recorded run has ended and no compile came since
+    bool viewing_ = false; // the ended run's machine was moved to an earlier point
+    bool moving_ = false;
+    uint64_t errorAt_ = UINT64_MAX; // the run-time error's cycle, when the ended run had one
+    QString cutNote_;
+};
+
+} // namespace skelmar::environment

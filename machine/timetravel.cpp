@@ -1,0 +1,733 @@
+#include "timetravel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace skelmar::machine {
+
+// ---- panes ---------------------------------------------------------------------------------
+
+void PaneText::apply(int op, const std::string& text, uint32_t rgb)
+{
+    switch (op) {
+    case OutputAppend: output += text; break;
+    case OutputNewLine: output += '\n'; break;
+    case OutputClear: output.clear(); break;
+    case OutputBackground: outputBackground = rgb; break;
+    case ConsoleAppend: console += text; break;
+    case ConsoleNewLine: console += '\n'; break;
+    case ConsoleBackspace:
+        if (!console.empty() && console.back() != '\n')
+            console.pop_back();
+        break;
+    case ConsoleClear: console.clear(); break;
+    case ConsoleBackground: consoleBackground = rgb; break;
+    default: break;
+    }
+}
+
+// ---- snapshots -----------------------------------------------------------------------------
+
+struct TimeTravel::Snapshot {
+    uint64_t cycles = 0;
+    size_t events = 0, readings = 0; // positions in the logs
+
+    std::vector<int32_t> memory, eval, returns, registers, memoryControl;
+    std::array<int32_t, KeyTableHigh - KeyTableLow + 1> keyTable{};
+    int line = 0, position = 0;
+    bool jumped = false;
+    uint64_t tracedCycles = 0;
+    bool updating = true, penDown = true, keyEcho = true, tracing = false, halt = false;
+    int heapBase = 0, heapTop = 0, heapFix = 0, heapHigh = 0, memoryHigh = 0, watch = 0;
+    int64_t startTime = 0;
+    int angles = 360;
+    bool autoDelete = true, preventCollision = true, rangeCheck = true;
+    int firstOutput = 0;
+    bool dumped = false;
+    bool keyQueryRead = false;
+    int32_t keyQueryValue = 0;
+    bool traceFirst = true;
+    int traceLastWatch = 0;
+    Machine::Stop stopReason = Machine::Stop::Normal;
+    int errorLocation = 0;
+    std::string errorText;
+    std::mt19937 random;
+    std::vector<std::pair<int32_t, int32_t>> buffers;
+
+    int cx = 0, cy = 0, cw = 0, ch = 0, rw = 0, rh = 0, hx = 0, hy = 0, iw = 0, ih = 0;
+    std::vector<Point> points;
+    int newest = 0, fontCode = 0;
+    CanvasTiles canvas;
+
+    PaneText panes;
+
+    size_t bytes() const
+    {
+        return sizeof(*this) + (memory.size() + eval.size() + returns.size() + registers.size() + memoryControl.size()) * 4 +
+               points.size() * sizeof(Point) + canvas.bytesOwned + canvas.tiles.size() * 16 + panes.output.size() +
+               panes.console.size() + errorText.size() + buffers.size() * 8;
+    }
+};
+
+void TimeTravel::capture(Machine& m, const PaneText& panes, const Snapshot* before, Snapshot& s, bool pixels)
+{
+    s.cycles = m.cycles;
+    s.memory.assign(m.memory.begin(), m.memory.end());
+    auto part = [](auto& array, int height, std::vector<int32_t>& out) {
+        const int h = std::clamp(height, 0, static_cast<int>(array.size()) - 1);
+        out.assign(array.begin(), array.begin() + h + 1);
+    };
+    part(m.eval, m.evalHeight, s.eval);
+    part(m.returns, m.returnHeight, s.returns);
+    part(m.registers, m.registerHeight, s.registers);
+    part(m.memoryControl, m.memoryControlHeight, s.memoryControl);
+    s.keyTable = m.keyTable;
+    s.line = m.line;
+    s.position = m.position;
+    s.jumped = m.jumped;
+    s.tracedCycles = m.tracedCycles;
+    s.updating = m.updating;
+    s.penDown = m.penDown;
+    s.keyEcho = m.keyEcho;
+    s.tracing = m.tracing;
+    s.halt = m.halt;
+    s.heapBase = m.heapBase;
+    s.heapTop = m.heapTop;
+    s.heapFix = m.heapFix;
+    s.heapHigh = m.heapHigh;
+    s.memoryHigh = m.memoryHigh;
+    s.watch = m.watch;
+    s.startTime = m.startTime;
+    s.angles = m.angles;
+    s.autoDelete = m.autoDelete;
+    s.preventCollision = m.preventCollision;
+    s.rangeCheck = m.rangeCheck;
+    s.firstOutput = m.firstOutput;
+    s.dumped = m.dumped;
+    s.keyQueryRead = m.keyQueryRead;
+    s.keyQueryValue = m.keyQueryValue;
+    s.traceFirst = m.traceFirst;
+    s.traceLastWatch = m.traceLastWatch;
+    s.stopReason = m.stopReason;
+    s.errorLocation = m.errorLocation;
+    s.errorText = m.errorText;
+    s.random = m.random;
+    s.buffers = m.buffers_;
+    const CanvasState& c = m.canvas;
+    s.cx = c.cx, s.cy = c.cy, s.cw = c.cw, s.ch = c.ch, s.rw = c.rw, s.rh = c.rh;
+    s.hx = c.hx, s.hy = c.hy, s.iw = c.iw, s.ih = c.ih;
+    s.points.assign(c.points.begin(), c.points.end());
+    s.newest = c.newest;
+    s.fontCode = c.fontCode;
+    if (pixels)
+        captureCanvas(m.canvas, before ? &before->canvas : nullptr, s.canvas);
+    s.panes = panes;
+}
+
+void TimeTravel::restore(Machine& m, const Snapshot& s, bool pixels)
+{
+    std::copy(s.memory.begin(), s.memory.end(), m.memory.begin());
+    auto part = [](auto& array, int& height, const std::vector<int32_t>& in) {
+        std::copy(in.begin(), in.end(), array.begin());
+        height = static_cast<int>(in.size()) - 1;
+    };
+    part(m.eval, m.evalHeight, s.eval);
+    part(m.returns, m.returnHeight, s.returns);
+    part(m.registers, m.registerHeight, s.registers);
+    part(m.memoryControl, m.memoryControlHeight, s.memoryControl);
+    m.keyTable = s.keyTable;
+    m.cycles = s.cycles;
+    m.line = s.line;
+    m.position = s.position;
+    m.jumped = s.jumped;
+    m.tracedCycles = s.tracedCycles;
+    m.updating = s.updating;
+    m.penDown = s.penDown;
+    m.keyEcho = s.keyEcho;
+    m.tracing = s.tracing;
+    m.halt = s.halt;
+    m.heapBase = s.heapBase;
+    m.heapTop = s.heapTop;
+    m.heapFix = s.heapFix;
+    m.heapHigh = s.heapHigh;
+    m.memoryHigh = s.memoryHigh;
+    m.watch = s.watch;
+    m.startTime = s.startTime;
+    m.angles = s.angles;
+    m.autoDelete = s.autoDelete;
+    m.preventCollision = s.preventCollision;
+    m.rangeCheck = s.rangeCheck;
+    m.firstOutput = s.firstOutput;
+    m.dumped = s.dumped;
+    m.keyQueryRead = s.keyQueryRead;
+    m.keyQueryValue = s.keyQueryValue;
+    m.traceFirst = s.traceFirst;
+    m.traceLastWatch = s.traceLastWatch;
+    m.stopReason = s.stopReason;
+    m.errorLocation = s.errorLocation;
+    m.errorText = s.errorText;
+    m.random = s.random;
+    m.buffers_ = s.buffers;
+    CanvasState& c = m.canvas;
+    c.cx = s.cx, c.cy = s.cy, c.cw = s.cw, c.ch = s.ch, c.rw = s.rw, c.rh = s.rh;
+    c.hx = s.hx, c.hy = s.hy, c.iw = s.iw, c.ih = s.ih;
+    std::copy(s.points.begin(), s.points.end(), c.points.begin());
+    c.newest = s.newest;
+    c.fontCode = s.fontCode;
+    if (pixels)
+        restoreCanvas(m.canvas, s.canvas);
+    m.memoryDisplayStale = true;
+}
+
+void TimeTravel::showPanes(Machine& m, const PaneText& p)
+{
+    Host& h = m.host;
+    auto send = [](const std::string& text, auto append, auto newLine) {
+        size_t from = 0;
+        for (;;) {
+            const size_t end = text.find('\n', from);
+            const std::string piece = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            if (!piece.empty())
+                append(piece);
+            if (end == std::string::npos)
+                break;
+            newLine();
+            from = end + 1;
+        }
+    };
+    h.outputClear();
+    h.outputBackground(p.outputBackground);
+    send(p.output, [&](const std::string& s) { h.outputAppend(s); }, [&] { h.outputNewLine(); });
+    h.consoleClear();
+    h.consoleBackground(p.consoleBackground);
+    send(p.console, [&](const std::string& s) { h.consoleAppend(s, true); }, [&] { h.consoleNewLine(); });
+}
+
+// ---- the replay machine --------------------------------------------------------------------
+
+class TimeTravel::Replay : public InputTap, public Host, public LineWatch {
+public:
+    explicit Replay(TimeTravel& t) : travel(t), machine(*this, settings)
+    {
+        eventsEachLine = false;
+        showsStatus = false;
+        machine.tap = this;
+    }
+
+    TimeTravel& travel;
+    Settings settings;
+    Machine machine;
+    PaneText panes;
+    // A replay keeps no trace (its lines are the recording's own) unless one is asked for.
+    struct NoTrace : TraceSink {
+        void traceLine(const std::string&) override {}
+    } discard;
+    size_t nextEvent = 0, nextReading = 0;
+    uint64_t target = 0;
+    LineWatch* observer = nullptr;
+    // Events are near when they may arrive before the next stop of a line end that nobody
+    // watches: a line holds at most MaxLineValues instructions.
+    static constexpr uint64_t Margin = MaxLineValues + 8;
+
+    void from(const Snapshot& s)
+    {
+        restore(machine, s);
+        panes = s.panes;
+        nextEvent = s.events;
+        nextReading = s.readings;
+        machine.state = Running;
+        machine.paused = false;
+        machine.traceLines.resize(1);
+        machine.traceLeftOut = 0;
+        machine.traceRing_ = 0;
+        machine.traceSink = &discard;
+    }
+
+    bool ended() { return machine.state != Running || machine.halt || machine.line >= machine.pcode().last; }
+
+    bool deliver()
+    {
+        const std::vector<InputEvent>& evs = travel.events_;
+        bool any = false;
+        while (nextEvent < evs.size()) {
+            const InputEvent& e = evs[nextEvent];
+            if (e.cycle > machine.cycles || (e.cycle == machine.cycles && e.readings > nextReading))
+                return any;
+            ++nextEvent;
+            any = true;
+            switch (e.kind) {
+            case 0: machine.keyDown(e.a, e.flags & 1, e.flags & 2, e.flags & 4); break;
+            case 1: machine.keyUp(e.a); break;
+            case 2: machine.charTyped(e.a); break;
+            case 3: machine.mouseMove(e.a, e.b); break;
+            case 4: machine.mouseDown(e.a, e.b, e.c, e.flags & 1, e.flags & 2, e.flags & 4, e.flags & 8); break;
+            case 5: machine.mouseUp(e.a); break;
+            default: break;
+            }
+        }
+        return any;
+    }
+    bool eventNear() const
+    {
+        return nextEvent < travel.events_.size() && travel.events_[nextEvent].cycle <= machine.cycles + Margin;
+    }
+    uint64_t quietUntil() const
+    {
+        if (nextEvent >= travel.events_.size())
+            return target;
+        const uint64_t e = travel.events_[nextEvent].cycle;
+        return std::min(target, e > Margin ? e - Margin : 1);
+    }
+
+    // The run forward to `target`; returns the cycle count reached.
+    uint64_t run()
+    {
+        while (machine.cycles < target && !ended()) {
+            deliver();
+            if (observer || eventNear()) {
+                machine.setLineWatch(this);
+                machine.maxCycles = target;
+            } else {
+                machine.setLineWatch(nullptr);
+                machine.maxCycles = quietUntil();
+            }
+            machine.stopReason = Machine::Stop::Normal;
+            machine.execute();
+            if (machine.stopReason != Machine::Stop::CycleLimit)
+                break;
+            machine.stopReason = Machine::Stop::Normal;
+        }
+        machine.setLineWatch(nullptr);
+        machine.maxCycles = 0;
+        return machine.cycles;
+    }
+
+    // LineWatch
+    void lineEnd(Machine& m) override
+    {
+        deliver();
+        if (observer) {
+            observer->lineEnd(m);
+            return;
+        }
+        if (!eventNear()) {
+            m.maxCycles = std::max(quietUntil(), m.cycles);
+            m.setLineWatch(nullptr);
+        }
+    }
+
+    // InputTap
+    int64_t reading(int64_t) override
+    {
+        const std::vector<int64_t>& r = travel.readings_;
+        if (nextReading < r.size())
+            return r[nextReading++];
+        // Past the recording: the run ended here, so a wait must end too.
+        machine.state = HaltRequested;
+        return r.empty() ? 0 : r.back();
+    }
+    void event(Machine&, int, int, int, int, int) override {}
+    void checkpoint(Machine&) override {}
+    void pane(int op, const std::string& text, uint32_t rgb) override { panes.apply(op, text, rgb); }
+    void runStarts(Machine&) override {}
+    void runEnds(Machine&) override {}
+
+    // Host: shows nothing; the events arrive where the recording says.
+    void processEvents() override { deliver(); }
+    void idle(Wait kind, int64_t remainingMs) override
+    {
+        if (deliver())
+            return;
+        // A wait that reads no clock sees everything that came during it at once: with nothing
+        // more now, the recorded run ended in this wait. One that reads the clock ends with its
+        // readings.
+        if ((remainingMs < 0 && kind != Wait::Time) || nextReading >= travel.readings_.size())
+            machine.state = HaltRequested;
+    }
+    int64_t nowMs() override { return 0; }
+};
+
+// ---- recording -----------------------------------------------------------------------------
+
+TimeTravel::TimeTravel() = default;
+TimeTravel::~TimeTravel() { detach(); }
+
+void TimeTravel::attach(Machine& m)
+{
+    detach();
+    machine_ = &m;
+    m.tap = this;
+}
+
+void TimeTravel::detach()
+{
+    if (machine_) {
+        machine_->tap = nullptr;
+        machine_->checkpointAt = 0;
+    }
+    machine_ = nullptr;
+    recording_ = false;
+}
+
+uint64_t TimeTravel::endCycle() const
+{
+    if (final_)
+        return final_->cycles;
+    return machine_ ? machine_->cycles : 0;
+}
+
+size_t TimeTravel::checkpointCount() const { return checkpoints_.size(); }
+
+int64_t TimeTravel::reading(int64_t live)
+{
+    if (travelled_)
+        cut();
+    if (recording_) {
+        readings_.push_back(live);
+        logFull();
+    }
+    return live;
+}
+
+void TimeTravel::logFull()
+{
+    // A program that polls the clock or the mouse for ever makes a log that checkpoints cannot
+    // thin: past the bound the recording is given up rather than the memory.
+    if (readings_.size() * sizeof(int64_t) + events_.size() * sizeof(InputEvent) <= memoryBound / 2)
+        return;
+    recording_ = false;
+    overflowed_ = true;
+    readings_.clear();
+    events_.clear();
+    checkpoints_.clear();
+    final_.reset();
+    bytes_ = 0;
+    if (machine_)
+        machine_->checkpointAt = 0;
+}
+
+void TimeTravel::event(Machine& m, int kind, int a, int b, int c, int flags)
+{
+    if (travelled_)
+        cut();
+    if (!recording_)
+        return;
+    events_.push_back(InputEvent{m.cycles, readings_.size(), kind, a, b, c, flags});
+    logFull();
+}
+
+void TimeTravel::pane(int op, const std::string& text, uint32_t rgb)
+{
+    if (travelled_)
+        cut();
+    livePanes_.apply(op, text, rgb);
+    if (op == OutputNewLine && machine_ && recording_)
+        outputMarks_.push_back(machine_->cycles);
+}
+
+void TimeTravel::runStarts(Machine& m)
+{
+    readings_.clear();
+    events_.clear();
+    checkpoints_.clear();
+    final_.reset();
+    fullTrace_.clear();
+    outputMarks_.clear();
+    overflowed_ = false;
+    travelled_ = false;
+    present_.reset();
+    presentTrace_.clear();
+    bytes_ = 0;
+    complete_ = false;
+    recording_ = true;
+    spacing_ = std::max<uint64_t>(firstSpacing, 1);
+    // The replay machine runs the same program with the same settings.
+    if (!replay_)
+        replay_ = std::make_unique<Replay>(*this);
+    Replay& r = *replay_;
+    r.settings = m.settings;
+    PCodeStore& from = m.pcode();
+    PCodeStore& to = r.machine.pcode();
+    to.clear();
+    const int last = std::min(from.last, MaxPCodeLines);
+    for (int i = 0; i <= last; ++i)
+        to.lines[i] = from.lines[i];
+    to.last = from.last;
+    to.entryLine = from.entryLine;
+    to.mainMemory = from.mainMemory;
+    r.machine.exactOnly = m.exactOnly;
+    r.machine.fuseOperations = m.fuseOperations;
+    r.machine.hexDisplay = m.hexDisplay;
+    // Whatever the run-start steps sent to the panes is in livePanes_ already.
+    take(m);
+}
+
+void TimeTravel::runEnds(Machine& m)
+{
+    if (travelled_)
+        cut();
+    if (!recording_)
+        return;
+    final_ = std::make_unique<Snapshot>();
+    capture(m, livePanes_, checkpoints_.empty() ? nullptr : checkpoints_.back().get(), *final_);
+    final_->events = events_.size();
+    final_->readings = readings_.size();
+    recording_ = false;
+    complete_ = true;
+    m.checkpointAt = 0;
+    // A trace that left lines out is made again when it is needed (fitTrace).
+    fullTraceWhole_ = m.traceLeftOut == 0;
+    if (fullTraceWhole_)
+        fullTrace_ = m.traceLines;
+    else
+        fullTrace_.clear();
+}
+
+void TimeTravel::checkpoint(Machine& m)
+{
+    if (travelled_)
+        cut();
+    if (!recording_) {
+        m.checkpointAt = 0;
+        return;
+    }
+    take(m);
+}
+
+void TimeTravel::take(Machine& m)
+{
+    auto s = std::make_unique<Snapshot>();
+    const auto started = std::chrono::steady_clock::now();
+    capture(m, livePanes_, checkpoints_.empty() ? nullptr : checkpoints_.back().get(), *s);
+    s->events = events_.size();
+    s->readings = readings_.size();
+    bytes_ += s->bytes();
+    checkpoints_.push_back(std::move(s));
+    // A checkpoint that costs much (a large canvas) is not worth taking as often: keep its cost
+    // below about a fiftieth of the run's time, so that recording a run nobody travels through
+    // costs it little.
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    const int64_t start = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
+    if (spacingFollowsCost && checkpoints_.size() > 1 && (now - start) * 50 > start - lastCheckpointEnd_)
+        spacing_ *= 2;
+    lastCheckpointEnd_ = now;
+    while (bytes_ > memoryBound && checkpoints_.size() > 2)
+        thin();
+    m.checkpointAt = m.cycles + spacing_;
+}
+
+void TimeTravel::thin()
+{
+    // Every other checkpoint goes; the first (the run's start) and the last stay.
+    std::vector<std::unique_ptr<Snapshot>> kept;
+    kept.reserve(checkpoints_.size() / 2 + 2);
+    for (size_t i = 0; i < checkpoints_.size(); ++i)
+        if (i % 2 == 0 || i + 1 == checkpoints_.size())
+            kept.push_back(std::move(checkpoints_[i]));
+    checkpoints_ = std::move(kept);
+    // A canvas tile a dropped checkpoint owned is now owned by the one after it.
+    bytes_ = 0;
+    for (size_t i = 0; i < checkpoints_.size(); ++i) {
+        CanvasTiles& t = checkpoints_[i]->canvas;
+        const CanvasTiles* b = i > 0 ? &checkpoints_[i - 1]->canvas : nullptr;
+        t.bytesOwned = 0;
+        for (size_t k = 0; k < t.tiles.size(); ++k)
+            if (t.tiles[k] && (!b || k >= b->tiles.size() || b->tiles[k] != t.tiles[k]))
+                t.bytesOwned += t.tiles[k]->size() * 4;
+        bytes_ += checkpoints_[i]->bytes();
+    }
+    spacing_ *= 2;
+}
+
+const TimeTravel::Snapshot* TimeTravel::nearest(uint64_t c) const
+{
+    // The last checkpoint whose cycle is at most c.
+    auto it = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), c,
+                               [](uint64_t v, const std::unique_ptr<Snapshot>& s) { return v < s->cycles; });
+    if (it == checkpoints_.begin())
+        return checkpoints_.empty() ? nullptr : checkpoints_.front().get();
+    return std::prev(it)->get();
+}
+
+uint64_t TimeTravel::checkpointBefore(uint64_t c) const
+{
+    const Snapshot* s = nearest(c);
+    return s ? s->cycles : 0;
+}
+
+Machine& TimeTravel::replayMachine()
+{
+    if (!replay_)
+        replay_ = std::make_unique<Replay>(*this);
+    return replay_->machine;
+}
+
+const PaneText& TimeTravel::replayPanes() const
+{
+    static const PaneText none;
+    return replay_ ? replay_->panes : none;
+}
+
+uint64_t TimeTravel::run(uint64_t c, LineWatch* observer)
+{
+    Replay& r = *replay_;
+    r.target = c;
+    r.observer = observer;
+    const uint64_t reached = r.run();
+    r.observer = nullptr;
+    return reached;
+}
+
+uint64_t TimeTravel::replayTo(uint64_t c)
+{
+    if (!replay_ || checkpoints_.empty())
+        return 0;
+    Replay& r = *replay_;
+    if (final_ && c >= final_->cycles) {
+        r.from(*final_);
+        return final_->cycles;
+    }
+    const Snapshot* s = nearest(c);
+    r.from(*s);
+    // A checkpoint stands at a line end (the first one at the run's start, which is cycle 0).
+    if (s->cycles >= c)
+        return r.machine.cycles;
+    return run(c, nullptr);
+}
+
+uint64_t TimeTravel::goTo(uint64_t c, bool pixels)
+{
+    if (!machine_ || !replay_ || checkpoints_.empty())
+        return machine_ ? machine_->cycles : 0;
+    const bool live = !complete_ && recording_;
+    if (live && c >= presentCycle()) {
+        returnToPresent();
+        return machine_->cycles;
+    }
+    if (live && !travelled_) {
+        // The present is kept whole, so that coming back to it lands exactly where it was.
+        present_ = std::make_unique<Snapshot>();
+        capture(*machine_, livePanes_, nullptr, *present_, true);
+        present_->events = events_.size();
+        present_->readings = readings_.size();
+        presentTrace_ = machine_->traceLines;
+        presentLeftOut_ = machine_->traceLeftOut;
+    }
+    const uint64_t reached = replayTo(c);
+    Snapshot s;
+    capture(replay_->machine, replay_->panes, nullptr, s, pixels);
+    restore(*machine_, s, pixels);
+    fitTrace(reached, static_cast<size_t>(s.tracedCycles));
+    if (pixels)
+        machine_->host.canvasChanged(true);
+    showPanes(*machine_, s.panes);
+    livePanes_ = s.panes;
+    if (live) {
+        travelled_ = true;
+        travelEvents_ = replay_->nextEvent;
+        travelReadings_ = replay_->nextReading;
+    }
+    return reached;
+}
+
+uint64_t TimeTravel::presentCycle() const
+{
+    if (present_ && travelled_)
+        return present_->cycles;
+    return endCycle();
+}
+
+void TimeTravel::returnToPresent()
+{
+    if (!travelled_ || !present_ || !machine_)
+        return;
+    restore(*machine_, *present_, true);
+    machine_->traceLines = std::move(presentTrace_);
+    machine_->traceLeftOut = presentLeftOut_;
+    presentTrace_.clear();
+    livePanes_ = present_->panes;
+    machine_->host.canvasChanged(true);
+    showPanes(*machine_, livePanes_);
+    travelled_ = false;
+    present_.reset();
+}
+
+void TimeTravel::cut()
+{
+    if (!travelled_ || !machine_)
+        return;
+    travelled_ = false;
+    const uint64_t at = machine_->cycles;
+    while (checkpoints_.size() > 1 && checkpoints_.back()->cycles > at)
+        checkpoints_.pop_back();
+    events_.resize(std::min(events_.size(), travelEvents_));
+    readings_.resize(std::min(readings_.size(), travelReadings_));
+    while (!outputMarks_.empty() && outputMarks_.back() > at)
+        outputMarks_.pop_back();
+    bytes_ = 0;
+    for (const auto& k : checkpoints_)
+        bytes_ += k->bytes();
+    present_.reset();
+    presentTrace_.clear();
+    machine_->checkpointAt = at + spacing_;
+}
+
+void TimeTravel::fitTrace(uint64_t reached, size_t traced)
+{
+    Machine& m = *machine_;
+    std::vector<std::string>& lines = m.traceLines;
+    const size_t want = traced + 1;
+    // The stored trace keeps every line until it is full: the trace at an earlier point is then
+    // the first lines of the recorded one.
+    if (complete_ && fullTraceWhole_ && fullTrace_.size() >= want) {
+        lines.assign(fullTrace_.begin(), fullTrace_.begin() + static_cast<ptrdiff_t>(want));
+    } else if (!complete_ && present_ && presentLeftOut_ == 0 && presentTrace_.size() >= want) {
+        lines.assign(presentTrace_.begin(), presentTrace_.begin() + static_cast<ptrdiff_t>(want));
+    } else if (!complete_ && !present_ && m.traceLeftOut == 0 && lines.size() >= want) {
+        lines.resize(want);
+    } else {
+        // Lines were left out on the way: what a run stopped at that point keeps is made again
+        // by a replay from the start that stores its trace as the run did.
+        Replay& r = *replay_;
+        r.from(*checkpoints_.front());
+        r.machine.traceSink = nullptr;
+        r.machine.traceMemoryLimit = m.traceMemoryLimit;
+        run(reached, nullptr);
+        lines = std::move(r.machine.traceLines);
+        m.traceLeftOut = r.machine.traceLeftOut;
+        m.traceRing_ = r.machine.traceRing_;
+        m.traceFirstLeftOut_ = r.machine.traceFirstLeftOut_;
+        m.traceLastLeftOut_ = r.machine.traceLastLeftOut_;
+        r.machine.traceLines.assign(1, std::string());
+        r.machine.traceSink = &r.discard;
+        if (complete_)
+            m.closeStoredTrace(); // shown as a finished run's trace is
+        return;
+    }
+    m.traceLeftOut = 0;
+    m.traceRing_ = 0;
+}
+
+uint64_t TimeTravel::traceTo(uint64_t c, TraceSink& sink)
+{
+    if (!replay_ || checkpoints_.empty())
+        return 0;
+    Replay& r = *replay_;
+    r.from(*checkpoints_.front());
+    r.machine.traceSink = &sink;
+    const uint64_t reached = run(c, nullptr);
+    r.machine.traceSink = &r.discard;
+    return reached;
+}
+
+uint64_t TimeTravel::scan(uint64_t from, uint64_t to, LineWatch& observer)
+{
+    if (!replay_ || checkpoints_.empty())
+        return 0;
+    replay_->from(*nearest(from));
+    return run(to, &observer);
+}
+
+} // namespace skelmar::machine
