@@ -663,7 +663,7 @@ int runCommand(Options& o)
     // output and trace wait until then.
     skelmar::machine::TimeTravel travel;
     struct NoTrace : skelmar::machine::TraceSink {
-        void traceLine(const std::string&) override {}
+        void traceLine(std::string_view) override {}
     } noTrace;
     if (o.travel.wanted()) {
         if (o.travel.stepBack && session.text.empty())
