@@ -1,5 +1,6 @@
 // Compiling a Skelmar Pascal, a Skelmar BASIC and a Skelmar Python program of about 10 000 lexemes
-// each, analysis tables included.
+// each, with every analysis table (tables:1, as the window compiles) and without them (tables:0,
+// as `skelmarc run` and `compile` do).
 
 #include "basiccompile.h"
 #include "compile.h"
@@ -13,6 +14,27 @@
 #include <string>
 
 namespace {
+
+using CompileEntry = bool (*)(std::string_view, skelmar::compiler::CompilerTables&, const skelmar::machine::Settings&,
+                              skelmar::machine::PCodeStore&, bool, skelmar::compiler::ErrorReporter*);
+
+void compileLoop(benchmark::State& state, const std::string& text, CompileEntry entry, skelmar::compiler::Language l)
+{
+    skelmar::compiler::CompilerTables tables;
+    tables.analysis = state.range(0) != 0;
+    skelmar::machine::Settings settings;
+    auto store = std::make_unique<skelmar::machine::PCodeStore>();
+    int lexemes = 0;
+    for (auto _ : state) {
+        if (!entry(text, tables, settings, *store, true, nullptr))
+            state.SkipWithError(tables.errors.message.c_str());
+        lexemes = tables.lexemes(l).count;
+    }
+    state.counters["lexemes"] = lexemes;
+    // Seconds per thousand lexemes.
+    state.counters["s/1000 lexemes"] = benchmark::Counter(
+        lexemes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 // Procedures with locals, loops, conditions, calls and string work, repeated to the size wanted.
 std::string program(int procedures)
@@ -41,22 +63,9 @@ std::string program(int procedures)
 
 void CompilePascal10000Lexemes(benchmark::State& state)
 {
-    const std::string text = program(113);
-    skelmar::compiler::CompilerTables tables;
-    skelmar::machine::Settings settings;
-    auto store = std::make_unique<skelmar::machine::PCodeStore>();
-    int lexemes = 0;
-    for (auto _ : state) {
-        if (!skelmar::pascal::compilePascal(text, tables, settings, *store, true, nullptr))
-            state.SkipWithError(tables.errors.message.c_str());
-        lexemes = tables.lexemes(skelmar::compiler::Language::Pascal).count;
-    }
-    state.counters["lexemes"] = lexemes;
-    // Seconds per thousand lexemes.
-    state.counters["s/1000 lexemes"] = benchmark::Counter(
-        lexemes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    compileLoop(state, program(113), skelmar::pascal::compilePascal, skelmar::compiler::Language::Pascal);
 }
-BENCHMARK(CompilePascal10000Lexemes)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompilePascal10000Lexemes)->ArgName("tables")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The same procedures in BASIC.
 std::string basicProgram(int procedures)
@@ -81,21 +90,9 @@ std::string basicProgram(int procedures)
 
 void CompileBasic10000Lexemes(benchmark::State& state)
 {
-    const std::string text = basicProgram(118);
-    skelmar::compiler::CompilerTables tables;
-    skelmar::machine::Settings settings;
-    auto store = std::make_unique<skelmar::machine::PCodeStore>();
-    int lexemes = 0;
-    for (auto _ : state) {
-        if (!skelmar::basic::compileBasic(text, tables, settings, *store, true, nullptr))
-            state.SkipWithError(tables.errors.message.c_str());
-        lexemes = tables.lexemes(skelmar::compiler::Language::Basic).count;
-    }
-    state.counters["lexemes"] = lexemes;
-    state.counters["s/1000 lexemes"] = benchmark::Counter(
-        lexemes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    compileLoop(state, basicProgram(118), skelmar::basic::compileBasic, skelmar::compiler::Language::Basic);
 }
-BENCHMARK(CompileBasic10000Lexemes)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompileBasic10000Lexemes)->ArgName("tables")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The same kind of program in Skelmar Python: functions with a parameter, loops, conditions,
 // calls and string work, all typed by inference.
@@ -126,21 +123,9 @@ std::string pythonProgram(int functions)
 
 void CompilePython10000Lexemes(benchmark::State& state)
 {
-    const std::string text = pythonProgram(108);
-    skelmar::compiler::CompilerTables tables;
-    skelmar::machine::Settings settings;
-    auto store = std::make_unique<skelmar::machine::PCodeStore>();
-    int lexemes = 0;
-    for (auto _ : state) {
-        if (!skelmar::python::compilePython(text, tables, settings, *store, true, nullptr))
-            state.SkipWithError(tables.errors.message.c_str());
-        lexemes = tables.lexemes(skelmar::compiler::Language::Python).count;
-    }
-    state.counters["lexemes"] = lexemes;
-    state.counters["s/1000 lexemes"] = benchmark::Counter(
-        lexemes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    compileLoop(state, pythonProgram(108), skelmar::python::compilePython, skelmar::compiler::Language::Python);
 }
-BENCHMARK(CompilePython10000Lexemes)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompilePython10000Lexemes)->ArgName("tables")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,7 +25,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -431,6 +433,7 @@ struct Session {
 int compileCommand(Options& o)
 {
     Session s;
+    s.bench.analysisTables = false;
     if (const int bad = s.applySettings(o))
         return bad;
     if (const int bad = s.load(o, false))
@@ -602,6 +605,9 @@ int runCommand(Options& o)
     Session session;
     HeadlessHost& host = session.host;
     Workbench& bench = session.bench;
+    // Stepping and the memory display read the lexeme store and the symbol tables, never the
+    // analysis tables.
+    bench.analysisTables = false;
     // Only --memory reads the memory display's grids: without it a DUMP or the run's end need
     // not lay them out.
     if (o.memory.empty())
@@ -621,18 +627,27 @@ int runCommand(Options& o)
     // Asking for a trace turns tracing on; its lines go to the file as they are made.
     struct TraceFile : skelmar::machine::TraceSink {
         skelmar::fileio::Writer writer;
-        std::string pending;
-        void traceLine(const std::string& line) override
+        // A line per instruction: copied into a fixed buffer, written out 64 KiB at a time.
+        enum : size_t { Size = 1 << 16 };
+        std::unique_ptr<char[]> pending = std::make_unique<char[]>(Size);
+        size_t used = 0;
+        void traceLine(std::string_view line) override
         {
-            pending += line;
-            pending += '\n';
-            if (pending.size() >= 1 << 16)
+            if (used + line.size() + 1 > Size)
                 flush();
+            if (line.size() + 1 > Size) {
+                writer.write(line);
+                writer.write("\n");
+                return;
+            }
+            std::memcpy(pending.get() + used, line.data(), line.size());
+            used += line.size();
+            pending[used++] = '\n';
         }
         void flush()
         {
-            writer.write(pending);
-            pending.clear();
+            writer.write(std::string_view(pending.get(), used));
+            used = 0;
         }
     } trace;
     if (!o.trace.empty()) {
@@ -648,7 +663,7 @@ int runCommand(Options& o)
     // output and trace wait until then.
     skelmar::machine::TimeTravel travel;
     struct NoTrace : skelmar::machine::TraceSink {
-        void traceLine(const std::string&) override {}
+        void traceLine(std::string_view) override {}
     } noTrace;
     if (o.travel.wanted()) {
         if (o.travel.stepBack && session.text.empty())

@@ -389,6 +389,84 @@ int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse)
     return n;
 }
 
+int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops, int& unitLines)
+{
+    auto returns = [](int k) { return k == Retn || k == Epilogue; };
+    const size_t begin = ops.size();
+    int counts[MaxUnitLines];
+    size_t starts[MaxUnitLines];
+    int n = 0;
+    int total = 0;
+    for (int l = first;; ++l) {
+        const size_t start = ops.size();
+        const int cycles = decodeLine(lines[l - first], ops, true);
+        // A return before the line's last operation changes the line register while the line
+        // goes on; such a line stays a line of its own.
+        bool early = false;
+        for (size_t i = start; i + 1 < ops.size(); ++i)
+            early = early || returns(ops[i].kind % KindCount);
+        if (early && n > 0) {
+            ops.resize(start);
+            break;
+        }
+        for (size_t i = start; i < ops.size(); ++i) {
+            ops[i].rline = static_cast<uint16_t>(l);
+            ops[i].delta = static_cast<uint16_t>(l - first);
+        }
+        counts[n] = cycles;
+        starts[n] = start;
+        ++n;
+        total += cycles;
+        const int k = ops.back().kind;
+        const bool falls = !early && (k == End || (k >= KindCount && !returns(k - KindCount)));
+        // Long lines gain little from joining (MaxUnitOps).
+        if (!falls || l >= last || n == MaxUnitLines || ops.size() - begin > MaxUnitOps)
+            break;
+        // Inside the unit the line end is only the way on to the next line's operations.
+        if (k == End)
+            ops.pop_back();
+        else
+            ops.back().kind = static_cast<uint16_t>(k - KindCount);
+    }
+    int after = total;
+    for (int j = 0; j < n; ++j) {
+        after -= counts[j];
+        const size_t end = j + 1 < n ? starts[j + 1] : ops.size();
+        for (size_t i = starts[j]; i < end && i < ops.size(); ++i) {
+            ops[i].corr = static_cast<uint16_t>(ops[i].corr + after);
+            ops[i].jcorr = static_cast<uint16_t>(ops[i].jcorr + after);
+        }
+    }
+    // The call's prologue and a function's result move with the epilogue, across the lines the
+    // unit joins: the fused operation goes before the operations it stands for, which follow
+    // as they are and run whenever one of its checks fails.
+    static thread_local std::vector<Op> joined;
+    joined.clear();
+    for (size_t i = begin; i < ops.size(); ++i) {
+        const Op& x = ops[i];
+        if (i + 2 < ops.size() && x.kind == Pssr && ops[i + 1].kind == Memc && ops[i + 2].kind == StoreL) {
+            Op p = x;
+            p.kind = PrologueRun;
+            p.b = ops[i + 1].a;
+            p.c = ops[i + 1].b;
+            p.d = ops[i + 2].a;
+            p.a = ops[i + 2].b;
+            joined.push_back(p);
+        } else if (i + 1 < ops.size() && x.kind == MoveLL && ops[i + 1].kind == KindCount + Epilogue &&
+                   ops[i + 1].rline != x.rline) {
+            Op p = x;
+            p.kind = KindCount + MoveEpilogueRun;
+            p.exitPos = ops[i + 1].exitPos;
+            joined.push_back(p);
+        }
+        joined.push_back(x);
+    }
+    ops.resize(begin);
+    ops.insert(ops.end(), joined.begin(), joined.end());
+    unitLines = n;
+    return total;
+}
+
 void fusePrologue(const PCodeLine* lines, std::vector<Op>& ops)
 {
     if (ops.size() != 1 || ops[0].kind != KindCount + Pssr)

@@ -136,7 +136,13 @@ enum Kind : uint16_t {
     // the two would need attention, and the epilogue's own operation follows that as data.
     // A: the epilogue line's instruction count.
     MoveEpilogue,
-    KindCount = MoveEpilogue + 1
+    // Inside a unit, the prologue's PSSR, MEMC and STVV wherever they stand (the three
+    // operations follow it and run instead whenever one of their checks would fail); as
+    // Prologue, but the unit has already counted the cycles and checked the line ends.
+    PrologueRun,
+    // Inside a unit, MoveEpilogue across the line end it has made unobservable.
+    MoveEpilogueRun,
+    KindCount = MoveEpilogueRun + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 // An operation that is the last of its line does the line end itself (kind + KindCount) when it
@@ -162,14 +168,30 @@ struct Op {
     uint16_t corr = 0;  // instructions of the line after the first one of this operation
     uint16_t jcorr = 0; // instructions of the line after the branch of this operation
     uint16_t exitPos = 0; // position after the operation's last instruction and its operands
+    uint16_t rline = 0;   // the line the operation's instructions belong to
+    uint16_t delta = 0;   // rline less the first line of its unit (0 outside a unit)
 };
 
+// A unit is a run of lines decoded as one: each line but the last falls through to the next,
+// and none returns before its last operation, so that the line register holds the unit's first
+// line throughout and each operation knows its own (`delta`). It runs only when the cycle count
+// after all of its lines stays below the fast path's stop count, so that none of the line ends
+// inside it could be observed; otherwise the line runs alone.
 struct LineState {
-    const Op* first = nullptr;     // the line's first operation; null until decoded
-    const void* handler = nullptr; // first->handler, read without waiting for `first`
-    uint16_t cycles = 0;           // instructions the line runs when nothing hands over or branches
-    bool seen = false;             // entered once
+    const Op* unit = nullptr;          // the unit starting at this line (`first` when it is one line)
+    const void* unitHandler = nullptr; // unit->handler
+    const Op* first = nullptr;         // the line's first operation; null until decoded
+    const void* handler = nullptr;     // first->handler, read without waiting for `first`
+    uint32_t unitCycles = 0;           // instructions of the unit's lines, as `cycles`
+    uint16_t cycles = 0;               // instructions the line runs when nothing hands over or branches
+    bool seen = false;                 // entered once
 };
+constexpr int MaxUnitLines = 16;
+// A line of more operations than this begins no unit, and a unit takes no further line once it
+// holds this many: a long line's line end costs little beside its work, and every line a unit
+// spans is decoded again for it. With its last line and the fused operations put in, a unit
+// stays well inside an OpStore block.
+constexpr size_t MaxUnitOps = 64;
 
 // Decoded operations in blocks that never move, so that a line's state can point at its first
 // operation while later lines are decoded. A line's operations are contiguous.
@@ -188,6 +210,11 @@ private:
 // Appends the operations of `line` to `ops` and returns the number of instructions they cover.
 // Every run of operations ends in End, a branch that always leaves the line, or Handover.
 int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse = true);
+
+// Appends the unit starting at lines[0] (line `first`; the store's last line is `last`) and
+// returns the instructions of its lines; `unitLines` tells how many lines it spans. Every
+// operation's rline and delta are set, and its corrections count the later lines too.
+int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops, int& unitLines);
 
 // When `ops` holds just the PSSR of lines[0] and lines[1], lines[2] are MEMC and STVV alone,
 // puts Prologue before the PSSR. lines[1] and lines[2] must exist.

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cfenv>
 #include <cstdio>
+#include <cstring>
 
 namespace skelmar::machine {
 
@@ -425,6 +426,8 @@ void Machine::execute()
         ftable[KindCount + Memc] = &&f_memc_t;
         ftable[KindCount + Prologue] = &&f_prologue_t;
         ftable[KindCount + MoveEpilogue] = &&f_moveepilogue_t;
+        ftable[PrologueRun] = &&f_prologuerun;
+        ftable[KindCount + MoveEpilogueRun] = &&f_moveepiloguerun_t;
         ftable[PushLPlusK] = &&f_pushlplusk;
         ftable[PushLSubtK] = &&f_pushlsubtk;
         // A kind left without a handler hands its instruction over, which is always exact.
@@ -455,14 +458,15 @@ void Machine::execute()
     const bool useFast = !exactOnly;
     if (useFast) {
         const size_t used = static_cast<size_t>(std::min(std::max(store.last, 1), MaxPCodeLines)) + 1;
-        if (fastLines.size() < MaxPCodeLines + 1)
-            fastLines.resize(MaxPCodeLines + 1);
+        // Only lines 1..min(last, MaxPCodeLines) are ever looked up: a line end past the last
+        // line leaves the fast path first.
+        if (fastLines.size() < used)
+            fastLines.resize(used);
         std::fill(fastLines.begin(), fastLines.begin() + static_cast<ptrdiff_t>(used), fast::LineState{});
         fastOps.clear();
     }
     const fast::Op* o = nullptr;
     const fast::LineState* const flines = fastLines.data();
-    int fline = 0; // the line whose operations run; RETN may already have changed `line`
     // A store claiming more lines than there can be ends each fast line at the exact line end.
     const int lastLine = std::min(store.last, MaxPCodeLines);
     // The fast line end is one compare of the cycle count against `*stopAt`, which is 0 whenever
@@ -856,11 +860,41 @@ fastLine:
             for (size_t i = 0; i < decoded.size(); ++i) {
                 first[i] = decoded[i];
                 first[i].handler = ftable[decoded[i].kind];
+                first[i].rline = static_cast<uint16_t>(line);
             }
             ls.first = first;
             ls.handler = first->handler;
+            ls.unit = first;
+            ls.unitHandler = first->handler;
+            ls.unitCycles = ls.cycles;
+            // Only a line that falls through to the next can begin a unit; it is decoded again
+            // as the unit's first line, so a long one is left alone.
+            const int lastKind = decoded.back().kind;
+            const bool falls = lastKind == fast::End ||
+                               (lastKind >= fast::KindCount && lastKind != fast::KindCount + fast::Retn &&
+                                lastKind != fast::KindCount + fast::Epilogue &&
+                                lastKind != fast::KindCount + fast::MoveEpilogue);
+            int unitLines = 1;
+            if (fuseOperations && falls && line < lastLine && decoded.size() <= fast::MaxUnitOps) {
+                decoded.clear();
+                const int cycles = fast::decodeUnit(lines + line, line, lastLine, decoded, unitLines);
+                if (unitLines > 1) {
+                    fast::Op* const unit = fastOps.allocate(decoded.size());
+                    for (size_t i = 0; i < decoded.size(); ++i) {
+                        unit[i] = decoded[i];
+                        unit[i].handler = ftable[decoded[i].kind];
+                    }
+                    ls.unit = unit;
+                    ls.unitHandler = unit->handler;
+                    ls.unitCycles = static_cast<uint32_t>(cycles);
+                }
+            }
         }
-        fline = line;
+        if (cyc + ls.unitCycles < stopAt->load(std::memory_order_relaxed)) {
+            cyc += ls.unitCycles;
+            o = ls.unit;
+            goto* ls.unitHandler;
+        }
         cyc += ls.cycles;
         o = ls.first;
         goto* ls.handler;
@@ -873,7 +907,8 @@ fastLine:
 #define FLINEEND(jc, branched)                                                                      \
     do {                                                                                            \
         cyc -= (jc);                                                                                \
-        if (cyc >= stopAt->load(std::memory_order_relaxed) || line >= lastLine) [[unlikely]] {      \
+        const uint64_t stop = stopAt->load(std::memory_order_relaxed);                              \
+        if (cyc >= stop || line >= lastLine) [[unlikely]] {                                         \
             pos = o->exitPos;                                                                       \
             jumped = (branched);                                                                    \
             goto fastExit;                                                                          \
@@ -882,11 +917,18 @@ fastLine:
         const fast::LineState& nl = flines[line];                                                   \
         if (!nl.first) [[unlikely]]                                                                 \
             goto fastLine;                                                                          \
-        fline = line;                                                                               \
+        if (cyc + nl.unitCycles < stop) [[likely]] {                                                \
+            cyc += nl.unitCycles;                                                                   \
+            o = nl.unit;                                                                            \
+            goto* nl.unitHandler;                                                                   \
+        }                                                                                           \
         cyc += nl.cycles;                                                                           \
         o = nl.first;                                                                               \
         goto* nl.handler;                                                                           \
     } while (0)
+    // The end of a line that falls through: the line register becomes the operation's own line
+    // (a unit's lines after its first leave it at the first).
+#define FFALL() do { line += o->delta; FLINEEND(0, false); } while (0)
 #define FBRANCH() FLINEEND(o->jcorr, true)
 
 #define FNEXT() do { ++o; goto* o->handler; } while (0)
@@ -901,20 +943,22 @@ handover:
     // Nothing of this operation has happened: its first instruction runs on the exact path.
     cyc -= o->corr;
     pos = o->pos;
-    rec = lines + fline;
+    line += o->delta;
+    rec = lines + o->rline;
     v = rec->values.data();
     count = rec->count;
     jumped = false;
     code = count > 0 ? v[pos] : 0;
     goto fetched;
 
-f_end: FLINEEND(0, false);
+f_end: FFALL();
 
 f_slow:
     // The instruction runs as on the exact path, with the registers it would see there.
     cyc -= o->corr;
     pos = o->pos;
-    rec = lines + fline;
+    line += o->delta;
+    rec = lines + o->rline;
     SYNC();
     try {
         slowInstruction(*rec, o->a);
@@ -933,6 +977,7 @@ f_slow:
         goto afterSlow;
     }
     cyc += o->corr;
+    line -= o->delta;
     FNEXT();
 
 fastExit:
@@ -947,37 +992,37 @@ f_not: FNEED(1); stack[sp] = ~stack[sp]; FNEXT();
 f_neg: FNEED(1); stack[sp] = neg(stack[sp]); FNEXT();
 f_abs: FNEED(1); if (stack[sp] < 0) stack[sp] = neg(stack[sp]); FNEXT();
 f_pushk: FROOM(); stack[++sp] = o->a; FNEXT();
-f_pushk_t: FROOM(); stack[++sp] = o->a; FLINEEND(0, false);
+f_pushk_t: FROOM(); stack[++sp] = o->a; FFALL();
 f_pushg: FROOM(); stack[++sp] = mem[o->a]; FNEXT();
-f_pushg_t: FROOM(); stack[++sp] = mem[o->a]; FLINEEND(0, false);
+f_pushg_t: FROOM(); stack[++sp] = mem[o->a]; FFALL();
 f_pushl: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FNEXT(); }
-f_pushl_t: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FLINEEND(0, false); }
+f_pushl_t: { FLOCAL(a, o->a, o->b); FROOM(); stack[++sp] = mem[a]; FFALL(); }
 f_pushr: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FROOM(); stack[++sp] = mem[r]; FNEXT(); }
 f_pushav: FROOM(); stack[sp + 1] = wrap(int64_t(mem[o->a]) + o->b); ++sp; FNEXT();
 f_pushgincr: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; FNEXT();
 f_pushgdecr: FROOM(); stack[sp + 1] = sub(mem[o->a], 1); ++sp; FNEXT();
 f_storeg: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
-f_storeg_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
+f_storeg_t: FNEED(1); mem[o->a] = stack[sp--]; FFALL();
 f_storel: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FNEXT(); }
-f_storel_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FLINEEND(0, false); }
+f_storel_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp--]; FFALL(); }
 f_storer: { FLOCAL(a, o->a, o->b); const int32_t r = mem[a]; FADDR(r); FNEED(1); mem[r] = stack[sp--]; FNEXT(); }
 f_zerol: { FLOCAL(a, o->a, o->b); mem[a] = 0; FNEXT(); }
 f_movekg: FROOM(); mem[o->b] = o->a; FNEXT();
-f_movekg_t: FROOM(); mem[o->b] = o->a; FLINEEND(0, false);
+f_movekg_t: FROOM(); mem[o->b] = o->a; FFALL();
 f_movegg: FROOM(); mem[o->b] = mem[o->a]; FNEXT();
-f_movegg_t: FROOM(); mem[o->b] = mem[o->a]; FLINEEND(0, false);
+f_movegg_t: FROOM(); mem[o->b] = mem[o->a]; FFALL();
 f_movelg: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FNEXT(); }
-f_movelg_t: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FLINEEND(0, false); }
+f_movelg_t: { FLOCAL(a, o->a, o->b); FROOM(); mem[o->c] = mem[a]; FFALL(); }
 f_movekl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FNEXT(); }
-f_movekl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FLINEEND(0, false); }
+f_movekl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = o->a; FFALL(); }
 f_movegl: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FNEXT(); }
-f_movegl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FLINEEND(0, false); }
+f_movegl_t: { FLOCAL(a, o->b, o->c); FROOM(); mem[a] = mem[o->a]; FFALL(); }
 f_lptr: { FNEED(1); const int32_t a = stack[sp]; FADDR(a); stack[sp] = mem[a]; FNEXT(); }
     // The push of the constant needs room too, although its value never reaches the stack.
 f_pushlplusk: { FLOCAL(a, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; stack[++sp] = add(mem[a], o->c); FNEXT(); }
 f_pushlsubtk: { FLOCAL(a, o->a, o->b); if (sp > EvalStackSize - 2) [[unlikely]] goto handover; stack[++sp] = sub(mem[a], o->c); FNEXT(); }
 f_movell: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FNEXT(); }
-f_movell_t: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FLINEEND(0, false); }
+f_movell_t: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = mem[a]; FFALL(); }
     // An array element's address: array address x, index i; TEST's check, then x + i + 1.
 #define FELEMENT(name, X, Y)                                                                           f_##name: {                                                                                            if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                                            X;                                                                                                 Y;                                                                                                 if (rangeCheck) {                                                                                      FADDR(x);                                                                                          if (i < 0 || i >= mem[x]) [[unlikely]] goto handover;                                          }                                                                                                  stack[++sp] = add(add(i, x), 1);                                                                   FNEXT();                                                                                       }
     FELEMENT(elemgg, const int32_t x = mem[o->a], const int32_t i = mem[o->c])
@@ -986,9 +1031,9 @@ f_movell_t: { FLOCAL(a, o->a, o->b); FLOCAL(t, o->c, o->d); FROOM(); mem[t] = me
     FELEMENT(elemll, FLOCAL(xa, o->a, o->b); const int32_t x = mem[xa], FLOCAL(ia, o->c, o->d); const int32_t i = mem[ia])
 #undef FELEMENT
 f_storeindk: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FNEXT(); }
-f_storeindk_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FLINEEND(0, false); }
+f_storeindk_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = o->a; --sp; FFALL(); }
 f_storeindg: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FNEXT(); }
-f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FLINEEND(0, false); }
+f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a] = mem[o->a]; --sp; FFALL(); }
 #define F_LPTRIFNO(NEXT)                                                                            \
     {                                                                                               \
     FNEED(1);                                                                                       \
@@ -1002,7 +1047,7 @@ f_storeindg_t: { FNEED(1); FROOM(); const int32_t a = stack[sp]; FADDR(a); mem[a
     NEXT;                                                                                           \
 }
 f_lptrifno: F_LPTRIFNO(FNEXT())
-f_lptrifno_t: F_LPTRIFNO(FLINEEND(0, false))
+f_lptrifno_t: F_LPTRIFNO(FFALL())
 #undef F_LPTRIFNO
 // Every check of the five first, then their effects in order (E: the epilogue's operation).
 #define F_EPILOGUE_FAILS()                                                                             \
@@ -1024,16 +1069,16 @@ f_epilogue: F_EPILOGUE(FNEXT())
 f_epilogue_t: F_EPILOGUE(FLINEEND(0, false))
 #undef F_EPILOGUE
 f_addkg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FNEXT();
-f_addkg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FLINEEND(0, false);
+f_addkg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], o->c); FFALL();
 f_addgg: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FNEXT();
-f_addgg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FLINEEND(0, false);
+f_addgg_t: if (sp > EvalStackSize - 2) [[unlikely]] goto handover; mem[o->b] = add(mem[o->a], mem[o->c]); FFALL();
 f_pushgincrjump: FROOM(); stack[sp + 1] = add(mem[o->a], 1); ++sp; line = o->c; FBRANCH();
 f_pushlincrjump: { FLOCAL(a, o->a, o->b); FROOM(); stack[sp + 1] = add(mem[a], 1); ++sp; line = o->c; FBRANCH(); }
     // The pop leaves room for the push.
 f_storegpushk: FNEED(1); mem[o->a] = stack[sp]; stack[sp] = o->b; FNEXT();
-f_storegpushk_t: FNEED(1); mem[o->a] = stack[sp]; stack[sp] = o->b; FLINEEND(0, false);
+f_storegpushk_t: FNEED(1); mem[o->a] = stack[sp]; stack[sp] = o->b; FFALL();
 f_storelpushk: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp]; stack[sp] = o->c; FNEXT(); }
-f_storelpushk_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp]; stack[sp] = o->c; FLINEEND(0, false); }
+f_storelpushk_t: { FLOCAL(a, o->a, o->b); FNEED(1); mem[a] = stack[sp]; stack[sp] = o->c; FFALL(); }
 f_sptr: { FNEED(2); const int32_t a = stack[sp]; FADDR(a); mem[a] = stack[sp - 1]; sp -= 2; FNEXT(); }
 f_test: {
     FNEED(2);
@@ -1057,12 +1102,12 @@ f_jump: line = o->a; FBRANCH();
     NEXT;                                                                                           \
 }
 f_ifno: F_IFNO(FNEXT())
-f_ifno_t: F_IFNO(FLINEEND(0, false))
+f_ifno_t: F_IFNO(FFALL())
 #undef F_IFNO
 f_subr:
     if (returnHeight >= ReturnStackSize) [[unlikely]]
         goto handover;
-    returns[static_cast<size_t>(++returnHeight)] = line;
+    returns[static_cast<size_t>(++returnHeight)] = line + o->delta;
     line = o->a;
     FBRANCH();
 #define F_RETN(NEXT)                                                                                \
@@ -1079,7 +1124,7 @@ f_retn_t: F_RETN(FLINEEND(0, false))
     registers[static_cast<size_t>(++registerHeight)] = o->a;                                        \
     NEXT;
 f_pssr: F_PSSR(FNEXT())
-f_pssr_t: F_PSSR(FLINEEND(0, false))
+f_pssr_t: F_PSSR(FFALL())
 #undef F_PSSR
 f_plsr:
     if (registerHeight <= 0) [[unlikely]]
@@ -1097,7 +1142,7 @@ f_stmt: {
 }
 f_ldmb: FROOM(); stack[sp + 1] = mem[o->a]; ++sp; FNEXT();
 f_stmb: FNEED(1); mem[o->a] = stack[sp--]; FNEXT();
-f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
+f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FFALL();
 // Both limits are checked before anything changes; the exact path shows their messages.
 #define F_MEMC(NEXT)                                                                                \
     {                                                                                               \
@@ -1115,7 +1160,7 @@ f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FLINEEND(0, false);
     NEXT;                                                                                           \
 }
 f_memc: F_MEMC(FNEXT())
-f_memc_t: F_MEMC(FLINEEND(0, false))
+f_memc_t: F_MEMC(FFALL())
 #undef F_MEMC
 // PSSR, MEMC and STVV on three lines: every check of the three and of the two line ends between
 // them first; if any would need attention, the first line runs as it is (its PSSR follows).
@@ -1142,8 +1187,32 @@ f_prologue_t: {
     mem[target] = stack[sp--];
     cyc += 2;
     line += 2;
-    fline = line;
     FLINEEND(0, false);
+}
+// The same inside a unit, which has counted the cycles and checked the line ends already: on
+// to the operation after the three it stands for.
+f_prologuerun: {
+    const fast::Op* const pssr = o + 1;
+    if (registerHeight >= RegisterStackSize || memoryControlHeight >= MemoryControlSize || sp < 1) [[unlikely]] {
+        o = pssr;
+        goto* o->handler;
+    }
+    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
+    const int32_t newTop = add(t, o->c);
+    const int high = newTop > memoryHigh ? newTop : memoryHigh;
+    const int64_t target = int64_t(o->d == o->b ? t : mem[o->d]) + o->a;
+    if ((preventCollision && high > heapBase) || !inMemory(target)) [[unlikely]] {
+        o = pssr;
+        goto* o->handler;
+    }
+    registers[static_cast<size_t>(++registerHeight)] = pssr->a;
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->b];
+    mem[o->b] = t;
+    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
+    memoryHigh = high;
+    mem[target] = stack[sp--];
+    o += 4;
+    goto* o->handler;
 }
 // The result move and the epilogue of the next line: every check of both and of the line end
 // between them first; if any would need attention, the first line runs as it is (its MoveLL
@@ -1161,6 +1230,19 @@ f_moveepilogue_t: {
     mem[to] = mem[from];
     F_EPILOGUE_EFFECTS(epilogue);
     cyc += static_cast<uint64_t>(o->a);
+    FLINEEND(0, false);
+}
+// The same inside a unit, whose entry has made the line end between them unobservable.
+f_moveepiloguerun_t: {
+    const fast::Op* const move = o + 1;
+    const int64_t from = int64_t(mem[move->a]) + move->b;
+    const int64_t to = int64_t(mem[move->c]) + move->d;
+    if (!inMemory(from) || !inMemory(to) || F_EPILOGUE_FAILS()) [[unlikely]] {
+        o = move;
+        goto* o->handler;
+    }
+    mem[to] = mem[from];
+    F_EPILOGUE_EFFECTS(o + 2);
     FLINEEND(0, false);
 }
 #undef F_EPILOGUE_FAILS
@@ -1221,17 +1303,17 @@ f_hfix: heapFix = heapTop; FNEXT();
     f_##name##_lif##sfx: { FLOCAL(ad, o->a, o->b); FNEED(1); FROOM(); const int32_t b = mem[ad];          \
         const int32_t a = stack[sp--]; if (!(cond)) { line = o->c; FBRANCH(); } NEXT; }
     FCOMPAREIFNO(eqal, , a == b, FNEXT())
-    FCOMPAREIFNO(eqal, _t, a == b, FLINEEND(0, false))
+    FCOMPAREIFNO(eqal, _t, a == b, FFALL())
     FCOMPAREIFNO(noeq, , a != b, FNEXT())
-    FCOMPAREIFNO(noeq, _t, a != b, FLINEEND(0, false))
+    FCOMPAREIFNO(noeq, _t, a != b, FFALL())
     FCOMPAREIFNO(less, , a < b, FNEXT())
-    FCOMPAREIFNO(less, _t, a < b, FLINEEND(0, false))
+    FCOMPAREIFNO(less, _t, a < b, FFALL())
     FCOMPAREIFNO(more, , a > b, FNEXT())
-    FCOMPAREIFNO(more, _t, a > b, FLINEEND(0, false))
+    FCOMPAREIFNO(more, _t, a > b, FFALL())
     FCOMPAREIFNO(lseq, , a <= b, FNEXT())
-    FCOMPAREIFNO(lseq, _t, a <= b, FLINEEND(0, false))
+    FCOMPAREIFNO(lseq, _t, a <= b, FFALL())
     FCOMPAREIFNO(mreq, , a >= b, FNEXT())
-    FCOMPAREIFNO(mreq, _t, a >= b, FLINEEND(0, false))
+    FCOMPAREIFNO(mreq, _t, a >= b, FFALL())
     // A global or local against a constant, then IFNO (target line - 1 in D).
 #define FCOMPARECONST(name, sfx, cond, NEXT)                                                                \
     f_##name##_gkif##sfx: { if (sp > EvalStackSize - 2) [[unlikely]] goto handover;                         \
@@ -1241,17 +1323,17 @@ f_hfix: heapFix = heapTop; FNEXT();
         const int32_t a = mem[ad]; const int32_t b = o->c;                                                  \
         if (!(cond)) { line = o->d; FBRANCH(); } NEXT; }
     FCOMPARECONST(eqal, , a == b, FNEXT())
-    FCOMPARECONST(eqal, _t, a == b, FLINEEND(0, false))
+    FCOMPARECONST(eqal, _t, a == b, FFALL())
     FCOMPARECONST(noeq, , a != b, FNEXT())
-    FCOMPARECONST(noeq, _t, a != b, FLINEEND(0, false))
+    FCOMPARECONST(noeq, _t, a != b, FFALL())
     FCOMPARECONST(less, , a < b, FNEXT())
-    FCOMPARECONST(less, _t, a < b, FLINEEND(0, false))
+    FCOMPARECONST(less, _t, a < b, FFALL())
     FCOMPARECONST(more, , a > b, FNEXT())
-    FCOMPARECONST(more, _t, a > b, FLINEEND(0, false))
+    FCOMPARECONST(more, _t, a > b, FFALL())
     FCOMPARECONST(lseq, , a <= b, FNEXT())
-    FCOMPARECONST(lseq, _t, a <= b, FLINEEND(0, false))
+    FCOMPARECONST(lseq, _t, a <= b, FFALL())
     FCOMPARECONST(mreq, , a >= b, FNEXT())
-    FCOMPARECONST(mreq, _t, a >= b, FLINEEND(0, false))
+    FCOMPARECONST(mreq, _t, a >= b, FFALL())
 #undef FCOMPARECONST
 #undef FBINARY
 #undef FDIVIDE
@@ -1263,6 +1345,7 @@ f_hfix: heapFix = heapTop; FNEXT();
 #undef FLOCAL
 #undef FLINEEND
 #undef FBRANCH
+#undef FFALL
 
 #undef SYNC
 #undef RELOAD
@@ -1317,63 +1400,166 @@ void Machine::endOfLine()
     }
 }
 
+namespace {
+
+// Trace fields written straight into a character buffer: a trace line is made for every
+// instruction, and going through std::string and its allocations would cost more than the
+// instruction itself many times over. The same digits as number() above.
+struct TraceText {
+    char* p;
+    void put(char c) { *p++ = c; }
+    void put(const char* s)
+    {
+        while (*s)
+            *p++ = *s++;
+    }
+    void decimal(int64_t v)
+    {
+        static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                        "8081828384858687888990919293949596979899";
+        uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+        if (v < 0)
+            *p++ = '-';
+        if (u < 10) {
+            *p++ = static_cast<char>('0' + u);
+            return;
+        }
+        int n = 2;
+        for (uint64_t t = 100; n < 20 && u >= t; t *= 10)
+            ++n;
+        char* q = p + n;
+        p = q;
+        while (u >= 100) {
+            const size_t r = static_cast<size_t>(u % 100) * 2;
+            u /= 100;
+            q -= 2;
+            q[0] = pairs[r];
+            q[1] = pairs[r + 1];
+        }
+        if (u >= 10) {
+            q[-2] = pairs[u * 2];
+            q[-1] = pairs[u * 2 + 1];
+        } else {
+            q[-1] = static_cast<char>('0' + u);
+        }
+    }
+    void hexadecimal(uint32_t v) // as "%02X"
+    {
+        char t[8];
+        int n = 0;
+        do {
+            t[n++] = "0123456789ABCDEF"[v & 15];
+            v >>= 4;
+        } while (v != 0);
+        if (n < 2)
+            t[n++] = '0';
+        while (n > 0)
+            *p++ = t[--n];
+    }
+    void number(int64_t v, bool hex)
+    {
+        if (hex)
+            hexadecimal(static_cast<uint32_t>(v));
+        else
+            decimal(v);
+    }
+};
+
+} // namespace
+
 void Machine::traceBefore(const PCodeLine& rec, int code)
 {
-    std::string& s = traceHead;
-    s = std::to_string(cycles);
-    s += '|';
-    s += std::to_string(line) + "." + std::to_string(position);
-    s += '|';
+    // At most 20 + 1 + 23 + 1 + 8 + 1 + 8 or 3 x 12 characters, well inside the buffer.
+    TraceText s{traceText_};
+    // Traced instructions mostly follow one another: the cycle count is the last one's plus one,
+    // and its digits are counted up in place.
+    if (cycles == traceCycleValue_ + 1 && traceCycleLength_ > 0) {
+        int i = traceCycleLength_ - 1;
+        while (i >= 0 && traceCycleText_[i] == '9')
+            traceCycleText_[i--] = '0';
+        if (i >= 0) {
+            ++traceCycleText_[i];
+        } else {
+            std::memmove(traceCycleText_ + 1, traceCycleText_, static_cast<size_t>(traceCycleLength_));
+            traceCycleText_[0] = '1';
+            ++traceCycleLength_;
+        }
+    } else {
+        TraceText c{traceCycleText_};
+        c.decimal(static_cast<int64_t>(cycles));
+        traceCycleLength_ = static_cast<int>(c.p - traceCycleText_);
+    }
+    traceCycleValue_ = cycles;
+    std::memcpy(s.p, traceCycleText_, sizeof traceCycleText_);
+    s.p += traceCycleLength_;
+    s.put('|');
+    s.decimal(line);
+    s.put('.');
+    s.decimal(position);
+    s.put('|');
     const bool known = code >= 0 && code <= 255 && pcodes[static_cast<size_t>(code)].mnemonic[0] != 0;
     if (!known) {
-        s += "? " + std::to_string(code) + "|";
+        s.put("? ");
+        s.decimal(code);
+        s.put('|');
+        traceHeadLength_ = static_cast<int>(s.p - traceText_);
         return;
     }
     const Tpc& info = pcodes[static_cast<size_t>(code)];
-    s += info.mnemonic;
-    s += '|';
+    s.put(info.mnemonic);
+    s.put('|');
     if (info.operands == -1) {
         int shown = 0;
         for (int p = position + 1; p <= rec.count && rec.values[p] != 0 && shown < 8; ++p, ++shown) {
             const int32_t c = rec.values[p];
-            s += c >= 1 && c <= 255 ? shownTextCharacter(c) : '?';
+            s.put(c >= 1 && c <= 255 ? shownTextCharacter(c) : '?');
         }
     } else {
-        for (int k = 1; k <= info.operands; ++k) {
+        for (int k = 1; k <= info.operands && k <= 8; ++k) {
             if (k > 1)
-                s += ',';
-            s += number(rec.values[position + k], hexDisplay);
+                s.put(',');
+            s.number(rec.values[position + k], hexDisplay);
         }
     }
+    traceHeadLength_ = static_cast<int>(s.p - traceText_);
 }
 
 void Machine::traceAfter()
 {
-    std::string s = traceHead;
-    s += '|';
-    s += penDown ? "Pd " : "Pu ";
-    s += updating ? "U" : "N";
-    s += '|';
-    s += number(memoryTop(), hexDisplay);
-    s += '|';
-    s += number(registers[static_cast<size_t>(registerHeight)], hexDisplay) + "/" + std::to_string(registerHeight);
+    // Fields 5 on after the head traceBefore left in the same buffer.
+    char* const text = traceText_;
+    TraceText s{text + traceHeadLength_};
+    s.put('|');
+    s.put(penDown ? "Pd " : "Pu ");
+    s.put(updating ? 'U' : 'N');
+    s.put('|');
+    s.number(memoryTop(), hexDisplay);
+    s.put('|');
+    s.number(registers[static_cast<size_t>(registerHeight)], hexDisplay);
+    s.put('/');
+    s.decimal(registerHeight);
     auto stackField = [&](int depth) {
-        s += '|';
+        s.put('|');
         if (evalHeight - depth >= 1)
-            s += number(eval[static_cast<size_t>(evalHeight - depth)], hexDisplay);
+            s.number(eval[static_cast<size_t>(evalHeight - depth)], hexDisplay);
     };
     stackField(0);
     stackField(1);
     switch (settings.traceDisplay) {
     case 1:
-        s += '|' + std::to_string(evalHeight);
+        s.put('|');
+        s.decimal(evalHeight);
         break;
     case 2:
-        s += '|';
-        if (traceFirst || watch != traceLastWatch)
-            s += "=>[" + number(watch, hexDisplay) + "]";
-        else
-            s += number(peek(watch), hexDisplay);
+        s.put('|');
+        if (traceFirst || watch != traceLastWatch) {
+            s.put("=>[");
+            s.number(watch, hexDisplay);
+            s.put(']');
+        } else {
+            s.number(peek(watch), hexDisplay);
+        }
         traceLastWatch = watch;
         break;
     default:
@@ -1381,13 +1567,12 @@ void Machine::traceAfter()
         break;
     }
     traceFirst = false;
-    if (s.size() > 100)
-        s.resize(100);
+    const size_t length = std::min<size_t>(static_cast<size_t>(s.p - text), 100);
     if (traceSink) {
-        traceSink->traceLine(s);
+        traceSink->traceLine(std::string_view(text, length));
         return;
     }
-    storeTraceLine(std::move(s));
+    storeTraceLine(std::string(text, length));
 }
 
 namespace {

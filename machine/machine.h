@@ -56,7 +56,7 @@ public:
 class TraceSink {
 public:
     virtual ~TraceSink() = default;
-    virtual void traceLine(const std::string& line) = 0;
+    virtual void traceLine(std::string_view line) = 0;
 };
 
 constexpr int MemoryLow = -100;
@@ -366,7 +366,13 @@ private:
     fast::OpStore fastOps;
     std::vector<fast::Op> decoded; // one line's operations as decoding leaves them
     std::vector<fast::LineState> fastLines;
-    std::string traceHead;   // fields 1..4 of the trace line being built
+    // The trace line being built: traceBefore writes fields 1..4 (at most 128 characters),
+    // traceAfter the rest (at most 160 more).
+    char traceText_[320] = {};
+    int traceHeadLength_ = 0;
+    char traceCycleText_[24] = {}; // the cycle count of the last trace line, as text
+    int traceCycleLength_ = 0;
+    uint64_t traceCycleValue_ = 0;
     std::string operandA, operandB; // string operands of the instruction being executed
     LineWatch* lineWatch_ = nullptr;
     uint64_t heldUpdate_ = 0; // the display-update threshold while a line watch is installed

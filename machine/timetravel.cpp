@@ -221,7 +221,7 @@ public:
     PaneText panes;
     // A replay keeps no trace (its lines are the recording's own) unless one is asked for.
     struct NoTrace : TraceSink {
-        void traceLine(const std::string&) override {}
+        void traceLine(std::string_view) override {}
     } discard;
     size_t nextEvent = 0, nextReading = 0;
     uint64_t target = 0;

@@ -216,10 +216,10 @@ void Parser::runPass(int pass, int before, int last, int state)
         }
         if (pos > last_)
             break;
-        if (!pass1() && !again)
+        if (c.analysis && !pass1() && !again)
             c.mergeLexemeCell(pos, EntryStateColumn, stateCell());
         step();
-        if (!pass1() && pos >= 1 && pos <= lex.count)
+        if (c.analysis && !pass1() && pos >= 1 && pos <= lex.count)
             c.mergeLexemeCell(pos, ExitStateColumn, stateCell());
     }
 }

@@ -101,7 +101,7 @@ void writeLexemesTable(TableStore& display, const LexemeStore& lexemes, const La
     }
 }
 
-void writeLexemeColumns(TableStore& display, LexemeStore& lexemes)
+void dropRedundantSemicolonMarks(LexemeStore& lexemes)
 {
     for (int n = 1; n <= lexemes.count; ++n) {
         Lexeme& l = lexemes.edit(n);
@@ -113,6 +113,10 @@ void writeLexemeColumns(TableStore& display, LexemeStore& lexemes)
             continue;
         l.indent = 0;
     }
+}
+
+void writeLexemeColumns(TableStore& display, const LexemeStore& lexemes)
+{
     if (display.selectTable("Lexemes", std::nullopt, false) < 0)
         return;
     for (int n = 1; n <= lexemes.count; ++n) {

@@ -28,8 +28,11 @@ void writeCommentsTable(TableStore& display, const CommentTable& comments);
 // Selects "Lexemes" with its header and writes number, line, text and kind name of each lexeme.
 void writeLexemesTable(TableStore& display, const LexemeStore& lexemes, const LanguageInfo& info);
 // After parsing: drops the marks of redundant-looking semicolons that do not stand before
-// ELSE, END, UNTIL, ";" or the end, then fills the "Indent" and "PCref" columns.
-void writeLexemeColumns(TableStore& display, LexemeStore& lexemes);
+// ELSE, END, UNTIL, ";" or the end (the lexeme store keeps the result whether or not the
+// tables are written).
+void dropRedundantSemicolonMarks(LexemeStore& lexemes);
+// Then fills the "Indent" and "PCref" columns.
+void writeLexemeColumns(TableStore& display, const LexemeStore& lexemes);
 void writeVariablesTable(TableStore& display, const SymbolTables& symbols, const LexemeStore& lexemes);
 void writeSubroutinesTable(TableStore& display, const SymbolTables& symbols, const LexemeStore& lexemes,
                            const ErrorRecorder& errors);

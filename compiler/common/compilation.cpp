@@ -12,7 +12,7 @@ Compilation::Compilation(CompilerTables& t, const LanguageInfo& i, const Compile
                          machine::PCodeStore& pcode)
     : tables(t), info(i), options(o), lexemes(t.lexemes(i.language)), text(t.text), errors(t.errors),
       symbols(t.symbols), usage(t.usage), display(t.display), source(lexemes, t.comments, t.errors, i.errorKind),
-      code(pcode, t.symbols, lexemes, t.errors, o)
+      code(pcode, t.symbols, lexemes, t.errors, o), analysis(t.analysis)
 {
 }
 
@@ -72,6 +72,8 @@ void Compilation::recordUse(int lexeme)
 
 void Compilation::mergeLexemeCell(int lexeme, int column, std::string_view text)
 {
+    if (!analysis)
+        return;
     if (display.current < 0 || display.tables[static_cast<size_t>(display.current)].name != "Lexemes")
         if (display.selectTable("Lexemes", std::nullopt, false) < 0)
             return;
@@ -82,6 +84,8 @@ void Compilation::mergeLexemeCell(int lexeme, int column, std::string_view text)
 
 void Compilation::parseTrace(int lexeme, std::string_view marker, int found, int expected)
 {
+    if (!analysis)
+        return;
     std::string t(marker);
     t += parseTraceLetter(found);
     t += parseTraceLetter(expected);
@@ -91,6 +95,8 @@ void Compilation::parseTrace(int lexeme, std::string_view marker, int found, int
 
 void Compilation::parseNote(int lexeme, std::string_view marker)
 {
+    if (!analysis)
+        return;
     std::string t(marker);
     t += ' ';
     mergeLexemeCell(lexeme, ParseColumn, t);

@@ -45,6 +45,9 @@ public:
     TableStore& display;
     SourceModel source;
     Emitter code;
+    // Whether the analysis tables are written (CompilerTables::analysis): without them the
+    // merge helpers do nothing, and a front end skips building the cells it would merge.
+    const bool analysis;
 
     Language language() const { return info.language; }
     const Lexeme& lexeme(int n) const { return lexemes[n]; }

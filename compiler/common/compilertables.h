@@ -31,6 +31,11 @@ public:
     SymbolTables symbols;
     UsageTable usage;
     TableStore display;
+    // Whether a compilation writes the analysis tables of `display` (the window, `skelmarc table`
+    // and class checking read them). Without them `display` is left empty; the lexeme store,
+    // the symbol and usage tables and the PCode are the same either way, so a run, stepping,
+    // the memory display and the export file need nothing from it.
+    bool analysis = true;
 
 private:
     std::array<LexemeStore, LanguageCount> stores_;

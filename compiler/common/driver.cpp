@@ -159,7 +159,13 @@ bool compile(FrontEnd& frontEnd, std::string_view programText, CompilerTables& t
     c.code.clear();
     tables.comments.reset();
     tables.usage.reset(info.language);
-    tables.display.selectTable("Lexemes", std::nullopt, true);
+    if (c.analysis) {
+        tables.display.selectTable("Lexemes", std::nullopt, true);
+    } else {
+        // Nothing of an earlier compilation may look like this one's.
+        tables.display.tables.clear();
+        tables.display.current = -1;
+    }
     c.lexemes.blankAll();
 
     bool internal = false;
@@ -171,12 +177,15 @@ bool compile(FrontEnd& frontEnd, std::string_view programText, CompilerTables& t
         check = e.what();
     }
     c.source.finishComments();
-    writeCommentsTable(tables.display, tables.comments);
-    writeLexemesTable(tables.display, c.lexemes, info);
+    if (c.analysis) {
+        writeCommentsTable(tables.display, tables.comments);
+        writeLexemesTable(tables.display, c.lexemes, info);
+    }
     if (internal || tables.errors.failed()) {
         if (internal)
             tables.errors.record("Internal error: " + check, 0);
-        writeEmptyTables(tables.display);
+        if (c.analysis)
+            writeEmptyTables(tables.display);
         if (reporter) {
             if (internal)
                 reporter->internalError(check);
@@ -191,7 +200,8 @@ bool compile(FrontEnd& frontEnd, std::string_view programText, CompilerTables& t
     frontEnd.countHeaders(c, headers, anyFunction);
     tables.symbols.reset(headers, anyFunction, options.initializeLocals);
 
-    tables.display.selectTable("Lexemes", std::nullopt, false);
+    if (c.analysis)
+        tables.display.selectTable("Lexemes", std::nullopt, false);
     try {
         frontEnd.parse(c);
         if (!tables.errors.failed())
@@ -210,11 +220,17 @@ bool compile(FrontEnd& frontEnd, std::string_view programText, CompilerTables& t
 
     c.code.resolveCalls();
     tables.symbols.copyScopes();
-    writeLexemeColumns(tables.display, c.lexemes);
-    writeVariablesTable(tables.display, tables.symbols, c.lexemes);
-    writeSubroutinesTable(tables.display, tables.symbols, c.lexemes, tables.errors);
-    writePCodeListings(tables.display, pcode);
-    writeUsageTable(tables.display, tables.usage);
+    dropRedundantSemicolonMarks(c.lexemes);
+    if (c.analysis) {
+        writeLexemeColumns(tables.display, c.lexemes);
+        writeVariablesTable(tables.display, tables.symbols, c.lexemes);
+        writeSubroutinesTable(tables.display, tables.symbols, c.lexemes, tables.errors);
+        writePCodeListings(tables.display, pcode);
+        writeUsageTable(tables.display, tables.usage);
+    } else if (tables.usage.count > 0 && tables.usage[tables.usage.count - 1].kind == UsageItem) {
+        // The export file reads the usage table closed as writing it leaves it.
+        tables.usage.markLast();
+    }
     return !tables.errors.failed();
 }
 

@@ -171,7 +171,7 @@ void Parser::statement(int level)
         expressionStatement();
         break;
     }
-    if (pos - 1 >= first)
+    if (c.analysis && pos - 1 >= first)
         c.mergeLexemeCell(pos - 1, ExitStateColumn, "SUB " + structures_);
 }
 

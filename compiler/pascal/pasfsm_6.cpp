@@ -69,9 +69,11 @@ void Parser::parse()
     pos = 0;
     do {
         ++pos;
-        c.mergeLexemeCell(pos, EntryStateColumn, stateCell());
+        if (c.analysis)
+            c.mergeLexemeCell(pos, EntryStateColumn, stateCell());
         step();
-        c.mergeLexemeCell(pos, ExitStateColumn, stateCell());
+        if (c.analysis)
+            c.mergeLexemeCell(pos, ExitStateColumn, stateCell());
     } while (pos < lex.count && !failed());
 }
 

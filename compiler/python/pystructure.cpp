@@ -220,7 +220,7 @@ std::string Parser::stateCell() const
 
 void Parser::step()
 {
-    if (pass == 3)
+    if (pass == 3 && c.analysis)
         c.mergeLexemeCell(pos, EntryStateColumn, stateCell());
     bool again = false;
     int guard = 0;
@@ -228,7 +228,7 @@ void Parser::step()
         again = false;
         dispatch(again);
     } while (again && !failed() && ++guard < 64);
-    if (pass == 3 && pos >= 1 && pos <= lex.count)
+    if (pass == 3 && c.analysis && pos >= 1 && pos <= lex.count)
         c.mergeLexemeCell(pos, ExitStateColumn, stateCell());
 }
 

@@ -263,7 +263,7 @@ bool Workbench::writeExport(const std::string& path, const ExportDetails& detail
 bool Workbench::compileNeeded(const std::string& text, bool force) const
 {
     return force || !memo.result || text != memo.text || language() != memo.language ||
-           compiler::CompileOptions::from(settings) != memo.options;
+           compiler::CompileOptions::from(settings) != memo.options || (analysisTables && !memo.analysis);
 }
 
 bool Workbench::compile(const std::string& text, bool force, bool allowPCodeSave, bool reportErrors, bool thenRun)
@@ -285,6 +285,8 @@ bool Workbench::compile(const std::string& text, bool force, bool allowPCodeSave
     memo.language = language();
     memo.options = compiler::CompileOptions::from(settings);
     memo.referenceParams = settings.referenceParams;
+    memo.analysis = analysisTables;
+    tables.analysis = analysisTables;
     host.busyCursor(true);
 
     memo.result = frontEnd(*this, text, language(), reportErrors);

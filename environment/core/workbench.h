@@ -52,6 +52,7 @@ struct CompileMemo {
     int language = 0;
     compiler::CompileOptions options; // the settings the compiled code depends on
     bool referenceParams = false;     // kept, never compared
+    bool analysis = true;             // whether the analysis tables were written
 };
 
 // What the compile flow asks of the window. Every answer has a harmless default, so a headless
@@ -88,6 +89,10 @@ public:
     // tells whether no error was recorded. compileProgram unless a test puts its own here.
     using FrontEnd = std::function<bool(Workbench&, const std::string& text, int language, bool reportErrors)>;
     FrontEnd frontEnd;
+    // Whether a compile writes the analysis tables (CompilerTables::analysis). The window and
+    // every reader of the tables keep it on; `skelmarc run` and `compile` turn it off, as
+    // nothing there reads them. A compile that left them out is made again once they are wanted.
+    bool analysisTables = true;
 
     // The current language (1 Pascal, 2 Java, 3 BASIC, 4 Python); the options file records it.
     int language() const { return settings.language; }

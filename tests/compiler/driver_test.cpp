@@ -337,6 +337,7 @@ TEST(LexemeColumns, SemicolonMarksAndReferences)
     lx.edit(4).pcodeLine = 7;
     lx.edit(4).pcodeOffset = 12;
     writeLexemesTable(s, lx, f.info);
+    dropRedundantSemicolonMarks(lx);
     writeLexemeColumns(s, lx);
     const Rows& rows = s.find("Lexemes")->rows;
     EXPECT_EQ(rows[1], "2|1|a|word|||3|");

@@ -278,7 +278,7 @@ TEST(FastPath, ResultMoveAndEpilogueFaultsAndLineEnds)
             std::string stop;
             ASSERT_EQ(runDiffCase(c, &stop), "") << v.name << " fuse " << fuse;
             EXPECT_EQ(stop == "", std::string(v.name) == "Plain") << v.name << ": " << stop;
-            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 160, 3), "") << v.name << " fuse " << fuse;
+            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 160, fuse ? 1 : 3), "") << v.name << " fuse " << fuse;
         }
     }
 }
@@ -315,7 +315,50 @@ TEST(FastPath, CallPrologueFaultsAndLineEnds)
                     EXPECT_NE(stop, "") << v.name;
                 }
             }
-            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 120, 5), "") << v.name << " fuse " << fuse;
+            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 120, fuse ? 1 : 5), "") << v.name << " fuse " << fuse;
+        }
+    }
+}
+
+// Lines that fall through into one another run as one unit when none of the line ends between
+// them could be observed. Line 2 counts the passes down (3 of them; the first is exact, the
+// second decodes the unit, the third meets what each variant puts into lines 3 to 5: a fault, a
+// branch out, a call, a string, output, TRAC), and every cycle limit and every window stride
+// falls somewhere between the unit's lines.
+TEST(FastPath, UnitsOfLinesAndEveryLineEndBetween)
+{
+    struct Variant {
+        const char* name;
+        const char* body; // lines 3 to 5 (cell 22 holds the pass's count: 2, 1, 0)
+        const char* sub;  // lines 9 on
+        const char* stop; // how the run ends
+    };
+    static const Variant variants[] = {
+        {"Plain", "LDVG 21 LDIN 2 PLUS STVG 21\nLDVV 0 21 LDIN 3 MULT STVV 0 23\nLDIN 5 STVG 24", "", ""},
+        {"DivisionByZero", "LDVG 21 INCR STVG 21\nLDIN 6 LDVG 22 DIV STVG 23\nLDIN 5 STVG 24", "", "Run3: Division by zero at 4.5"},
+        {"BranchOutAndEmptyStack", "LDVG 21 INCR STVG 21\nLDVG 22 LDIN 0 EQAL IFNO 6\nSWAP PLUS STVG 27", "", "Run8: Run-time error at 5.1"},
+        {"BranchOutEachPass", "LDVG 22 LDIN 1 EQAL IFNO 5\nLDVG 21 INCR STVG 21\nLDIN 5 STVG 24", "", ""},
+        {"Call", "LDVG 21 INCR STVG 21\nLDVG 22 SUBR 9\nSTVG 25", "LDIN 2 PLUS\nRETN", ""},
+        {"CallReturningMidLine", "LDVG 22 SUBR 9\nSTVG 25 LDIN 1 STVG 26\nLDIN 5 STVG 24",
+         "LDIN 2 PLUS RETN LDIN 4 STVG 28", ""},
+        {"Strings", "LDVG 22 ITOS LDVG 22 ITOS SCAT STVG 29\nLDVG 29 SLEN STVG 23\nLDIN 5 STVG 24", "", ""},
+        {"Output", "LDVG 21 INCR STVG 21\nLDVG 22 ITOS TEXT\nLDIN 5 STVG 24", "", ""},
+        {"TraceOn", "LDVG 21 INCR STVG 21\nLDVG 22 LDIN 0 EQAL IFNO 5 LDIN 1 TRAC\nLDIN 5 STVG 24", "", ""},
+        {"Halt", "LDVG 21 INCR STVG 21\nLDVG 22 LDIN 0 EQAL IFNO 5 HALT\nLDIN 5 STVG 24", "", ""},
+        {"EmptyLines", "\nNULL\nLDIN 5 STVG 24", "", ""},
+    };
+    for (const Variant& v : variants) {
+        std::string source = std::string("LDIN 3 STVG 20 LDIN 30 STVG 9\nLDVG 20 DECR DUPL STVG 20 STVG 22\n") + v.body +
+                             "\nLDVG 20 LDIN 0 MORE IFNO 8\nJUMP 2\nHALT\n" + v.sub + "\n";
+        for (const bool fuse : {true, false}) {
+            DiffCase c = plain(source);
+            c.fuse = fuse;
+            std::string stop;
+            ASSERT_EQ(runDiffCase(c, &stop), "") << v.name << " fuse " << fuse;
+            EXPECT_EQ(stop, v.stop) << v.name;
+            c.trace = true;
+            ASSERT_EQ(runDiffCase(c), "") << v.name << " traced, fuse " << fuse;
+            ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 100, fuse ? 1 : 9), "") << v.name << " fuse " << fuse;
         }
     }
 }

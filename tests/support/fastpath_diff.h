@@ -176,7 +176,7 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                         t << "LDVV " << b.next() % 4 << ' ' << small();
                     return t.str();
                 };
-                switch (w % 12) {
+                switch (w % 13) {
                 case 0: s << var() << ' ' << var() << " SWAP TEST PLUS INCR "; break;
                 case 1: s << (w & 8 ? "LDIN " : "LDVG ") << small() << " SWAP SPTR "; break;
                 case 2: s << "LDMB " << w % 5 << " STMB " << b.next() % 5 << " MEMR " << b.next() % 5 << " PLSR RETN "; break;
@@ -196,6 +196,11 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                     // A function's result moved on a line of its own, then the epilogue line.
                     s << "\nLDVV " << b.next() % 4 << ' ' << small() << " STVV " << b.next() % 4 << ' ' << small()
                       << "\nLDMB " << w % 5 << " STMB " << b.next() % 5 << " MEMR " << b.next() % 5 << " PLSR RETN\n";
+                    break;
+                case 12:
+                    // A loop back over the lines before, counted down in cell 40: the lines it
+                    // passes run again and again, each line end between them a place to stop.
+                    s << "LDVG 40 DECR DUPL STVG 40 LDIN 0 MORE IFNO " << target() << " JUMP " << target() << '\n';
                     break;
                 default:
                     // A call prologue, its three instructions on lines of their own.
