@@ -310,6 +310,8 @@ public:
     bool bufferBackspace();
     int bufferTake(); // -1 when empty
     int bufferCount();
+    // Types the first characters of `text` the buffer has room for; how many it took.
+    size_t typeWhatFits(const std::string& text);
     void bufferEmpty();
 
     // A scaled real result (realmath), or its fault thrown as a run-time error.
