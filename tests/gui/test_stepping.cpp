@@ -6,6 +6,7 @@
 #include "gridview.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "recursion_program.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
 
@@ -29,25 +30,7 @@ using environment::MainWindow;
 
 namespace {
 
-// fact(3) recursing down to fact(1); line 8 is the function's IF, line 11 the recursive call.
-const char* const Recursion =
-    "program rec;\n"
-    "var r: integer;\n"
-    "\n"
-    "function fact(n: integer): integer;\n"
-    "var here: string;\n"
-    "begin\n"
-    "  here := 'in';\n"
-    "  if n <= 1 then\n"
-    "    result := 1\n"
-    "  else\n"
-    "    result := n * fact(n - 1)\n"
-    "end;\n"
-    "\n"
-    "begin\n"
-    "  r := fact(3);\n"
-    "  writeln(str(r))\n"
-    "end.\n";
+using test::Recursion;
 
 struct Paused {
     int highlighted;
