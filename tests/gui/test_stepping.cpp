@@ -9,6 +9,7 @@
 #include "recursion_program.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
+#include "variable_value.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +72,7 @@ struct Watching : ::testing::Test {
     // The Value column of the variable's row, read from the grid's own model.
     std::string value(const char* name) const
     {
-        const environment::GridModel& m = variables();
-        const int c = environment::VariablesModel::ValueColumn;
-        if (m.columnCount() <= c || m.heading(c) != QLatin1String("Value"))
-            return "(no values)";
-        for (int row = 0; row < m.rowCount(); ++row)
-            if (m.text(row, 0) == QLatin1String(name))
-                return m.data(m.index(row, c), Qt::DisplayRole).toString().toStdString();
-        return "(none)";
+        return test::variableValue(variables(), name);
     }
     static std::string gridText(const environment::GridModel& m)
     {
