@@ -87,15 +87,7 @@ size_t HeadlessHost::typePending()
 {
     if (!machine || machine->state != machine::Running || pendingInput.empty())
         return 0;
-    const int32_t b = machine->peek(1);
-    if (b == 0)
-        return 0;
-    const int capacity = machine->peek(b) - b - 3;
-    size_t typed = 0;
-    while (typed < pendingInput.size() && machine->bufferCount() < capacity) {
-        machine->charTyped(static_cast<unsigned char>(pendingInput[typed]));
-        ++typed;
-    }
+    const size_t typed = machine->typeWhatFits(pendingInput);
     pendingInput.erase(0, typed);
     eventsEachLine = !pendingInput.empty();
     return typed;

@@ -1,4 +1,5 @@
 #include "stdoutput.h"
+#include "fileio.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,19 +22,7 @@ bool StdOutput::flush()
         pending_.clear();
         return false;
     }
-    const char* p = pending_.data();
-    size_t left = pending_.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error_ = errno;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    fileio::writeAll(STDOUT_FILENO, pending_, error_);
     pending_.clear();
     return error_ == 0;
 }

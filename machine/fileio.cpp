@@ -20,24 +20,6 @@ std::string reason(int err)
     return std::strerror(err);
 }
 
-bool writeAll(int fd, std::string_view bytes, int& err)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string folderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -63,6 +45,24 @@ mode_t newFileMode()
 }
 
 } // namespace
+
+bool writeAll(int fd, std::string_view bytes, int& err)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 bool readFile(const std::string& path, std::string& bytes, std::string& error, std::size_t limit)
 {

@@ -31,6 +31,10 @@ bool tooLarge(const std::string& error);
 
 bool writeFile(const std::string& path, std::string_view bytes, std::string& error);
 
+// Every byte to an open descriptor, again after an interruption; false and the errno in `err`
+// at the first failing write.
+bool writeAll(int fd, std::string_view bytes, int& err);
+
 // For output that is produced piece by piece (a trace written as the run goes). Nothing is
 // visible under the target's name until commit() succeeds; a writer destroyed without a commit
 // removes its temporary file and leaves the old target untouched.

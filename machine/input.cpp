@@ -135,6 +135,18 @@ int Machine::bufferCount()
     return static_cast<int>(ringCount(ring));
 }
 
+size_t Machine::typeWhatFits(const std::string& text)
+{
+    const int32_t b = peek(1);
+    if (b == 0)
+        return 0;
+    const int capacity = peek(b) - b - 3;
+    size_t typed = 0;
+    while (typed < text.size() && bufferCount() < capacity)
+        charTyped(static_cast<unsigned char>(text[typed++]));
+    return typed;
+}
+
 void Machine::bufferEmpty()
 {
     // Needs only the buffer's address, so it also mends damaged positions.

@@ -310,6 +310,8 @@ public:
     bool bufferBackspace();
     int bufferTake(); // -1 when empty
     int bufferCount();
+    // Types the first characters of `text` the buffer has room for; how many it took.
+    size_t typeWhatFits(const std::string& text);
     void bufferEmpty();
 
     // A scaled real result (realmath), or its fault thrown as a run-time error.
@@ -340,6 +342,9 @@ private:
     }
     // A new string of `count` character cells, which may overlap the cells it is stored in.
     int32_t newStringFromCells(const int32_t* from, size_t count);
+    // Calls see(v) for every value that can hold a heap reference (memory up to `floor`, stacks).
+    template <class See>
+    void eachRoot(int32_t floor, See&& see) const;
     template <class Copy>
     int32_t appendString(size_t count, Copy copy);
     // Makes room for `needed` cells (see reclaimStrings); the evaluation stack's top is left out,

@@ -205,6 +205,24 @@ const char* Machine::heapOverflowMessage(bool buffer) const
                   : "Heap overflow on string creation - the strings in use fill the Memory Heap";
 }
 
+// Every value a reference into the heap can stand in: the memory up to `floor`, the stacks
+// (but the evaluation stack's top, the slot a new string replaces), the registers, the watch.
+template <class See>
+void Machine::eachRoot(int32_t floor, See&& see) const
+{
+    for (int32_t a = MemoryLow; a <= floor; ++a)
+        see(memory[static_cast<size_t>(a - MemoryLow)]);
+    for (int i = 1; i < evalHeight; ++i)
+        see(eval[static_cast<size_t>(i)]);
+    for (int i = 1; i <= returnHeight; ++i)
+        see(returns[static_cast<size_t>(i)]);
+    for (int i = 0; i <= registerHeight; ++i)
+        see(registers[static_cast<size_t>(i)]);
+    for (int i = 0; i <= memoryControlHeight; ++i)
+        see(memoryControl[static_cast<size_t>(i)]);
+    see(watch);
+}
+
 void Machine::lowerHeapTop()
 {
     // Strings at or below the fix point are held by variables and are never released; above it
@@ -222,17 +240,7 @@ void Machine::lowerHeapTop()
             highest = v;
     };
     auto at = [&](int32_t a) { return memory[static_cast<size_t>(a - MemoryLow)]; };
-    for (int32_t a = MemoryLow; a <= floor; ++a)
-        see(at(a));
-    for (int i = 1; i < evalHeight; ++i) // the top is the slot the new string replaces
-        see(eval[static_cast<size_t>(i)]);
-    for (int i = 1; i <= returnHeight; ++i)
-        see(returns[static_cast<size_t>(i)]);
-    for (int i = 0; i <= registerHeight; ++i)
-        see(registers[static_cast<size_t>(i)]);
-    for (int i = 0; i <= memoryControlHeight; ++i)
-        see(memoryControl[static_cast<size_t>(i)]);
-    see(watch);
+    eachRoot(floor, see);
     while (highest > keep) {
         // What the reference needs: a buffer to its last ring cell, a string to its 0.
         int32_t end = highest;
@@ -277,17 +285,7 @@ int32_t Machine::reclaimHeap(size_t needed)
         if (v > floor && v <= high && !isReached(v))
             work.push_back(v);
     };
-    for (int32_t a = MemoryLow; a <= floor; ++a)
-        see(at(a));
-    for (int i = 1; i < evalHeight; ++i)
-        see(eval[static_cast<size_t>(i)]);
-    for (int i = 1; i <= returnHeight; ++i)
-        see(returns[static_cast<size_t>(i)]);
-    for (int i = 0; i <= registerHeight; ++i)
-        see(registers[static_cast<size_t>(i)]);
-    for (int i = 0; i <= memoryControlHeight; ++i)
-        see(memoryControl[static_cast<size_t>(i)]);
-    see(watch);
+    eachRoot(floor, see);
     auto reach = [&](int32_t from, int32_t to) {
         for (int32_t a = from; a <= to; ++a)
             reached_[static_cast<size_t>(a - floor - 1)] = 1;

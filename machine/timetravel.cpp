@@ -70,6 +70,54 @@ struct TimeTravel::Snapshot {
     }
 };
 
+// One list for both ways, so that capture and restore cannot come to disagree about it.
+template <class To, class From>
+void TimeTravel::copyRegisters(To& to, const From& from)
+{
+    to.line = from.line;
+    to.position = from.position;
+    to.jumped = from.jumped;
+    to.tracedCycles = from.tracedCycles;
+    to.updating = from.updating;
+    to.penDown = from.penDown;
+    to.keyEcho = from.keyEcho;
+    to.tracing = from.tracing;
+    to.halt = from.halt;
+    to.heapBase = from.heapBase;
+    to.heapTop = from.heapTop;
+    to.heapFix = from.heapFix;
+    to.heapHigh = from.heapHigh;
+    to.memoryHigh = from.memoryHigh;
+    to.watch = from.watch;
+    to.startTime = from.startTime;
+    to.angles = from.angles;
+    to.autoDelete = from.autoDelete;
+    to.preventCollision = from.preventCollision;
+    to.rangeCheck = from.rangeCheck;
+    to.firstOutput = from.firstOutput;
+    to.dumped = from.dumped;
+    to.keyQueryRead = from.keyQueryRead;
+    to.keyQueryValue = from.keyQueryValue;
+    to.traceFirst = from.traceFirst;
+    to.traceLastWatch = from.traceLastWatch;
+    to.stopReason = from.stopReason;
+    to.errorLocation = from.errorLocation;
+    to.errorText = from.errorText;
+    to.random = from.random;
+}
+
+namespace {
+
+// The canvas's geometry, either way.
+template <class To, class From>
+void copyCanvasGeometry(To& to, const From& from)
+{
+    to.cx = from.cx, to.cy = from.cy, to.cw = from.cw, to.ch = from.ch, to.rw = from.rw, to.rh = from.rh;
+    to.hx = from.hx, to.hy = from.hy, to.iw = from.iw, to.ih = from.ih;
+}
+
+} // namespace
+
 void TimeTravel::capture(Machine& m, const PaneText& panes, const Snapshot* before, Snapshot& s, bool pixels)
 {
     s.cycles = m.cycles;
@@ -83,40 +131,10 @@ void TimeTravel::capture(Machine& m, const PaneText& panes, const Snapshot* befo
     part(m.registers, m.registerHeight, s.registers);
     part(m.memoryControl, m.memoryControlHeight, s.memoryControl);
     s.keyTable = m.keyTable;
-    s.line = m.line;
-    s.position = m.position;
-    s.jumped = m.jumped;
-    s.tracedCycles = m.tracedCycles;
-    s.updating = m.updating;
-    s.penDown = m.penDown;
-    s.keyEcho = m.keyEcho;
-    s.tracing = m.tracing;
-    s.halt = m.halt;
-    s.heapBase = m.heapBase;
-    s.heapTop = m.heapTop;
-    s.heapFix = m.heapFix;
-    s.heapHigh = m.heapHigh;
-    s.memoryHigh = m.memoryHigh;
-    s.watch = m.watch;
-    s.startTime = m.startTime;
-    s.angles = m.angles;
-    s.autoDelete = m.autoDelete;
-    s.preventCollision = m.preventCollision;
-    s.rangeCheck = m.rangeCheck;
-    s.firstOutput = m.firstOutput;
-    s.dumped = m.dumped;
-    s.keyQueryRead = m.keyQueryRead;
-    s.keyQueryValue = m.keyQueryValue;
-    s.traceFirst = m.traceFirst;
-    s.traceLastWatch = m.traceLastWatch;
-    s.stopReason = m.stopReason;
-    s.errorLocation = m.errorLocation;
-    s.errorText = m.errorText;
-    s.random = m.random;
+    copyRegisters(s, m);
     s.buffers = m.buffers_;
     const CanvasState& c = m.canvas;
-    s.cx = c.cx, s.cy = c.cy, s.cw = c.cw, s.ch = c.ch, s.rw = c.rw, s.rh = c.rh;
-    s.hx = c.hx, s.hy = c.hy, s.iw = c.iw, s.ih = c.ih;
+    copyCanvasGeometry(s, c);
     s.points.assign(c.points.begin(), c.points.end());
     s.newest = c.newest;
     s.fontCode = c.fontCode;
@@ -138,40 +156,10 @@ void TimeTravel::restore(Machine& m, const Snapshot& s, bool pixels)
     part(m.memoryControl, m.memoryControlHeight, s.memoryControl);
     m.keyTable = s.keyTable;
     m.cycles = s.cycles;
-    m.line = s.line;
-    m.position = s.position;
-    m.jumped = s.jumped;
-    m.tracedCycles = s.tracedCycles;
-    m.updating = s.updating;
-    m.penDown = s.penDown;
-    m.keyEcho = s.keyEcho;
-    m.tracing = s.tracing;
-    m.halt = s.halt;
-    m.heapBase = s.heapBase;
-    m.heapTop = s.heapTop;
-    m.heapFix = s.heapFix;
-    m.heapHigh = s.heapHigh;
-    m.memoryHigh = s.memoryHigh;
-    m.watch = s.watch;
-    m.startTime = s.startTime;
-    m.angles = s.angles;
-    m.autoDelete = s.autoDelete;
-    m.preventCollision = s.preventCollision;
-    m.rangeCheck = s.rangeCheck;
-    m.firstOutput = s.firstOutput;
-    m.dumped = s.dumped;
-    m.keyQueryRead = s.keyQueryRead;
-    m.keyQueryValue = s.keyQueryValue;
-    m.traceFirst = s.traceFirst;
-    m.traceLastWatch = s.traceLastWatch;
-    m.stopReason = s.stopReason;
-    m.errorLocation = s.errorLocation;
-    m.errorText = s.errorText;
-    m.random = s.random;
+    copyRegisters(m, s);
     m.buffers_ = s.buffers;
     CanvasState& c = m.canvas;
-    c.cx = s.cx, c.cy = s.cy, c.cw = s.cw, c.ch = s.ch, c.rw = s.rw, c.rh = s.rh;
-    c.hx = s.hx, c.hy = s.hy, c.iw = s.iw, c.ih = s.ih;
+    copyCanvasGeometry(c, s);
     std::copy(s.points.begin(), s.points.end(), c.points.begin());
     c.newest = s.newest;
     c.fontCode = s.fontCode;

@@ -142,6 +142,9 @@ public:
     void runEnds(Machine& m) override;
 
 private:
+    // The machine's registers a snapshot holds, either way (a friend's copy, from one list).
+    template <class To, class From>
+    static void copyRegisters(To& to, const From& from);
     class Replay;
     void take(Machine& m);
     void thin();

@@ -130,13 +130,7 @@ private:
     {
         if (!machine || machine->state != machine::Running || pending.empty())
             return 0;
-        const int32_t b = machine->peek(1);
-        if (b == 0)
-            return 0;
-        const int capacity = machine->peek(b) - b - 3;
-        size_t typed = 0;
-        while (typed < pending.size() && machine->bufferCount() < capacity)
-            machine->charTyped(static_cast<unsigned char>(pending[typed++]));
+        const size_t typed = machine->typeWhatFits(pending);
         pending.erase(0, typed);
         return typed;
     }

@@ -33,10 +33,7 @@ void onSignal(int) { interrupted = 1; }
 
 std::string lowerExtension(const std::string& path)
 {
-    std::string e = fs::path(path).extension().string();
-    for (char& c : e)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return e;
+    return lower(fs::path(path).extension().string());
 }
 
 bool isProgramExtension(const std::string& e)

@@ -18,14 +18,14 @@
 
 namespace skelmar::check {
 
-namespace {
-
 std::string lower(std::string s)
 {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
+
+namespace {
 
 // Constructs the compiler's tables do not name directly, read from the Subroutines table.
 const char* const derivedConstructs[] = {"subroutine", "procedure with parameter", "function with parameter",

@@ -91,4 +91,7 @@ bool parseTask(const std::string& text, const std::string& path, Task& task, std
 bool isConstructName(const std::string& name);
 std::string constructNamesHelp();
 
+// ASCII lower case: keys, buttons, construct and group names and file endings compare without it.
+std::string lower(std::string s);
+
 } // namespace skelmar::check

@@ -106,6 +106,7 @@ private:
     void declarator(int type, bool isArray, bool isFinal, int nameLexeme);
     void arrayInitialiser(int v, int count);
     int countInitialiser(int at);
+    void nestedStatement(char mark, int level);
     void ifStatement(int level);
     void whileStatement(int level);
     void doStatement(int level);

@@ -114,7 +114,7 @@ void Parser::block(int level)
             return;
         }
         body_ = true;
-    statement(level + 1);
+        statement(level + 1);
     }
     if (failed())
         return;
@@ -323,6 +323,15 @@ bool Parser::conditionInBrackets()
     return true;
 }
 
+// The body of a structure, one level in, with the structure's mark on the path its lines record.
+void Parser::nestedStatement(char mark, int level)
+{
+    structures_ += mark;
+    body_ = true;
+    statement(level + 1);
+    structures_.pop_back();
+}
+
 void Parser::ifStatement(int level)
 {
     c.recordUse(pos);
@@ -333,10 +342,7 @@ void Parser::ifStatement(int level)
         return;
     const int jump = jumpAhead(op::IFNO);
     const auto before = assignedState();
-    structures_ += 'I';
-    body_ = true;
-    statement(level + 1);
-    structures_.pop_back();
+    nestedStatement('I', level);
     if (failed())
         return;
     const bool thenReaches = reachable_;
@@ -357,16 +363,12 @@ void Parser::ifStatement(int level)
     ++pos;
     setAssigned(before);
     reachable_ = true;
-    structures_ += 'E';
     if (kind(pos) == JIf) {
         setIndent(pos, level); // else if: one chain at one level
-        entryState(pos, "SUB " + structures_);
-        structures_.pop_back();
+        entryState(pos, "SUB " + structures_ + 'E');
         ifStatement(level);
     } else {
-        body_ = true;
-    statement(level + 1);
-        structures_.pop_back();
+        nestedStatement('E', level);
     }
     if (failed())
         return;
@@ -396,10 +398,7 @@ void Parser::whileStatement(int level)
     const auto before = assignedState();
     loops_.push_back({});
     loops_.back().continueLine = top;
-    structures_ += 'W';
-    body_ = true;
-    statement(level + 1);
-    structures_.pop_back();
+    nestedStatement('W', level);
     if (failed())
         return;
     jumpBack(op::JUMP, top);
@@ -423,10 +422,7 @@ void Parser::doStatement(int level)
     const int top = code.line();
     ++pos;
     loops_.push_back({});
-    structures_ += 'D';
-    body_ = true;
-    statement(level + 1);
-    structures_.pop_back();
+    nestedStatement('D', level);
     if (failed())
         return;
     Loop loop = std::move(loops_.back());
@@ -527,10 +523,7 @@ void Parser::forStatement(int level)
     const int close = pos;
     ++pos;
     loops_.push_back({});
-    structures_ += 'F';
-    body_ = true;
-    statement(level + 1);
-    structures_.pop_back();
+    nestedStatement('F', level);
     if (failed())
         return;
     Loop loop = std::move(loops_.back());

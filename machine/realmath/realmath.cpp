@@ -29,6 +29,8 @@
 #include "realmath.h"
 #include "dd.h"
 
+#include <optional>
+
 namespace skelmar::realmath {
 
 using namespace detail;
@@ -49,15 +51,16 @@ Scaled fromInteger(i128 v)
     return {static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)))};
 }
 
-// n / d rounded half to even, d != 0.
-i128 roundRatio(i128 n, i128 d)
+// n / d rounded half to even, d != 0, in 64 or 128 bits.
+template <class Int>
+Int ratioHalfEven(Int n, Int d)
 {
     if (d < 0) {
         n = -n;
         d = -d;
     }
-    i128 q = n / d;
-    i128 r = n % d;
+    Int q = n / d;
+    Int r = n % d;
     if (r < 0) {
         --q;
         r += d;
@@ -67,7 +70,23 @@ i128 roundRatio(i128 n, i128 d)
     return q;
 }
 
+i128 roundRatio(i128 n, i128 d) { return ratioHalfEven<i128>(n, d); }
+
 double absD(double x) { return x < 0 ? -x : x; }
+
+// The integer t + f + lo nearest, halves to even; t whole, |f| < 1.
+template <class Int>
+Int nearestHalfEven(Int t, double f, double lo)
+{
+    const double up = (f - 0.5) + lo;
+    const double down = (f + 0.5) + lo;
+    const bool odd = (t & 1) != 0;
+    if (up > 0 || (up == 0 && odd))
+        ++t;
+    else if (down < 0 || (down == 0 && odd))
+        --t;
+    return t;
+}
 
 // The double-double value rounded to the nearest integer, halves to even. The comparisons
 // with t +- 1/2 are exact: f is exact, and where f -+ 1/2 is not, lo is too small to matter.
@@ -77,14 +96,7 @@ Scaled roundDD(dd v)
         return fault(Fault::Invalid);
     if (absD(v.hi) < 0x1p52) { // the common case, in 64 bits
         int64_t t = static_cast<int64_t>(v.hi);
-        const double f = v.hi - static_cast<double>(t);
-        const double up = (f - 0.5) + v.lo;
-        const double down = (f + 0.5) + v.lo;
-        const bool odd = (t & 1) != 0;
-        if (up > 0 || (up == 0 && odd))
-            ++t;
-        else if (down < 0 || (down == 0 && odd))
-            --t;
+        t = nearestHalfEven(t, v.hi - static_cast<double>(t), v.lo);
         return {static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(t)))};
     }
     i128 t;
@@ -100,14 +112,7 @@ Scaled roundDD(dd v)
         f = v.hi - static_cast<double>(t);
         lo = v.lo;
     }
-    const double up = (f - 0.5) + lo;
-    const double down = (f + 0.5) + lo;
-    const bool odd = (t & 1) != 0;
-    if (up > 0 || (up == 0 && odd))
-        ++t;
-    else if (down < 0 || (down == 0 && odd))
-        --t;
-    return fromInteger(t);
+    return fromInteger(nearestHalfEven(t, f, lo));
 }
 
 Scaled divisionFault(int64_t a) { return fault(a == 0 ? Fault::Invalid : Fault::Range); }
@@ -131,6 +136,33 @@ void reduced(int64_t a, int64_t b, int64_t& p, int64_t& q)
     p /= g;
     q /= g;
 }
+
+// The faults of a logarithm of a/b, or none and a/b in lowest terms.
+std::optional<Scaled> logArgument(int32_t a, int32_t b, int64_t& p, int64_t& q)
+{
+    if (b == 0)
+        return divisionFault(a);
+    if (a == 0)
+        return fault(Fault::Range);
+    if ((a < 0) != (b < 0))
+        return fault(Fault::Invalid);
+    reduced(a, b, p, q);
+    return std::nullopt;
+}
+
+// a/b as x/y with y > 0, b != 0.
+void positiveBelow(int32_t a, int32_t b, int64_t& x, int64_t& y)
+{
+    x = a;
+    y = b;
+    if (y < 0) {
+        x = -x;
+        y = -y;
+    }
+}
+
+// sqrt(y^2 - x^2), |x| < y: the other side of the right triangle.
+dd otherSide(int64_t x, int64_t y) { return sqrt(twoProd(static_cast<double>(y - x), static_cast<double>(y + x))); }
 
 // v^k, or 0 when it would exceed 2^120.
 u128 cappedPower(u128 v, int64_t k)
@@ -402,19 +434,7 @@ Scaled arcResult(dd turns, int32_t angles, int32_t m)
 int64_t divideRounded(int64_t n, int64_t d)
 {
     // In 64 bits: the canvas maps every point through this, and 128-bit division costs more.
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    int64_t q = n / d;
-    int64_t r = n % d;
-    if (r < 0) {
-        --q;
-        r += d;
-    }
-    if (r > d - r || (r == d - r && (q & 1) != 0))
-        ++q;
-    return q;
+    return ratioHalfEven<int64_t>(n, d);
 }
 
 Scaled divMult(int32_t a, int32_t b, int32_t c)
@@ -500,14 +520,9 @@ Scaled powerTimes(int32_t a, int32_t b, int32_t c, int32_t m)
 
 Scaled lnTimes(int32_t a, int32_t b, int32_t m)
 {
-    if (b == 0)
-        return divisionFault(a);
-    if (a == 0)
-        return fault(Fault::Range);
-    if ((a < 0) != (b < 0))
-        return fault(Fault::Invalid);
-    int64_t p, q;
-    reduced(a, b, p, q);
+    int64_t p = 0, q = 0;
+    if (const auto refused = logArgument(a, b, p, q))
+        return *refused;
     if (p == q)
         return {};
     return roundDD(lnRatio(p, q) * static_cast<double>(m));
@@ -515,14 +530,9 @@ Scaled lnTimes(int32_t a, int32_t b, int32_t m)
 
 Scaled log10Times(int32_t a, int32_t b, int32_t m)
 {
-    if (b == 0)
-        return divisionFault(a);
-    if (a == 0)
-        return fault(Fault::Range);
-    if ((a < 0) != (b < 0))
-        return fault(Fault::Invalid);
-    int64_t p, q;
-    reduced(a, b, p, q);
+    int64_t p = 0, q = 0;
+    if (const auto refused = logArgument(a, b, p, q))
+        return *refused;
     auto tenExponent = [](int64_t v) {
         int e = 0;
         while (v % 10 == 0) {
@@ -613,11 +623,8 @@ Scaled arcsinTimes(int32_t a, int32_t b, int32_t m, int32_t angles)
 {
     if (b == 0)
         return divisionFault(a);
-    int64_t x = a, y = b;
-    if (y < 0) {
-        x = -x;
-        y = -y;
-    }
+    int64_t x, y;
+    positiveBelow(a, b, x, y);
     if (x > y || -x > y)
         return fault(Fault::Invalid);
     if (x == 0)
@@ -626,7 +633,7 @@ Scaled arcsinTimes(int32_t a, int32_t b, int32_t m, int32_t angles)
         return turnsTimes(x == y ? 1 : -1, 4, angles, m);
     if (2 * x == y || 2 * x == -y)
         return turnsTimes(2 * x == y ? 1 : -1, 12, angles, m);
-    const dd rest = sqrt(twoProd(static_cast<double>(y - x), static_cast<double>(y + x)));
+    const dd rest = otherSide(x, y);
     return arcResult(angleTurns(fromInt(x), rest), angles, m);
 }
 
@@ -634,11 +641,8 @@ Scaled arccosTimes(int32_t a, int32_t b, int32_t m, int32_t angles)
 {
     if (b == 0)
         return divisionFault(a);
-    int64_t x = a, y = b;
-    if (y < 0) {
-        x = -x;
-        y = -y;
-    }
+    int64_t x, y;
+    positiveBelow(a, b, x, y);
     if (x > y || -x > y)
         return fault(Fault::Invalid);
     if (x == 0)
@@ -647,7 +651,7 @@ Scaled arccosTimes(int32_t a, int32_t b, int32_t m, int32_t angles)
         return turnsTimes(x == y ? 0 : 1, 2, angles, m);
     if (2 * x == y || 2 * x == -y)
         return turnsTimes(2 * x == y ? 1 : 2, 6, angles, m);
-    const dd rest = sqrt(twoProd(static_cast<double>(y - x), static_cast<double>(y + x)));
+    const dd rest = otherSide(x, y);
     return arcResult(angleTurns(rest, fromInt(x)), angles, m);
 }
 
@@ -655,11 +659,8 @@ Scaled arctanTimes(int32_t a, int32_t b, int32_t m, int32_t angles)
 {
     if (b == 0)
         return divisionFault(a);
-    int64_t x = a, y = b;
-    if (y < 0) {
-        x = -x;
-        y = -y;
-    }
+    int64_t x, y;
+    positiveBelow(a, b, x, y);
     if (x == 0)
         return {};
     if (x == y || x == -y)

@@ -3,6 +3,7 @@
 // file, and files that are empty, cut short, endless or not what their names say.
 
 #include "posix_process.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,8 @@ using skelmar::test::runSkelmarc;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "skelmarc-files-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string file(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-        return (path / name).string();
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
+struct TempDir : skelmar::test::TempDir {
+    TempDir() : skelmar::test::TempDir("skelmarc-files") {}
 };
 
 std::string slurp(const std::string& p)

@@ -10,6 +10,7 @@
 #include "gridview.h"
 #include "mainwindow.h"
 #include "sourceeditor.h"
+#include "variable_value.h"
 
 #include <gtest/gtest.h>
 
@@ -84,14 +85,7 @@ struct Assist : ::testing::Test {
     }
     std::string variable(const char* name) const
     {
-        const environment::GridModel& m = *w.analysis()->variablesGrid()->gridModel();
-        const int c = environment::VariablesModel::ValueColumn;
-        if (m.columnCount() <= c || m.heading(c) != QLatin1String("Value"))
-            return "(no values)";
-        for (int row = 0; row < m.rowCount(); ++row)
-            if (m.text(row, 0) == QLatin1String(name))
-                return m.data(m.index(row, c), Qt::DisplayRole).toString().toStdString();
-        return "(none)";
+        return test::variableValue(*w.analysis()->variablesGrid()->gridModel(), name);
     }
 };
 

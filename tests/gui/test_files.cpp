@@ -2,6 +2,7 @@
 // dialogs answered by the test, files checked on disk.
 
 #include "confirmdialog.h"
+#include "dialog_answers.h"
 #include "exportdialog.h"
 #include "files.h"
 #include "languages.h"
@@ -69,7 +70,7 @@ struct FileWindow : ::testing::Test {
     MainWindow w;
     std::vector<Dialog> shown;
     // One answer per dialog, in order; a dialog without one is cancelled.
-    std::deque<std::function<int(QDialog&)>> answers;
+    test::DialogAnswers answers;
 
     FileWindow()
     {
@@ -83,11 +84,7 @@ struct FileWindow : ::testing::Test {
             else if (auto* f = qobject_cast<QFileDialog*>(&d))
                 seen.start = f->selectedFiles().value(0);
             shown.push_back(seen);
-            if (answers.empty())
-                return int(QDialog::Rejected);
-            auto answer = std::move(answers.front());
-            answers.pop_front();
-            return answer(d);
+            return test::answerNext(answers, d, int(QDialog::Rejected));
         };
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));

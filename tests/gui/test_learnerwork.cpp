@@ -4,6 +4,7 @@
 // while the program waits for input, echoed keys and the output pane's limit.
 
 #include "confirmdialog.h"
+#include "dialog_answers.h"
 #include "languages.h"
 #include "mainwindow.h"
 #include "pcode_asm.h"
@@ -64,7 +65,7 @@ struct Work : ::testing::Test {
     QTemporaryDir dir;
     MainWindow w;
     std::vector<Seen> shown;
-    std::deque<std::function<int(QDialog&)>> answers; // a dialog without one is cancelled
+    test::DialogAnswers answers; // a dialog without one is cancelled
 
     explicit Work(const QString& argument = {}) : w(argument)
     {
@@ -78,11 +79,7 @@ struct Work : ::testing::Test {
             else if (auto* f = qobject_cast<QFileDialog*>(&d))
                 s.start = f->directory().absolutePath();
             shown.push_back(s);
-            if (answers.empty())
-                return int(QDialog::Rejected);
-            auto a = std::move(answers.front());
-            answers.pop_front();
-            return a(d);
+            return test::answerNext(answers, d, int(QDialog::Rejected));
         };
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));

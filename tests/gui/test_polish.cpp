@@ -12,6 +12,7 @@
 #include "gridview.h"
 #include "elidedlabel.h"
 #include "mainwindow.h"
+#include "recursion_program.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
 #include "syntaxhighlighter.h"
@@ -96,23 +97,7 @@ QPalette darkPalette()
     return p;
 }
 
-const char* const Recursion = "program rec;\n"
-                              "var r: integer;\n"
-                              "\n"
-                              "function fact(n: integer): integer;\n"
-                              "var here: string;\n"
-                              "begin\n"
-                              "  here := 'in';\n"
-                              "  if n <= 1 then\n"
-                              "    result := 1\n"
-                              "  else\n"
-                              "    result := n * fact(n - 1)\n"
-                              "end;\n"
-                              "\n"
-                              "begin\n"
-                              "  r := fact(3);\n"
-                              "  writeln(str(r))\n"
-                              "end.\n";
+using test::Recursion;
 
 TEST_F(Polish, AnEmptyEditorAtStartSaysWhereToBeginOutsideTheProgramText)
 {

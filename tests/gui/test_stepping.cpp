@@ -6,8 +6,10 @@
 #include "gridview.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "recursion_program.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
+#include "variable_value.h"
 
 #include <gtest/gtest.h>
 
@@ -29,25 +31,7 @@ using environment::MainWindow;
 
 namespace {
 
-// fact(3) recursing down to fact(1); line 8 is the function's IF, line 11 the recursive call.
-const char* const Recursion =
-    "program rec;\n"
-    "var r: integer;\n"
-    "\n"
-    "function fact(n: integer): integer;\n"
-    "var here: string;\n"
-    "begin\n"
-    "  here := 'in';\n"
-    "  if n <= 1 then\n"
-    "    result := 1\n"
-    "  else\n"
-    "    result := n * fact(n - 1)\n"
-    "end;\n"
-    "\n"
-    "begin\n"
-    "  r := fact(3);\n"
-    "  writeln(str(r))\n"
-    "end.\n";
+using test::Recursion;
 
 struct Paused {
     int highlighted;
@@ -88,14 +72,7 @@ struct Watching : ::testing::Test {
     // The Value column of the variable's row, read from the grid's own model.
     std::string value(const char* name) const
     {
-        const environment::GridModel& m = variables();
-        const int c = environment::VariablesModel::ValueColumn;
-        if (m.columnCount() <= c || m.heading(c) != QLatin1String("Value"))
-            return "(no values)";
-        for (int row = 0; row < m.rowCount(); ++row)
-            if (m.text(row, 0) == QLatin1String(name))
-                return m.data(m.index(row, c), Qt::DisplayRole).toString().toStdString();
-        return "(none)";
+        return test::variableValue(variables(), name);
     }
     static std::string gridText(const environment::GridModel& m)
     {

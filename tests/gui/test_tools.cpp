@@ -3,6 +3,7 @@
 // loading, and the coloured printout.
 
 #include "autoformatdialog.h"
+#include "dialog_answers.h"
 #include "languages.h"
 #include "mainwindow.h"
 #include "sourceeditor.h"
@@ -37,17 +38,13 @@ struct ToolsWindow : ::testing::Test {
     MainWindow w;
     QTemporaryDir dir;
     std::vector<QString> shown; // class names of the dialogs shown
-    std::deque<std::function<int(QDialog&)>> answers;
+    test::DialogAnswers answers;
 
     ToolsWindow()
     {
         w.runModal = [this](QDialog& d) {
             shown.push_back(QString::fromLatin1(d.metaObject()->className()));
-            if (answers.empty())
-                return int(QDialog::Accepted);
-            auto a = std::move(answers.front());
-            answers.pop_front();
-            return a(d);
+            return test::answerNext(answers, d, int(QDialog::Accepted));
         };
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));

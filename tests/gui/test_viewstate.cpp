@@ -4,6 +4,7 @@
 // tabs, the error box, a row that moved).
 
 #include "analysistabs.h"
+#include "dialog_answers.h"
 #include "canvasform.h"
 #include "canvasview.h"
 #include "errorbox.h"
@@ -51,17 +52,13 @@ struct View : ::testing::Test {
     QTemporaryDir dir;
     MainWindow w;
     // One answer per dialog, in order; a dialog without one is cancelled.
-    std::deque<std::function<int(QDialog&)>> answers;
+    test::DialogAnswers answers;
 
     View()
     {
         w.bench().homeDir = dir.path().toStdString() + "/";
         w.runModal = [this](QDialog& d) {
-            if (answers.empty())
-                return int(QDialog::Rejected);
-            auto answer = std::move(answers.front());
-            answers.pop_front();
-            return answer(d);
+            return test::answerNext(answers, d, int(QDialog::Rejected));
         };
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));

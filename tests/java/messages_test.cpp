@@ -2,6 +2,7 @@
 // fixture with the exact message and the line it is reported on (0: unlocated).
 
 #include "java_fixture.h"
+#include "message_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@ using namespace skelmar;
 
 namespace {
 
-struct Case {
-    const char* source;
-    const char* message;
-    int line;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << (c.message ? c.message : "(no error)"); }
+using Case = test::MessageCase;
 
 // A class around a main body.
 #define M(body) "class T {\nvoid main() {\n" body "\n}\n}\n"
@@ -140,16 +135,7 @@ class Messages : public testing::TestWithParam<Case> {};
 
 TEST_P(Messages, ExactTextAndLine)
 {
-    const Case& c = GetParam();
-    test::Java p(c.source);
-    if (!c.message) {
-        EXPECT_TRUE(p.ok) << p.message();
-        return;
-    }
-    EXPECT_FALSE(p.ok);
-    EXPECT_EQ(p.message(), c.message);
-    const int n = p.errorLexeme();
-    EXPECT_EQ(n >= 1 && n <= p.lexemes().count ? p.lexeme(n).line : 0, c.line) << "error lexeme " << n;
+    test::expectMessageAt<test::Java>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Java, Messages, testing::ValuesIn(Cases));

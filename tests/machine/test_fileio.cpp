@@ -1,4 +1,5 @@
 #include "fileio.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,8 @@ using namespace skelmar::fileio;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "skelmar-fileio-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
+struct TempDir : skelmar::test::TempDir {
+    TempDir() : skelmar::test::TempDir("skelmar-fileio") {}
 };
 
 std::string slurp(const fs::path& p)

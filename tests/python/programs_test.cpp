@@ -140,19 +140,7 @@ class Programs : public testing::TestWithParam<test::ProgramRun> {};
 
 TEST_P(Programs, RunAndWrite)
 {
-    const auto& [program, alternative] = GetParam();
-    machine::Settings settings;
-    if (alternative) {
-        settings.memoryControlStack = false;
-        settings.returnStack = false;
-        settings.subroutineRegister = false;
-        settings.initializeLocals = true;
-        settings.turtleGlobals = false;
-        settings.defaultKeyBuffer = false;
-    }
-    test::Python p(program.source, &settings);
-    ASSERT_TRUE(p.ok) << p.message() << " at lexeme " << p.errorLexeme() << " \"" << p.errorText() << "\"";
-    test::expectRunWrites(p, program.output);
+    test::expectProgramWrites<test::Python>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Python, Programs, testing::Combine(testing::ValuesIn(Sources), testing::Bool()),

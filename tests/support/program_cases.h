@@ -39,4 +39,33 @@ inline void expectRunWrites(CompiledProgram& p, const std::string& expected)
     EXPECT_EQ(out, expected);
 }
 
+// The options a program runs under: the defaults, or the other options of the structured
+// dialects (no memory control stack, return stack or subroutine register, locals set to zero,
+// no turtle globals, no default key buffer).
+inline machine::Settings programOptions(bool other)
+{
+    machine::Settings settings;
+    if (other) {
+        settings.memoryControlStack = false;
+        settings.returnStack = false;
+        settings.subroutineRegister = false;
+        settings.initializeLocals = true;
+        settings.turtleGlobals = false;
+        settings.defaultKeyBuffer = false;
+    }
+    return settings;
+}
+
+// Compiles the program with the front end's fixture under its options, then runs it: it
+// compiles, and it writes what it must.
+template <class Front>
+void expectProgramWrites(const ProgramRun& run)
+{
+    const auto& [program, other] = run;
+    const machine::Settings settings = programOptions(other);
+    Front p(program.source, &settings);
+    ASSERT_TRUE(p.ok) << p.message() << " at lexeme " << p.errorLexeme() << " \"" << p.errorText() << "\"";
+    expectRunWrites(p, program.output);
+}
+
 } // namespace skelmar::test
