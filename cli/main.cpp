@@ -21,6 +21,8 @@
 #include "version.h"
 #include "workbench.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -61,7 +63,7 @@ const char* const runHelp =
     "      --virtual-time     waits return at once and advance a virtual clock\n"
     "      --input TEXT       characters typed into the key buffer (\\n types Return); standard\n"
     "                         input is typed in line by line when the program waits for input\n"
-    "      --canvas OUT       save the final canvas as .bmp or .png\n"
+    "      --canvas OUT       save the final canvas as OUT.bmp or OUT.png\n"
     "      --memory FILE      write the memory display's grids as text to FILE\n"
     "      --break LINE       pause where source line LINE begins (repeatable)\n"
     "      --at CYCLE         record the run, then write the state at the first line end at or\n"
@@ -104,7 +106,9 @@ const char* const commonHelp =
     "\n"
     "FILE is a program source (.skp Pascal, .skb BASIC, .sky Python, .skj Java), an export file (.skx)\n"
     "or, for run, a compiled PCode file (.skc); the language comes from the extension (for an\n"
-    "export file from its header) unless --language is given.\n"
+    "export file from its header) unless --language is given. FILE - reads a program source\n"
+    "from standard input (give --language). An option's value follows it or is joined to it\n"
+    "(--seed 3, --seed=3); -- ends the options.\n"
     "\n"
     "options of every command:\n"
     "  --language L       pascal, basic, python or java, whatever the extension says\n"
@@ -140,14 +144,18 @@ std::string usageFor(const std::string& command)
         text += skelmar::check::checkHelp;
     return text + commonHelp;
 }
-const std::string usageText = usageFor("");
 
+// A usage error is one line, and the way to the whole text.
 int usage(const std::string& problem)
 {
-    if (!problem.empty())
-        std::cerr << "skelmarc: " << problem << '\n';
-    std::cerr << usageText;
+    std::cerr << "skelmarc: " << problem << "\nsee skelmarc --help\n";
     return Usage;
+}
+
+// The name a message gives FILE: "-" is the program read from standard input.
+std::string shownName(const std::string& file)
+{
+    return file == "-" ? "standard input" : file;
 }
 
 std::string lowerExtension(const std::string& path)
@@ -209,19 +217,25 @@ std::string unescapeInput(const std::string& s)
     return out;
 }
 
+bool isCommand(const std::string& w)
+{
+    return w == "run" || w == "compile" || w == "table" || w == "export" || w == "format" || w == "example" ||
+           w == "check";
+}
+
+int languageNumber(const std::string& l)
+{
+    return l == "pascal" ? 1 : l == "java" ? 2 : l == "basic" ? 3 : l == "python" ? 4 : 0;
+}
+
 int parse(int argc, char** argv, Options& o)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
+    // --help and --version win wherever they stand, so that a half-written command line still
+    // shows how to finish it.
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--")
+            break;
         if (a == "--version") {
             std::cout << "skelmarc " SKELMAR_VERSION "\n";
             std::exit(Ok);
@@ -229,84 +243,166 @@ int parse(int argc, char** argv, Options& o)
         if (a == "--help" || a == "-h") {
             // The command, when one was named before or after the option.
             std::string command;
-            for (const std::string& w : args)
-                if (w == "run" || w == "compile" || w == "table" || w == "export" || w == "format" ||
-                    w == "example" || w == "check") {
-                    command = w;
-                    break;
-                }
+            for (int k = 1; k < argc && command.empty(); ++k)
+                if (isCommand(argv[k]))
+                    command = argv[k];
             std::cout << usageFor(command);
             std::exit(Ok);
-        } else if (a == "--trace") {
-            if (!value(o.trace))
-                return usage("--trace needs a file name");
-        } else if (a == "--canvas") {
-            if (!value(o.canvas))
-                return usage("--canvas needs a file name");
-        } else if (a == "--memory") {
-            if (!value(o.memory))
-                return usage("--memory needs a file name");
-        } else if (a == "--options") {
-            if (!value(o.optionsFile))
-                return usage("--options needs a file name");
-        } else if (a == "-o") {
-            if (!value(o.out))
-                return usage("-o needs a file name");
-        } else if (a == "--language") {
-            if (!value(v) || !(v == "pascal" || v == "basic" || v == "python" || v == "java"))
-                return usage("--language takes pascal, basic, python or java");
-            o.language = v == "pascal" ? 1 : v == "java" ? 2 : v == "basic" ? 3 : 4;
-        } else if (a == "--input") {
-            if (!value(v))
-                return usage("--input needs a text");
-            o.input += unescapeInput(v);
-            o.haveInput = true;
-        } else if (a == "--max-cycles") {
-            if (!value(v) || !parseUnsigned(v, o.maxCycles) || o.maxCycles == 0)
-                return usage("--max-cycles needs a positive number");
-        } else if (a == "--seed") {
-            uint64_t s;
-            if (!value(v) || !parseUnsigned(v, s))
-                return usage("--seed needs a number");
-            o.seed = static_cast<uint32_t>(s);
-            o.haveSeed = true;
-        } else if (a == "--list") {
-            o.list = true;
-        } else if (a == "--break") {
-            uint64_t n;
-            if (!value(v) || !parseUnsigned(v, n) || n == 0 || n > 1000000)
-                return usage("--break needs a source line number");
-            o.breakpoints.push_back(static_cast<int>(n));
-        } else if (a == "--at") {
-            if (!value(v) || !parseUnsigned(v, o.travel.at))
-                return usage("--at needs a cycle count");
-            o.travel.haveAt = true;
-        } else if (a == "--step-back") {
-            o.travel.stepBack = true;
-        } else if (a == "--step" || a == "--step-over") {
-            o.step = a == "--step" ? 1 : 2;
-        } else if (a == "--speed") {
-            static const char* const speeds[] = {"full", "fast", "slow", "second"};
-            const auto* found = value(v) ? std::find(std::begin(speeds), std::end(speeds), v) : std::end(speeds);
-            if (found == std::end(speeds))
-                return usage("--speed takes full, fast, slow or second");
-            o.speed = static_cast<int>(found - std::begin(speeds));
-        } else if (a == "--virtual-time") {
-            o.virtualTime = true;
-        } else if (a == "--builtin-layout") {
-            o.builtinLayout = true;
-        } else if (a == "--csv") {
-            o.csv = true;
-        } else if (a == "--set") {
-            if (!value(v) || v.find('=') == std::string::npos)
-                return usage("--set needs KEY=VALUE");
-            o.sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usage("unknown option " + a);
-        } else {
-            positional.push_back(a);
         }
     }
+
+    CLI::App app{"skelmarc"};
+    app.set_help_flag();
+    app.allow_extras(); // reported below as "unknown option", in our words
+    app.positionals_at_end(false);
+    std::vector<std::string> positional;
+    app.add_option("words", positional);
+
+    // Every option with a value is read as text and judged here, so that each complaint says
+    // what the option needs; `what` is that complaint.
+    struct Valued {
+        const char* name;
+        const char* what;
+        bool repeats;
+        std::vector<std::string> values;
+    };
+    Valued valued[] = {
+        {"--trace", "--trace needs a file name", false, {}},
+        {"--canvas", "--canvas needs a file name", false, {}},
+        {"--memory", "--memory needs a file name", false, {}},
+        {"--options", "--options needs a file name", false, {}},
+        {"-o", "-o needs a file name", false, {}},
+        {"--language", "--language takes pascal, basic, python or java", false, {}},
+        {"--input", "--input needs a text", true, {}},
+        {"--max-cycles", "--max-cycles needs a positive number", false, {}},
+        {"--seed", "--seed needs a number", false, {}},
+        {"--break", "--break needs a source line number", true, {}},
+        {"--at", "--at needs a cycle count", false, {}},
+        {"--speed", "--speed takes full, fast, slow or second", false, {}},
+        {"--set", "--set needs KEY=VALUE", true, {}},
+    };
+    for (Valued& v : valued) {
+        // One value each time the option is given: a second word is the next positional.
+        app.add_option(v.name, v.values)
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+    bool stepBack = false, step = false, stepOver = false;
+    app.add_flag("--list", o.list);
+    app.add_flag("--step-back", stepBack);
+    app.add_flag("--step", step);
+    app.add_flag("--step-over", stepOver);
+    app.add_flag("--virtual-time", o.virtualTime);
+    app.add_flag("--builtin-layout", o.builtinLayout);
+    app.add_flag("--csv", o.csv);
+
+    std::vector<std::string> args;
+    for (int i = argc - 1; i >= 1; --i)
+        args.emplace_back(argv[i]);
+    try {
+        app.parse(args);
+    } catch (const CLI::ParseError& e) {
+        // A value missing at the end of the line, or a flag given one.
+        const std::string message = e.what();
+        for (const Valued& v : valued) {
+            const std::string name = v.name;
+            if (message.compare(0, name.size() + 1, name + ":") == 0 ||
+                message.find(" " + name + ":") != std::string::npos)
+                return usage(v.what);
+        }
+        return usage(message);
+    }
+    bool optionsEnded = false; // after "--" every word is a file or a name
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && extra.size() > 1 && extra[0] == '-')
+            return usage("unknown option " + extra.substr(0, extra.find('=')));
+        positional.push_back(extra);
+    }
+    auto value = [&](const char* name) -> const std::vector<std::string>& {
+        for (const Valued& v : valued)
+            if (std::string(v.name) == name)
+                return v.values;
+        std::abort();
+    };
+    auto last = [&](const char* name, std::string& out) {
+        if (!value(name).empty())
+            out = value(name).back();
+    };
+    last("--trace", o.trace);
+    last("--canvas", o.canvas);
+    last("--memory", o.memory);
+    last("--options", o.optionsFile);
+    last("-o", o.out);
+    for (const Valued& v : valued)
+        for (const std::string& s : v.values)
+            if (s.empty() && std::string(v.name) != "--input")
+                return usage(v.what);
+    if (!value("--language").empty()) {
+        o.language = languageNumber(value("--language").back());
+        if (o.language == 0)
+            return usage("--language takes pascal, basic, python or java");
+    }
+    for (const std::string& s : value("--input")) {
+        o.input += unescapeInput(s);
+        o.haveInput = true;
+    }
+    if (!value("--max-cycles").empty() &&
+        (!parseUnsigned(value("--max-cycles").back(), o.maxCycles) || o.maxCycles == 0))
+        return usage("--max-cycles needs a positive number");
+    if (!value("--seed").empty()) {
+        uint64_t s;
+        if (!parseUnsigned(value("--seed").back(), s))
+            return usage("--seed needs a number");
+        o.seed = static_cast<uint32_t>(s);
+        o.haveSeed = true;
+    }
+    for (const std::string& s : value("--break")) {
+        uint64_t n;
+        if (!parseUnsigned(s, n) || n == 0 || n > 1000000)
+            return usage("--break needs a source line number");
+        o.breakpoints.push_back(static_cast<int>(n));
+    }
+    if (!value("--at").empty()) {
+        if (!parseUnsigned(value("--at").back(), o.travel.at))
+            return usage("--at needs a cycle count");
+        o.travel.haveAt = true;
+    }
+    o.travel.stepBack = stepBack;
+    // The later of --step and --step-over wins, as each one given replaces the other.
+    if (step || stepOver) {
+        int lastStep = 0;
+        for (int i = 1; i < argc; ++i)
+            if (std::string(argv[i]) == "--step")
+                lastStep = 1;
+            else if (std::string(argv[i]) == "--step-over")
+                lastStep = 2;
+        o.step = lastStep ? lastStep : step ? 1 : 2;
+    }
+    if (!value("--speed").empty()) {
+        static const char* const speeds[] = {"full", "fast", "slow", "second"};
+        const auto* found = std::find(std::begin(speeds), std::end(speeds), value("--speed").back());
+        if (found == std::end(speeds))
+            return usage("--speed takes full, fast, slow or second");
+        o.speed = static_cast<int>(found - std::begin(speeds));
+    }
+    for (const std::string& s : value("--set")) {
+        if (s.find('=') == std::string::npos)
+            return usage("--set needs KEY=VALUE");
+        o.sets.emplace_back(s.substr(0, s.find('=')), s.substr(s.find('=') + 1));
+    }
+    // A picture in a format it cannot write would be a bitmap under a misleading name.
+    if (!o.canvas.empty()) {
+        const std::string ext = lowerExtension(o.canvas);
+        if (ext != ".bmp" && ext != ".png")
+            return usage(ext.empty() ? "--canvas writes .bmp or .png pictures; " + o.canvas + " has no extension"
+                                     : "--canvas writes .bmp or .png pictures, not " + ext);
+    }
+
     if (positional.empty())
         return usage("no command given");
     o.command = positional[0];
@@ -315,40 +411,76 @@ int parse(int argc, char** argv, Options& o)
             return usage("table takes a table name and one file");
         o.table = positional[1];
         o.file = positional[2];
-        return Ok;
-    }
-    if (o.command == "example") {
+    } else if (o.command == "example") {
         if (positional.size() != (o.list ? 2u : 3u))
             return usage("example takes a language and a number, or a language and --list");
-        const std::string& l = positional[1];
-        if (!(l == "pascal" || l == "basic" || l == "python" || l == "java"))
+        o.language = languageNumber(positional[1]);
+        if (o.language == 0)
             return usage("example takes pascal, basic, python or java");
-        o.language = l == "pascal" ? 1 : l == "java" ? 2 : l == "basic" ? 3 : 4;
         if (!o.list)
             o.table = positional[2]; // the example's number
         return Ok;
+    } else {
+        if (o.command != "run" && o.command != "compile" && o.command != "export" && o.command != "format")
+            return usage("unknown command " + o.command);
+        if (positional.size() != 2)
+            return usage(o.command + " takes one file");
+        o.file = positional[1];
+        if (o.command == "export" && o.out.empty())
+            return usage("export needs -o OUT.skx");
     }
-    if (o.command != "run" && o.command != "compile" && o.command != "export" && o.command != "format")
-        return usage("unknown command " + o.command);
-    if (positional.size() != 2)
-        return usage(o.command + " takes one file");
-    o.file = positional[1];
-    if (o.command == "export" && o.out.empty())
-        return usage("export needs -o OUT.skx");
+    if (o.file == "-") {
+        if (o.language == 0)
+            return usage("- reads the program from standard input: name its language with --language");
+        if (o.command == "compile" && o.out.empty())
+            return usage("compile - needs -o OUT.skc: a program from standard input has no name to give it");
+    }
     return Ok;
 }
 
 // Compile errors as the window's one-line error box shows them, then the rebuilt line.
+// A line naming the file comes first, so that a loop over a class's folder can tell which
+// program failed.
 class CliUi : public skelmar::environment::WorkbenchUi {
 public:
+    std::string file;
     void showErrorDialog(const skelmar::compiler::ErrorDialog& d) override
     {
+        if (!file.empty())
+            std::cerr << "skelmarc: " << shownName(file) << ": compile error\n";
         std::cerr << d.errorBox << '\n';
         if (!d.excerpt.empty())
             std::cerr << d.excerpt << (d.excerpt.back() == '\n' ? "" : "\n");
     }
     void showMessage(const std::string& text) override { std::cerr << text << '\n'; }
 };
+
+// The program a pipe gives for "-": read as a source file is, to its end.
+bool readStandardInput(skelmar::environment::LoadedProgram& program, std::string& error)
+{
+    namespace env = skelmar::environment;
+    std::string bytes;
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        bytes.append(buffer, n);
+        if (bytes.size() > env::SourceReadLimit) {
+            error = "longer than a program source may be (16 MiB)";
+            return false;
+        }
+    }
+    if (std::ferror(stdin)) {
+        error = "cannot be read";
+        return false;
+    }
+    std::string_view text(bytes);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    program = env::LoadedProgram{};
+    program.lines = env::splitLines(text);
+    env::trimEmptyLines(program.lines);
+    return true;
+}
 
 // One headless workbench with the command's settings applied.
 struct Session {
@@ -395,7 +527,8 @@ struct Session {
     {
         const std::string ext = lowerExtension(o.file);
         std::string error;
-        if (ext == ".skc" && allowCompiled) {
+        ui.file = o.file;
+        if (ext == ".skc" && allowCompiled && o.file != "-") {
             if (!skelmar::machine::readPCodeFile(o.file, bench.machine.pcode(), error)) {
                 std::cerr << "skelmarc: " << error << '\n';
                 return FileError;
@@ -409,12 +542,17 @@ struct Session {
                          (allowCompiled ? " or compiled PCode file (.skc)" : ""));
         skelmar::environment::LoadedProgram program;
         std::string readError;
-        if (!skelmar::environment::readProgramFile(o.file, program, readError)) {
+        if (o.file == "-") {
+            if (!readStandardInput(program, readError)) {
+                std::cerr << "skelmarc: standard input: " << readError << '\n';
+                return FileError;
+            }
+        } else if (!skelmar::environment::readProgramFile(o.file, program, readError)) {
             std::cerr << "skelmarc: " << readError << '\n';
             return FileError;
         }
         if (program.lines.empty()) {
-            std::cerr << "skelmarc: " << o.file
+            std::cerr << "skelmarc: " << shownName(o.file)
                       << (program.isExport ? ": the export file holds no program text\n"
                                            : ": no program in the file (it is empty)\n");
             return FileError;
@@ -422,7 +560,7 @@ struct Session {
         if (o.language == 0 && program.language != 0)
             language = program.language;
         bench.settings.language = language;
-        bench.openedFile(1, o.file, false, program);
+        bench.openedFile(1, o.file == "-" ? "stdin" : o.file, false, program);
         text = skelmar::environment::joinLines(program.lines);
         if (compileIt && !bench.compile(text, true, false, true))
             return CompileError;

@@ -271,9 +271,11 @@ TEST_F(Cli, BasicSourcesCompileRunTableAndExport)
     EXPECT_TRUE(bytes.contains("<language>BASIC</language>")) << bytes.left(200).toStdString();
     EXPECT_EQ(skelmarc({"run", skx}).out, "1\n4\n9\n");
 
-    r = skelmarc({"run", file("bad.skb", crlf("x% = 1\nIF x% = 1\nENDIF\nEND\n"))});
+    const std::string bad = file("bad.skb", crlf("x% = 1\nIF x% = 1\nENDIF\nEND\n")).toStdString();
+    r = skelmarc({"run", QString::fromStdString(bad)});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ERROR  (code Syn5if) in line 2:  IF expression should be followed immediately by THEN\n"
+    EXPECT_EQ(r.err, "skelmarc: " + bad + ": compile error\n"
+                     "ERROR  (code Syn5if) in line 2:  IF expression should be followed immediately by THEN\n"
                      "2    IF x% = 1\n");
     r = skelmarc({"run", file("zero.skb", crlf("a% = 0\nWRITELN(\"x\")\nb% = 5 / a%\nEND\n"))});
     EXPECT_EQ(r.status, 2);
@@ -283,10 +285,12 @@ TEST_F(Cli, BasicSourcesCompileRunTableAndExport)
 
 TEST_F(Cli, CompileAndRunTimeErrorsShowTheirSource)
 {
-    auto r = skelmarc({"run", file("bad.skp", crlf("program bad;\nbegin\n  if 1 then forward(1);\nend.\n"))});
+    const std::string bad = file("bad.skp", crlf("program bad;\nbegin\n  if 1 then forward(1);\nend.\n")).toStdString();
+    auto r = skelmarc({"run", QString::fromStdString(bad)});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "ERROR  (code Syn18exprB) in line 3:  Type error: Boolean expected but Integer found\n"
+    EXPECT_EQ(r.err, "skelmarc: " + bad + ": compile error\n"
+                     "ERROR  (code Syn18exprB) in line 3:  Type error: Boolean expected but Integer found\n"
                      "3      if 1 then forward(1);\n");
 
     r = skelmarc({"run", file("zero.skp", crlf("program zero;\nvar a: integer;\nbegin\n  a := 0;\n"

@@ -58,7 +58,8 @@ TEST_F(Format, AProgramThatDoesNotCompile)
     const Outcome r = skelmarc({"format", file("e.skp", "program p; begin forward(10);\r\n  right(90 end.\r\n")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "PROGRAM p;\nBEGIN\n forward(10);\n  right(90 end.\n");
-    EXPECT_EQ(r.err.rfind("ERROR  (code ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("skelmarc: " + dir.filePath("e.skp").toStdString() + ": compile error\nERROR  (code ", 0), 0u)
+        << r.err;
     EXPECT_NE(r.err.find("in line 4:"), std::string::npos) << r.err;
     EXPECT_EQ(skelmarc({"format", dir.filePath("missing.skp")}).status, 66);
     EXPECT_EQ(skelmarc({"format"}).status, 64);

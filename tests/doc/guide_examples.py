@@ -48,15 +48,17 @@ def main():
                     f.write(text)
                 run = subprocess.run([skelmarc, "compile", source, "-o", source + ".skc"],
                                      capture_output=True, text=True, encoding="latin-1")
+                # The error box's line, after the line naming the file that skelmarc puts first.
+                said = [l for l in run.stderr.splitlines() if not l.startswith("skelmarc: ")]
                 if kind == "error":
                     shown = found[i + 1] if i + 1 < len(found) else None
                     if run.returncode != 1:
                         failures.append(f"{where}: meant to fail, but skelmarc exited {run.returncode}")
                     elif not shown or shown[1] != "text":
                         failures.append(f"{where}: an error example needs a ```text block with its message")
-                    elif run.stderr.splitlines()[:1] != shown[3].splitlines()[:1]:
+                    elif said[:1] != shown[3].splitlines()[:1]:
                         failures.append(f"{where}: the guide shows {shown[3].splitlines()[:1]}, "
-                                        f"skelmarc says {run.stderr.splitlines()[:1]}")
+                                        f"skelmarc says {said[:1]}")
                 elif run.returncode != 0:
                     failures.append(f"{where}: does not compile: {run.stderr.strip()}")
     for f in failures:

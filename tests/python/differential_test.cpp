@@ -263,7 +263,7 @@ TEST(PythonCli, TakesSkyFilesForEveryCommand)
         << table;
     const std::string error = runProcess(SKELMARC, {"run", QString::fromStdString(bad)}, status);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(error.rfind("ERROR  (code SynB19simple) in line 2:  Type error: \"-\" operator cannot be applied to String", 0),
+    EXPECT_EQ(error.rfind("skelmarc: " + bad + ": compile error\nERROR  (code SynB19simple) in line 2:  Type error: \"-\" operator cannot be applied to String", 0),
               0u)
         << error;
 }
