@@ -30,15 +30,6 @@ inline int32_t sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_ca
 inline int32_t mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 inline int32_t neg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
 
-std::string number(int64_t v, bool hex)
-{
-    if (!hex)
-        return std::to_string(v);
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<uint32_t>(v));
-    return buf;
-}
-
 } // namespace
 
 int32_t Machine::realResult(realmath::Scaled r)
@@ -1162,6 +1153,24 @@ f_stmb_t: FNEED(1); mem[o->a] = stack[sp--]; FFALL();
 f_memc: F_MEMC(FNEXT())
 f_memc_t: F_MEMC(FFALL())
 #undef F_MEMC
+// What the fused PSSR, MEMC and STVV do once their own checks passed: the collision and target
+// checks (failing, the PSSR runs as it is), then the three effects. Shared by the operation at a
+// line end and the one inside a unit, which differ only in what they check first and go on to.
+#define PROLOGUE_EFFECTS()                                                                          \
+    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];                      \
+    const int32_t newTop = add(t, o->c);                                                            \
+    const int high = newTop > memoryHigh ? newTop : memoryHigh;                                     \
+    const int64_t target = int64_t(o->d == o->b ? t : mem[o->d]) + o->a;                           \
+    if ((preventCollision && high > heapBase) || !inMemory(target)) [[unlikely]] {                 \
+        o = pssr;                                                                                   \
+        goto* o->handler;                                                                           \
+    }                                                                                               \
+    registers[static_cast<size_t>(++registerHeight)] = pssr->a;                                     \
+    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->b];                            \
+    mem[o->b] = t;                                                                                  \
+    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;                             \
+    memoryHigh = high;                                                                              \
+    mem[target] = stack[sp--]
 // PSSR, MEMC and STVV on three lines: every check of the three and of the two line ends between
 // them first; if any would need attention, the first line runs as it is (its PSSR follows).
 f_prologue_t: {
@@ -1171,20 +1180,7 @@ f_prologue_t: {
         o = pssr;
         goto* o->handler;
     }
-    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
-    const int32_t newTop = add(t, o->c);
-    const int high = newTop > memoryHigh ? newTop : memoryHigh;
-    const int64_t target = int64_t(o->d == o->b ? t : mem[o->d]) + o->a;
-    if ((preventCollision && high > heapBase) || !inMemory(target)) [[unlikely]] {
-        o = pssr;
-        goto* o->handler;
-    }
-    registers[static_cast<size_t>(++registerHeight)] = pssr->a;
-    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->b];
-    mem[o->b] = t;
-    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
-    memoryHigh = high;
-    mem[target] = stack[sp--];
+    PROLOGUE_EFFECTS();
     cyc += 2;
     line += 2;
     FLINEEND(0, false);
@@ -1197,23 +1193,11 @@ f_prologuerun: {
         o = pssr;
         goto* o->handler;
     }
-    const int32_t t = memoryControl[static_cast<size_t>(memoryControlHeight)];
-    const int32_t newTop = add(t, o->c);
-    const int high = newTop > memoryHigh ? newTop : memoryHigh;
-    const int64_t target = int64_t(o->d == o->b ? t : mem[o->d]) + o->a;
-    if ((preventCollision && high > heapBase) || !inMemory(target)) [[unlikely]] {
-        o = pssr;
-        goto* o->handler;
-    }
-    registers[static_cast<size_t>(++registerHeight)] = pssr->a;
-    memoryControl[static_cast<size_t>(memoryControlHeight)] = mem[o->b];
-    mem[o->b] = t;
-    memoryControl[static_cast<size_t>(++memoryControlHeight)] = newTop;
-    memoryHigh = high;
-    mem[target] = stack[sp--];
+    PROLOGUE_EFFECTS();
     o += 4;
     goto* o->handler;
 }
+#undef PROLOGUE_EFFECTS
 // The result move and the epilogue of the next line: every check of both and of the line end
 // between them first; if any would need attention, the first line runs as it is (its MoveLL
 // follows).
@@ -1404,7 +1388,8 @@ namespace {
 
 // Trace fields written straight into a character buffer: a trace line is made for every
 // instruction, and going through std::string and its allocations would cost more than the
-// instruction itself many times over. The same digits as number() above.
+// instruction itself many times over. Decimal, or at least two hexadecimal digits of the 32-bit
+// value in hexadecimal display.
 struct TraceText {
     char* p;
     void put(char c) { *p++ = c; }
