@@ -7,11 +7,38 @@
 #include "analysistabs.h"
 #include "quickhelp.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
 
 namespace skelmar::environment {
+
+namespace {
+
+// A screen reader reads the hidden tabs as well as the one shown: while one listens, the tabs
+// are built at once instead of when first shown.
+class BuildForReaders : public QObject, public QAccessible::ActivationObserver {
+public:
+    BuildForReaders(std::function<void()> build, QObject* parent) : QObject(parent), build_(std::move(build))
+    {
+        if (QAccessible::isActive())
+            build_();
+        else
+            QAccessible::installActivationObserver(this);
+    }
+    ~BuildForReaders() override { QAccessible::removeActivationObserver(this); }
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            build_();
+    }
+
+private:
+    std::function<void()> build_;
+};
+
+} // namespace
 
 void MainWindow::buildGlassBox()
 {
@@ -38,6 +65,12 @@ void MainWindow::buildGlassBox()
     areaTabs_->setCurrentWidget(canvasTab_);
     connect(areaTabs_, &QTabWidget::currentChanged, this,
             [this](int index) { analysis_->currentPageChanged(areaTabs_->widget(index)); });
+    new BuildForReaders(
+        [this] {
+            quickHelp_->build();
+            analysis_->build();
+        },
+        this);
 
     const machine::Settings& s = bench_.settings;
     viewHooks.fileMenuTicks = [this, &s] {

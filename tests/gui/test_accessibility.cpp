@@ -10,7 +10,9 @@
 #include "errordialog.h"
 #include "exportdialog.h"
 #include "gridview.h"
+#include "analysistabs.h"
 #include "mainwindow.h"
+#include "quickhelp.h"
 #include "runoptions.h"
 #include "sourceeditor.h"
 #include "version.h"
@@ -136,6 +138,8 @@ TEST_F(Accessibility, EveryControlOfTheWindowAndItsFormsHasAName)
 {
     // With the power menu every tab of the tab set exists; all of them are walked, shown or not.
     w.applyViewState();
+    w.quickHelp()->build(); // the hidden tabs' contents are built when first shown
+    w.analysis()->build();
     EXPECT_EQ(unnamedControls(&w), std::vector<std::string>{});
     EXPECT_EQ(accessibleName(w.canvasForm()), "Canvas Form");
     EXPECT_EQ(accessibleName(w.tabsForm()), "Tabs Form");
@@ -294,6 +298,7 @@ TEST_F(Accessibility, AboutBoxAtTheEndOfTheHelpMenuShowsTheVersion)
 TEST_F(Accessibility, TabLeavesAGridForItsPrintingButton)
 {
     w.applyViewState();
+    w.quickHelp()->build(); // the hidden tabs' contents are built when first shown
     auto* grid = w.findChild<environment::Grid*>(QStringLiteral("Commands"));
     ASSERT_TRUE(grid);
     EXPECT_FALSE(grid->tabKeyNavigation());
