@@ -3,7 +3,9 @@
 // core's file code; here are the dialogs and the editor.
 
 #include "mainwindow.h"
+
 #include "editorcommands.h"
+#include "glassbox.h"
 
 #include "canvas.h"
 #include "canvasview.h"
@@ -94,7 +96,7 @@ void MainWindow::buildFileMenu(QMenu* file)
     addAction(file, "printProgram", QStringLiteral("&Print program"), {}, [this] { printProgram(); });
     addAction(file, "printOutput", QStringLiteral("Print &text in Output tab"), {}, [this] { printOutput(); });
     addAction(file, "printConsole", QStringLiteral("Print t&ext in Console"), {}, [this] { printConsole(); });
-    buildTablePrintingItems(file);
+    glassBox_->addTablePrintingItems(file);
     for (QAction* a : file->actions())
         if (!a->shortcut().isEmpty())
             fileShortcuts_.push_back(a);

@@ -90,7 +90,7 @@ void MainWindow::buildHelpMenu()
               [this] { saveOldExample(); });
 
     connect(helpMenu_, &QMenu::aboutToShow, this, [this] { updateHelpMenu(); });
-    viewHooks.helpMenu = [this] { rebuildFileMenu(); }; // the Help menu follows HelpExamplesFromFiles
+    viewHooks_.helpMenu = [this] { rebuildFileMenu(); }; // the Help menu follows HelpExamplesFromFiles
     rebuildFileMenu();
 }
 

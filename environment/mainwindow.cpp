@@ -10,6 +10,7 @@
 #include "errorbox.h"
 #include "findbar.h"
 #include "errordialog.h"
+#include "glassbox.h"
 #include "examplecommands.h"
 #include "files.h"
 #include "keymap.h"
@@ -370,8 +371,12 @@ void MainWindow::buildWidgets()
     layout->addLayout(left, 1);
     layout->addWidget(areaTabs_);
     buildViewWidgets();
-    buildGlassBox();
+    glassBox_ = new GlassBox(bench_, *this, areaTabs_, this);
 }
+
+AnalysisTabs* MainWindow::analysis() const { return glassBox_ ? glassBox_->analysis() : nullptr; }
+QuickHelp* MainWindow::quickHelp() const { return glassBox_ ? glassBox_->quickHelp() : nullptr; }
+void MainWindow::tablesFilled() { glassBox_->tablesFilled(); }
 
 QAction* MainWindow::addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
                                std::function<void()> slot)
@@ -602,7 +607,7 @@ void MainWindow::updateTraceLabel()
 {
     traceOnLabel_->setVisible(bench_.settings.traceOnRun);
     traceAction_->setChecked(bench_.settings.traceOnRun);
-    analysis_->traceOnRunChanged();
+    analysis()->traceOnRunChanged();
 }
 
 void MainWindow::updateTabCaption(int slot)
@@ -709,7 +714,7 @@ void MainWindow::setLanguage(int language)
     for (SourceEditor* e : editors_)
         e->setLanguage(language);
     bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
-    quickHelp_->setLanguage(language);
+    quickHelp()->setLanguage(language);
 }
 
 void MainWindow::chooseLanguage(int language)
@@ -984,8 +989,8 @@ void MainWindow::clearWatchValues()
 {
     watchStrip_->clear();
     watchStrip_->hide();
-    if (analysis_)
-        analysis_->clearRunValues(); // the Variables grid keeps the last values as long
+    if (AnalysisTabs* a = analysis())
+        a->clearRunValues(); // the Variables grid keeps the last values as long
 }
 
 bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)

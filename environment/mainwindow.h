@@ -7,6 +7,7 @@
 #include "files.h"
 #include "viewpolicy.h"
 #include "windowhost.h"
+#include "windowservices.h"
 #include "workbench.h"
 
 #include <QMainWindow>
@@ -37,13 +38,14 @@ class CanvasPanel;
 class EditorCommands;
 class ErrorBox;
 class FindBar;
+class GlassBox;
 class RunWatch;
 class TravelWatch;
 class QuickHelp;
 class SourceEditor;
 class TabsForm;
 
-class MainWindow : public QMainWindow, public WorkbenchUi {
+class MainWindow : public QMainWindow, public WorkbenchUi, public WindowServices {
     Q_OBJECT
 public:
     // `fileArgument` is the first command-line argument (empty when none).
@@ -75,7 +77,7 @@ public:
     bool formatProgram(bool useBuiltInLayout);
     void setStartCanvas(int size);
     void blankCanvas();
-    void toggleTraceOnRun();
+    void toggleTraceOnRun() override;
     void runOptions();
     bool closeProgram();
     // The discard question about a slot; true when the program may be discarded.
@@ -143,7 +145,7 @@ public:
     void disablePower();
     void chooseTabGroup(int group); // the Tabs menu's group items, 0..3
     void toggleTab(AreaTab tab);    // the Tabs menu's single items
-    void showTab(AreaTab tab);      // sets the tab's flag (trace on run shows the PCode tab)
+    void showTab(AreaTab tab) override; // sets the tab's flag (trace on run shows the PCode tab)
     // Everything the settings say about the view, in its fixed order; at start-up and after an
     // options file was read.
     void applyViewState();
@@ -159,18 +161,8 @@ public:
     void placeInsideScreen(QWidget* window);
     // The page of a tab of the tab set. The tabs of other parts of the window (quick help, the
     // analysis grids) replace their placeholder page here; caption and visibility stay managed.
-    QWidget* areaPage(AreaTab tab) const { return areaPages_[static_cast<size_t>(tab)]; }
-    void setAreaPage(AreaTab tab, QWidget* page);
-    // What the parts of the view that live elsewhere do when the view state is applied; each is
-    // called in its place in applyViewState (or by the power policy) when set.
-    struct ViewHooks {
-        std::function<void()> fileMenuTicks;           // printing buttons and their menu ticks
-        std::function<void()> traceDisplay;            // trace display set equal to trace on run
-        std::function<void()> tracePCodeLayout;        // the trace and PCode layout
-        std::function<void()> helpMenu;                // the Help menu
-        std::function<void(bool power)> quickHelpFilter; // the quick-help command filter reset
-        std::function<void()> heightChanged;           // the grids follow the window height
-    } viewHooks;
+    QWidget* areaPage(AreaTab tab) const override { return areaPages_[static_cast<size_t>(tab)]; }
+    void setAreaPage(AreaTab tab, QWidget* page) override;
 
     // ---- accessibility (accessibility.cpp)
     // The names and descriptions a screen reader reads, and the focus order.
@@ -206,7 +198,7 @@ public:
     CanvasPanel* canvasPanel() const { return canvasPanel_; }
     QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
     QLabel* statusCaption(int i) const { return statusCaptions_[static_cast<size_t>(i)]; }
-    QAction* action(const QString& objectName) const;
+    QAction* action(const QString& objectName) const override;
     CanvasForm* canvasForm() const { return canvasForm_; }
     TabsForm* tabsForm() const { return tabsForm_; }
     QWidget* tabPanel() const { return tabPanel_; }
@@ -220,8 +212,9 @@ public:
     EditorCommands* editorCommands() const { return editorCommands_; }
     TravelWatch* travelWatch() const { return travelWatch_; }
     // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
-    AnalysisTabs* analysis() const { return analysis_; }
-    QuickHelp* quickHelp() const { return quickHelp_; }
+    AnalysisTabs* analysis() const;
+    QuickHelp* quickHelp() const;
+    GlassBox* glassBox() const { return glassBox_; }
 
     // Every modal dialog and message box is shown through this; tests put their own here to
     // read a dialog and answer it. Returns the dialog's result code.
@@ -230,7 +223,7 @@ public:
     // ---- from the host
     void showMachineState(int state);
     void showRuntimeError(int location, const std::string& text);
-    void showMessageBox(const QString& text);
+    void showMessageBox(const QString& text) override;
     void showOutputTab(bool bringToFront);
     void showCanvasTab();
 
@@ -239,6 +232,12 @@ public:
     void showMessage(const std::string& text) override;
     bool choosePCodeFile(const Tprog& slot, std::string& path) override;
     void tablesFilled() override;
+
+    // ---- WindowServices
+    QWidget* windowWidget() override { return this; }
+    int runDialog(QDialog& dialog) override { return dialogResult(dialog); }
+    void tickBySetting(QAction* item, bool machine::Settings::*flag) override { toggles_.emplace_back(item, flag); }
+    ViewHooks& viewHooks() override { return viewHooks_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -272,10 +271,6 @@ private:
     // machine changes state; indexed once the menus are built.
     void indexActions();
     QAction* named(const char* name) const;
-    // The analysis and Quick Help tabs on their pages, and what the view state asks of them
-    // (glassbox.cpp).
-    void buildGlassBox();
-    void buildTablePrintingItems(QMenu* file);
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
     std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
     // Where a dialog for the learner's own files starts when the slot has no folder of its own.
@@ -289,7 +284,7 @@ private:
     QAction* addToggle(QMenu* menu, const char* name, const QString& caption, bool machine::Settings::*flag);
     void updateMenus();
     void updateTabCaption(int slot);
-    void updateTraceLabel();
+    void updateTraceLabel() override;
     void updateLoadingTicks();
     void setProgramLabel(const std::string& name);
     void makeCurrent(int slot);
@@ -365,8 +360,8 @@ private:
     FindBar* findBar_ = nullptr;
     EditorCommands* editorCommands_ = nullptr;
     TravelWatch* travelWatch_ = nullptr;
-    AnalysisTabs* analysis_ = nullptr;
-    QuickHelp* quickHelp_ = nullptr;
+    GlassBox* glassBox_ = nullptr;
+    ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 
     QMenu* editMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;
