@@ -11,7 +11,6 @@
 #include "languages.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
-#include "version.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -274,19 +272,6 @@ void MainWindow::describeTurtle(int x, int y, int direction)
 void MainWindow::describeStatus(int i, const QString& value)
 {
     status_[static_cast<size_t>(i)]->setAccessibleDescription(value);
-}
-
-void MainWindow::showAbout()
-{
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Skelmar"),
-                    QStringLiteral("Skelmar Programming System\nVersion " SKELMAR_VERSION "\n\n"
-                                   "Write programs in Pascal, BASIC or Python, compile them to PCode and run them "
-                                   "on a stack machine that draws with a turtle."),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("aboutBox"));
-    box.setAccessibleName(box.windowTitle());
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    dialogResult(box);
 }
 
 } // namespace skelmar::environment

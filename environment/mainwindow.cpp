@@ -9,6 +9,8 @@
 #include "editorcommands.h"
 #include "errorbox.h"
 #include "findbar.h"
+#include "formatcommands.h"
+#include "helpmenu.h"
 #include "errordialog.h"
 #include "glassbox.h"
 #include "examplecommands.h"
@@ -116,6 +118,8 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     bench_.settings.language = Pascal;
 
     buildWidgets();
+    formatting_ = new FormatCommands(bench_, *this, this);
+    help_ = new HelpMenu(bench_, *this, this);
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
@@ -444,8 +448,7 @@ void MainWindow::buildMenus()
     idleOnly_.push_back(addAction(editMenu_, "store", QStringLiteral("&Store copy of program"), {}, [this] { storeCopy(); }));
     addAction(editMenu_, "restore", QStringLiteral("Restore previous &version"), {}, [this] { restoreCopy(); });
     editMenu_->addSeparator();
-    idleOnly_.push_back(addAction(editMenu_, "autoFormatProgram", QStringLiteral("Auto-&Format program"),
-                                  QStringLiteral("Ctrl+F"), [this] { autoFormatCommand(); }));
+    idleOnly_.push_back(formatting_->addMenuItem(editMenu_));
 
     QMenu* languages = menuBar()->addMenu(QStringLiteral("&Language"));
     languageMenu_ = languages;
@@ -530,7 +533,7 @@ void MainWindow::buildMenus()
         idleOnly_.push_back(a);
     }
     buildOptionsFileItems(optionsMenu_);
-    buildHelpMenu();
+    idleOnly_.push_back(help_->build(menuBar()));
 
     file->setObjectName(QStringLiteral("fileMenu"));
     editMenu_->setObjectName(QStringLiteral("editMenu"));
@@ -745,7 +748,7 @@ void MainWindow::chooseLanguage(int language)
             showMessageBox(QStringLiteral("Example \"%1\" is not yet available in %2")
                                .arg(latin1(tools::exampleName(language, p.example)), latin1(languageRow(language).name)));
         else
-            loadExample(language, p.example);
+            help_->loadExample(language, p.example);
     }
 }
 
@@ -960,7 +963,7 @@ void MainWindow::afterLoad()
     const Settings& s = bench_.settings;
     if (s.autoFormat) {
         // The formatter replaces the text first; the compile after a format is always forced.
-        formatProgram(false);
+        formatting_->formatProgram(false);
         const bool ok = bench_.compile(editorText(bench_.currentSlot), true, false, true, s.autoRun);
         compiled(ok);
         if (ok && s.autoRun) {
@@ -1245,7 +1248,7 @@ void MainWindow::showErrorDialog(const compiler::ErrorDialog& error)
 {
     errorBox_->setText(latin1(error.errorBox));
     if (error.kind != compiler::ErrorKind::RunTime)
-        markCompileError(bench_.currentSlot);
+        formatting_->markCompileError(bench_.currentSlot);
     ErrorDialog d(error, this);
     dialogResult(d);
 }
@@ -1262,7 +1265,7 @@ void MainWindow::showRuntimeError(int location, const std::string& text)
 {
     const compiler::CompilerTables& t = bench_.tables;
     const int language = static_cast<int>(t.language);
-    markRuntimeError(bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot, location);
+    formatting_->markRuntimeError(bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot, location);
     showErrorDialog(compiler::locateRuntimePosition(t.currentLexemes(), t.text, languageRow(language).dialect,
                                                     location, text));
 }

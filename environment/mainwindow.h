@@ -38,7 +38,9 @@ class CanvasPanel;
 class EditorCommands;
 class ErrorBox;
 class FindBar;
+class FormatCommands;
 class GlassBox;
+class HelpMenu;
 class RunWatch;
 class TravelWatch;
 class QuickHelp;
@@ -56,25 +58,19 @@ public:
     WindowHost& host() { return host_; }
 
     // ---- commands
-    bool compile(bool force, bool allowPCodeSave, bool reportErrors);
+    bool compile(bool force, bool allowPCodeSave, bool reportErrors) override;
     void runProgram();      // Run(): compile when needed, then start the machine
     void runButton();       // the RUN/HALT button
     void requestHalt();
     void togglePause();     // "&Pause program"
     void pauseButton();
     void continueButton();
-    bool findSlot(bool reuseNearlyEmpty);
-    void afterLoad();
+    bool findSlot(bool reuseNearlyEmpty) override;
+    void afterLoad() override;
     void setLanguage(int language); // SetLanguage
     void chooseLanguage(int language); // the Language menu items
     void storeCopy();
     void restoreCopy();
-    // "Auto-&Format program": the options dialog first in Pascal, then the format and a compile.
-    void autoFormatCommand();
-    // Format(useBuiltInLayout): lays out the current slot's editor with the current language's
-    // formatter, with the saved options (keeping the text replaced as the stored copy) or the
-    // built-in layout. True when the text changed; the caller compiles again.
-    bool formatProgram(bool useBuiltInLayout);
     void setStartCanvas(int size);
     void blankCanvas();
     void toggleTraceOnRun() override;
@@ -94,7 +90,7 @@ public:
     void openProgram();
     // Loads a file into the current slot; an example folder's file keeps no file names, so that
     // a later save asks for one. False when nothing was loaded.
-    bool openFile(const QString& path, bool fromExampleFolder = false);
+    bool openFile(const QString& path, bool fromExampleFolder = false) override;
     // The file named on the command line: a program opened into a slot, or a compiled PCode
     // file loaded ready to run; a message when it cannot be.
     void openArgument();
@@ -114,15 +110,6 @@ public:
     void printProgram();
     void printOutput();
     void printConsole();
-
-    // ---- the Help menu's examples (helpmenu.cpp)
-    // LoadExample: example k (1..40) of a language into the slot FindSlot chooses.
-    void loadExample(int language, int k);
-    void exportLibrary();       // "Save standard Help examples in file structure"
-    void toggleHelpFromFiles(); // "Help menu to reflect file structure and examples"
-    void rebuildFileMenu();     // RebuildFileMenu
-    void saveOldExample();      // the hidden developer command that writes "example.txt"
-    QMenu* helpMenu() const { return helpMenu_; }
 
     // ---- the options file (Options menu)
     void loadOptions();
@@ -153,7 +140,7 @@ public:
     void applyTabs();
     void applyPowerPolicy(bool userSwitched);
     // Shows, hides and enables the menu items by the rules of the current state.
-    void applyMenuRules();
+    void applyMenuRules() override;
     // The window's outer height is at least MinimumHeight, and the window stays on its screen.
     static constexpr int MinimumHeight = 724;
     void fitToScreen();
@@ -172,10 +159,9 @@ public:
     // The canvas's description and the status fields' values, as the window shows them.
     void describeTurtle(int x, int y, int direction);
     void describeStatus(int i, const QString& value);
-    void showAbout(); // "&About Skelmar..."
 
     // ---- what the tests look at
-    SourceEditor* editor(int slot) const { return editors_[static_cast<size_t>(slot)]; }
+    SourceEditor* editor(int slot) const override { return editors_[static_cast<size_t>(slot)]; }
     QTabWidget* editorTabs() const { return editorTabs_; }
     QTabWidget* areaTabs() const { return areaTabs_; }
     QPushButton* runButtonWidget() const { return runButton_; }
@@ -215,6 +201,8 @@ public:
     AnalysisTabs* analysis() const;
     QuickHelp* quickHelp() const;
     GlassBox* glassBox() const { return glassBox_; }
+    FormatCommands* formatCommands() const { return formatting_; }
+    HelpMenu* help() const { return help_; }
 
     // Every modal dialog and message box is shown through this; tests put their own here to
     // read a dialog and answer it. Returns the dialog's result code.
@@ -250,8 +238,6 @@ private:
     void buildMenus();
     void buildFileMenu(QMenu* file);
     void buildOptionsFileItems(QMenu* options);
-    void buildHelpMenu();
-    void updateHelpMenu();
     void buildViewWidgets();
     void buildViewMenu(QMenu* view);
     void buildTabsMenu(QMenu* tabs);
@@ -282,11 +268,11 @@ private:
     QAction* addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
                        std::function<void()> slot);
     QAction* addToggle(QMenu* menu, const char* name, const QString& caption, bool machine::Settings::*flag);
-    void updateMenus();
-    void updateTabCaption(int slot);
+    void updateMenus() override;
+    void updateTabCaption(int slot) override;
     void updateTraceLabel() override;
     void updateLoadingTicks();
-    void setProgramLabel(const std::string& name);
+    void setProgramLabel(const std::string& name) override;
     void makeCurrent(int slot);
     void tabActivated(int index);
     void routeKey(QKeyEvent* event);
@@ -307,13 +293,9 @@ private:
     // Whether the keys are one of the File menu's shortcuts that text boxes also use (Ctrl+Insert
     // copies, Ctrl+Delete deletes a word): in this window the menu has them.
     bool claimsShortcut(QObject* watched, const QKeyEvent* event) const;
-    bool idle() const;
-    // The place of the compile error just recorded, or of a run-time error, marked in the editor
-    // of the slot whose text was compiled.
-    void markCompileError(int slot);
-    void markRuntimeError(int slot, int location);
+    bool idle() const override;
     std::string editorText(int slot) const;
-    void setEditorText(int slot, const std::string& text);
+    void setEditorText(int slot, const std::string& text) override;
     void setLoading(bool machine::Settings::*flag, bool on);
     int dialogResult(QDialog& dialog);
 
@@ -361,6 +343,8 @@ private:
     EditorCommands* editorCommands_ = nullptr;
     TravelWatch* travelWatch_ = nullptr;
     GlassBox* glassBox_ = nullptr;
+    FormatCommands* formatting_ = nullptr;
+    HelpMenu* help_ = nullptr;
     ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 
     QMenu* editMenu_ = nullptr;
@@ -383,11 +367,6 @@ private:
     QAction* closeAction_ = nullptr;
     QAction* deleteDefault_ = nullptr;
     QActionGroup* directoryGroup_ = nullptr;
-    QMenu* helpMenu_ = nullptr;
-    QAction* helpFixed_ = nullptr; // the separator that begins the Help menu's five fixed items
-    QAction* examplesSwitch_ = nullptr;
-    QAction* helpFromFiles_ = nullptr;
-    QAction* exportLibrary_ = nullptr;
     std::vector<QAction*> idleOnly_; // enabled only while the machine is idle
     std::vector<QAction*> fileShortcuts_; // the File menu's items with shortcuts
     std::vector<std::pair<QAction*, bool machine::Settings::*>> toggles_; // ticked by their setting

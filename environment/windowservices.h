@@ -9,6 +9,7 @@
 #include "settings.h"
 
 #include <functional>
+#include <string>
 
 class QAction;
 class QDialog;
@@ -16,6 +17,8 @@ class QString;
 class QWidget;
 
 namespace skelmar::environment {
+
+class SourceEditor;
 
 // What the parts of the view that live outside the window do when the view state is applied;
 // the window calls each in its place in applying the view state (or the power policy) when set.
@@ -48,6 +51,28 @@ public:
     // The TRACE ON label and the Run menu's tick after the setting changed.
     virtual void updateTraceLabel() = 0;
     virtual ViewHooks& viewHooks() = 0;
+
+    // The machine is idle: commands that change the program or the machine wait for that.
+    virtual bool idle() const = 0;
+    // The editor of a slot (0 the scratch slot, 1..8 the program tabs).
+    virtual SourceEditor* editor(int slot) const = 0;
+    // The window's compile of the current slot, with its messages and marks.
+    virtual bool compile(bool force, bool allowPCodeSave, bool reportErrors) = 0;
+    // The Compile, Run and Options menus' ticks and what is enabled.
+    virtual void updateMenus() = 0;
+    // Shows, hides and enables the menu items by the rules of the current state.
+    virtual void applyMenuRules() = 0;
+
+    // The program slots. FindSlot: the slot a program loads into made current; false when
+    // the learner declined.
+    virtual bool findSlot(bool reuseNearlyEmpty) = 0;
+    virtual void updateTabCaption(int slot) = 0;
+    virtual void setProgramLabel(const std::string& name) = 0;
+    virtual void setEditorText(int slot, const std::string& text) = 0;
+    // What follows loading a program: the auto-format, auto-compile and auto-run options.
+    virtual void afterLoad() = 0;
+    // Loads a file into the current slot; false when nothing was loaded.
+    virtual bool openFile(const QString& path, bool fromExampleFolder) = 0;
 
 protected:
     ~WindowServices() = default;

@@ -10,6 +10,7 @@
 #include "errordialog.h"
 #include "exportdialog.h"
 #include "gridview.h"
+#include "helpmenu.h"
 #include "analysistabs.h"
 #include "mainwindow.h"
 #include "quickhelp.h"
@@ -282,8 +283,8 @@ TEST_F(Accessibility, FocusWalksTheRunButtonTheEditorTheErrorBoxThenTheTabSetAnd
 
 TEST_F(Accessibility, AboutBoxAtTheEndOfTheHelpMenuShowsTheVersion)
 {
-    emit w.helpMenu()->aboutToShow();
-    const QList<QAction*> items = w.helpMenu()->actions();
+    emit w.help()->menu()->aboutToShow();
+    const QList<QAction*> items = w.help()->menu()->actions();
     ASSERT_FALSE(items.isEmpty());
     QAction* about = items.back();
     EXPECT_EQ(about->text(), QString::fromUtf8("&About Skelmar\u2026"));
