@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "accessibility.h"
 #include "analysistabs.h"
 #include "canvasform.h"
 #include "canvasview.h"
@@ -118,6 +119,11 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     bench_.settings.language = Pascal;
 
     buildWidgets();
+    accessibility_ = std::make_unique<Accessibility>(
+        bench_, *this,
+        NamedControls{editorTabs_, errorBox_, console_, output_, wordwrap_, areaTabs_, canvasPanel_, runButton_,
+                      pauseButton_, continueButton_, keySink_, status_, statusCaptions_, programLabel_, languageLabel_,
+                      menuBar(), canvasForm_, tabsForm_});
     formatting_ = new FormatCommands(bench_, *this, this);
     help_ = new HelpMenu(bench_, *this, this);
     buildMenus();
@@ -125,7 +131,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
     editorCommands_ = new EditorCommands(*this, editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_);
     travelWatch_ = new TravelWatch(*this, runMenu_);
-    nameControls();
+    accessibility_->nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
     setMinimumHeight(724);
@@ -617,7 +623,7 @@ void MainWindow::updateTabCaption(int slot)
 {
     const Tprog& p = bench_.progs[static_cast<size_t>(slot)];
     editorTabs_->setTabText(slot, latin1(tabCaption(slot, p.language, bench_.settings.languageMenu)));
-    nameEditor(slot);
+    accessibility_->nameEditor(slot);
 }
 
 void MainWindow::setProgramLabel(const std::string& name)
@@ -625,7 +631,7 @@ void MainWindow::setProgramLabel(const std::string& name)
     programLabel_->setText(latin1(name));
     programLabel_->setToolTip(latin1(name)); // the whole name, where the label has to cut it
     for (int s = 0; s < SlotCount; ++s)
-        nameEditor(s);
+        accessibility_->nameEditor(s);
 }
 
 std::string MainWindow::editorText(int slot) const { return fromEditor(editor(slot)->toPlainText()); }

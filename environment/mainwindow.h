@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,7 @@ class QTimer;
 
 namespace skelmar::environment {
 
+class Accessibility;
 class AnalysisTabs;
 class CanvasForm;
 class CanvasPanel;
@@ -151,14 +153,8 @@ public:
     QWidget* areaPage(AreaTab tab) const override { return areaPages_[static_cast<size_t>(tab)]; }
     void setAreaPage(AreaTab tab, QWidget* page) override;
 
-    // ---- accessibility (accessibility.cpp)
-    // The names and descriptions a screen reader reads, and the focus order.
-    void nameControls();
-    // An editor is named by its slot and program name; called whenever either may have changed.
-    void nameEditor(int slot);
-    // The canvas's description and the status fields' values, as the window shows them.
-    void describeTurtle(int x, int y, int direction);
-    void describeStatus(int i, const QString& value);
+    // What a screen reader reads of the window's own controls.
+    Accessibility& accessibility() const { return *accessibility_; }
 
     // ---- what the tests look at
     SourceEditor* editor(int slot) const override { return editors_[static_cast<size_t>(slot)]; }
@@ -345,6 +341,7 @@ private:
     GlassBox* glassBox_ = nullptr;
     FormatCommands* formatting_ = nullptr;
     HelpMenu* help_ = nullptr;
+    std::unique_ptr<Accessibility> accessibility_;
     ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 
     QMenu* editMenu_ = nullptr;
