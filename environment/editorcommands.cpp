@@ -5,6 +5,7 @@
 #include "files.h"
 #include "findbar.h"
 #include "mainwindow.h"
+#include "optionsfilecommands.h"
 #include "runview.h"
 #include "settingspaths.h"
 #include "sourceeditor.h"
@@ -125,7 +126,7 @@ QString EditorCommands::recentStore() const
     // Wherever the options file is at the time: the window learns its home only as it starts.
     if (!store_.isEmpty())
         return store_;
-    return QFileInfo(window_.defaultOptionsFile()).absoluteDir().filePath(QStringLiteral("Recent programs.txt"));
+    return QFileInfo(window_.optionsFile()->defaultOptionsFile()).absoluteDir().filePath(QStringLiteral("Recent programs.txt"));
 }
 
 const QStringList& EditorCommands::recentPrograms()

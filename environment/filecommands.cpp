@@ -114,29 +114,6 @@ bool MainWindow::claimsShortcut(QObject* watched, const QKeyEvent* event) const
     return false;
 }
 
-void MainWindow::buildOptionsFileItems(QMenu* options)
-{
-    options->addSeparator();
-    directoryGroup_ = new QActionGroup(this);
-    static const char* const modes[] = {"Independent", "Linked", "Flexible"};
-    for (int m = 0; m < 3; ++m) {
-        QAction* a = addAction(options, (std::string("directories") + modes[m]).c_str(),
-                               QStringLiteral("%1 load/save directory handling").arg(QLatin1String(modes[m])), {},
-                               [this, m] { setDirectoryMode(m); });
-        a->setCheckable(true);
-        a->setChecked(bench_.settings.directories == m);
-        directoryGroup_->addAction(a);
-    }
-    options->addSeparator();
-    addAction(options, "loadOptions", QStringLiteral("&Load and apply settings from options file"), {},
-              [this] { loadOptions(); });
-    addAction(options, "saveOptions", QStringLiteral("&Save current settings to options file"), {},
-              [this] { saveOptions(); });
-    deleteDefault_ = addAction(options, "deleteDefault",
-                               QStringLiteral("&Delete default file (i.e. start with built-in defaults)"), {},
-                               [this] { deleteDefaultOptions(); });
-}
-
 std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& dir, const std::string& name)
 {
     const FileDialogSpec spec = fileDialogSpec(kind, bench_.language());
@@ -422,85 +399,5 @@ void MainWindow::printPane(QPlainTextEdit* pane, const QString& title)
 void MainWindow::printOutput() { printPane(output(), QStringLiteral("Text from Output tab")); }
 
 void MainWindow::printConsole() { printPane(console(), QStringLiteral("Text from Console")); }
-
-// ---- the options file -------------------------------------------------------------------
-
-QString MainWindow::defaultOptionsFile() const
-{
-    return qpath(bench_.optionsFile.empty() ? bench_.homeDir + "Default.sko" : bench_.optionsFile);
-}
-
-// The options dialogs start where the default file lives (created, so that saving can go there).
-static std::string optionsDirectoryOf(const std::string& defaultFile)
-{
-    makeFolderFor(defaultFile);
-    return directoryOf(defaultFile);
-}
-
-bool MainWindow::readOptions(const QString& path)
-{
-    std::string error;
-    const int startCanvas = bench_.settings.startCanv;
-    if (!readOptionsFile(bytes(path), bench_.settings, error)) {
-        showMessage(error);
-        return false;
-    }
-    applySettings();
-    // Another start size gives the canvas its new axes at once, not at the next run.
-    if (bench_.settings.startCanv != startCanvas && idle()) {
-        bench_.machine.resetCanvas(bench_.settings.blankCanvas);
-        host_.flush();
-    }
-    return true;
-}
-
-void MainWindow::loadOptions()
-{
-    if (!idle())
-        return;
-    const std::optional<QString> path = fileDialog(FileKind::LoadOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
-    if (path)
-        readOptions(*path);
-}
-
-void MainWindow::saveOptions()
-{
-    if (!idle())
-        return;
-    const std::optional<QString> path = fileDialog(FileKind::SaveOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
-    if (!path)
-        return;
-    std::string error;
-    if (!writeOptionsFile(bytes(*path), bench_.settings, error)) {
-        showMessage(error);
-        return;
-    }
-    // Read back at once, so the window shows exactly what the file will give next time.
-    readOptions(*path);
-}
-
-void MainWindow::deleteDefaultOptions()
-{
-    const QString path = defaultOptionsFile();
-    if (!QFileInfo::exists(path))
-        return;
-    ConfirmDialog d(QStringLiteral("Are You Sure?"),
-                    QStringLiteral("Your current default file will be lost, and the system will start with the built-in "
-                                   "defaults next time.  Is this what you want?"),
-                    this);
-    if (dialogResult(d) != QDialog::Accepted)
-        return;
-    QFile file(path);
-    if (!file.remove())
-        showMessage(bytes(path) + ": " + file.errorString().toStdString());
-}
-
-void MainWindow::setDirectoryMode(int mode)
-{
-    bench_.setDirectoryMode(mode);
-    updateMenus();
-}
-
-void MainWindow::applySettings() { applyViewState(); }
 
 } // namespace skelmar::environment

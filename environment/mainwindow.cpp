@@ -19,6 +19,7 @@
 #include "keymap.h"
 #include "languages.h"
 #include "optionsfile.h"
+#include "optionsfilecommands.h"
 #include "quickhelp.h"
 #include "runoptions.h"
 #include "runwatch.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
                       menuBar(), canvasForm_, tabsForm_});
     formatting_ = new FormatCommands(bench_, *this, this);
     help_ = new HelpMenu(bench_, *this, this);
+    optionsFile_ = new OptionsFileCommands(bench_, *this, this);
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
@@ -538,7 +540,7 @@ void MainWindow::buildMenus()
         a->setCheckable(true);
         idleOnly_.push_back(a);
     }
-    buildOptionsFileItems(optionsMenu_);
+    optionsFile_->addMenuItems(optionsMenu_);
     idleOnly_.push_back(help_->build(menuBar()));
 
     file->setObjectName(QStringLiteral("fileMenu"));
@@ -594,9 +596,7 @@ void MainWindow::updateMenus()
         a->setChecked(a->objectName() == QStringLiteral("canvas%1").arg(bench_.settings.startCanv));
     for (const auto& [a, flag] : toggles_)
         a->setChecked(bench_.settings.*flag);
-    const QList<QAction*> modes = directoryGroup_->actions();
-    for (int m = 0; m < modes.size(); ++m)
-        modes[m]->setChecked(m == bench_.settings.directories);
+    optionsFile_->tickDirectoryMode();
     updateLoadingTicks();
     updateViewMenu();
     updateTabsMenu();
@@ -849,7 +849,7 @@ void MainWindow::firstActivation()
     // The learner's own options, else the school's for everyone (settingspaths.h).
     std::string moveError;
     const std::string defaults =
-        startupOptionsFile(bytes(defaultOptionsFile()), bench_.optionsFile.empty() ? "" : bench_.homeDir + "Default.sko",
+        startupOptionsFile(bytes(optionsFile_->defaultOptionsFile()), bench_.optionsFile.empty() ? "" : bench_.homeDir + "Default.sko",
                            configFolders(), moveError);
     if (!moveError.empty())
         qWarning("skelmar: the options file stays where it was: %s", moveError.c_str());
@@ -862,7 +862,7 @@ void MainWindow::firstActivation()
     if (fileNamed_ && startLanguage(bytes(fileArgument_)).fileNamed)
         bench_.settings.language = startLanguage_;
     bench_.tables.symbols.rebuildNatives(static_cast<compiler::Language>(bench_.language()));
-    applySettings();
+    optionsFile_->applySettings();
     bench_.machine.resetCanvas(bench_.settings.blankCanvas);
     host_.flush();
     if (fileNamed_)

@@ -43,6 +43,7 @@ class FindBar;
 class FormatCommands;
 class GlassBox;
 class HelpMenu;
+class OptionsFileCommands;
 class RunWatch;
 class TravelWatch;
 class QuickHelp;
@@ -113,14 +114,8 @@ public:
     void printOutput();
     void printConsole();
 
-    // ---- the options file (Options menu)
-    void loadOptions();
-    void saveOptions();
-    void deleteDefaultOptions();
-    void setDirectoryMode(int mode);
-    // Shows what a freshly read options file changed.
-    void applySettings();
-    QString defaultOptionsFile() const;
+    // The Options menu's options-file items.
+    OptionsFileCommands* optionsFile() const { return optionsFile_; }
 
     // ---- the View menu and the view state (viewstate.cpp)
     void setIntegratedCanvas(bool integrated); // "&Integrated canvas" / "&Detached resizable canvas"
@@ -137,7 +132,7 @@ public:
     void showTab(AreaTab tab) override; // sets the tab's flag (trace on run shows the PCode tab)
     // Everything the settings say about the view, in its fixed order; at start-up and after an
     // options file was read.
-    void applyViewState();
+    void applyViewState() override;
     void applyCanvasLayout(bool activateCanvasTab);
     void applyTabs();
     void applyPowerPolicy(bool userSwitched);
@@ -222,6 +217,7 @@ public:
     int runDialog(QDialog& dialog) override { return dialogResult(dialog); }
     void tickBySetting(QAction* item, bool machine::Settings::*flag) override { toggles_.emplace_back(item, flag); }
     ViewHooks& viewHooks() override { return viewHooks_; }
+    void flushHost() override { host_.flush(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -233,7 +229,6 @@ private:
     void buildWidgets();
     void buildMenus();
     void buildFileMenu(QMenu* file);
-    void buildOptionsFileItems(QMenu* options);
     void buildViewWidgets();
     void buildViewMenu(QMenu* view);
     void buildTabsMenu(QMenu* tabs);
@@ -254,12 +249,11 @@ private:
     void indexActions();
     QAction* named(const char* name) const;
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
-    std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
+    std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name) override;
     // Where a dialog for the learner's own files starts when the slot has no folder of its own.
     QString startFolder() const;
     QString lastFolder_; // the folder of the last file chosen in such a dialog
     bool writeSource(int slot, const std::string& path, bool renaming);
-    bool readOptions(const QString& path);
     void printPane(QPlainTextEdit* pane, const QString& title);
     QAction* addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
                        std::function<void()> slot);
@@ -341,6 +335,7 @@ private:
     GlassBox* glassBox_ = nullptr;
     FormatCommands* formatting_ = nullptr;
     HelpMenu* help_ = nullptr;
+    OptionsFileCommands* optionsFile_ = nullptr;
     std::unique_ptr<Accessibility> accessibility_;
     ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 
@@ -362,8 +357,6 @@ private:
     QAction* autoFormat_ = nullptr;
     QAction* autoPCode_ = nullptr;
     QAction* closeAction_ = nullptr;
-    QAction* deleteDefault_ = nullptr;
-    QActionGroup* directoryGroup_ = nullptr;
     std::vector<QAction*> idleOnly_; // enabled only while the machine is idle
     std::vector<QAction*> fileShortcuts_; // the File menu's items with shortcuts
     std::vector<std::pair<QAction*, bool machine::Settings::*>> toggles_; // ticked by their setting

@@ -7,6 +7,7 @@
 
 #include "editorcommands.h"
 #include "glassbox.h"
+#include "optionsfilecommands.h"
 
 #include "analysistabs.h"
 #include "canvasform.h"
@@ -599,7 +600,7 @@ void MainWindow::applyMenuRules()
     c.idle = idle();
     c.running = bench_.machine.state == machine::Running;
     c.homeWritable = bench_.homeIsWritable;
-    c.defaultFileExists = QFileInfo::exists(defaultOptionsFile());
+    c.defaultFileExists = QFileInfo::exists(optionsFile_->defaultOptionsFile());
     c.pascal = bench_.language() == Pascal;
     c.outputFocus = output_->hasFocus();
     c.slotCurrent = slot != 0;

@@ -4,11 +4,13 @@
 // part sets off. The parts own their menus, state and options; they see the window only
 // through this.
 
+#include "files.h"
 #include "viewpolicy.h"
 
 #include "settings.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -62,6 +64,12 @@ public:
     virtual void updateMenus() = 0;
     // Shows, hides and enables the menu items by the rules of the current state.
     virtual void applyMenuRules() = 0;
+    // Everything the settings say about the view, in its fixed order.
+    virtual void applyViewState() = 0;
+    // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
+    virtual std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name) = 0;
+    // The window brought up to date with the machine at once (the canvas, the labels).
+    virtual void flushHost() = 0;
 
     // The program slots. FindSlot: the slot a program loads into made current; false when
     // the learner declined.

@@ -8,6 +8,7 @@
 #include "gridview.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "optionsfilecommands.h"
 #include "quickhelp.h"
 #include "sourceeditor.h"
 
@@ -671,7 +672,7 @@ TEST_F(Glass, AppliedSettingsShowTheirTabsButtonsAndDisplayModes)
     settings().pcodeHex = true;
     settings().showMemHeap = false;
     settings().traceOnRun = true;
-    w.applySettings();
+    w.optionsFile()->applySettings();
     QTabWidget* tabs = w.areaTabs();
     EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.areaPage(AreaTab::Usage))));
     EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.areaPage(AreaTab::PCode)))) << "trace on run shows PCode";
@@ -686,7 +687,7 @@ TEST_F(Glass, AppliedSettingsShowTheirTabsButtonsAndDisplayModes)
 
     // The same settings in the simple mode: the policy's values reach the grids and the labels.
     settings().powerMenu = false;
-    w.applySettings();
+    w.optionsFile()->applySettings();
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(w.areaPage(AreaTab::Usage))));
     EXPECT_FALSE(w.action("printingButtons")->isChecked());
     EXPECT_TRUE(a().usageGrid()->printButton()->isHidden());

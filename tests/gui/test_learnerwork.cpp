@@ -7,6 +7,7 @@
 #include "dialog_answers.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "optionsfilecommands.h"
 #include "pcode_asm.h"
 #include "pcodefile.h"
 #include "runwatch.h"
@@ -204,7 +205,7 @@ TEST_F(Work, SourceDialogsStartInTheDocumentsThenInTheLastFolderUsed)
     EXPECT_EQ(shown[2].start, QDir(other.path()).absolutePath()) << "a new program's dialog starts where the last file was";
 
     shown.clear();
-    w.saveOptions();
+    w.optionsFile()->saveOptions();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].start, QDir(dir.path()).absolutePath()) << "the options file stays in the home directory";
 }
@@ -223,7 +224,7 @@ TEST_F(Work, FailedSavesReportAndKeepTheOldFile)
     };
     const Save saves[] = {
         {"Save As", [&] { choose(blocked); w.saveProgramAs(); }},
-        {"Save Options", [&] { choose(path("notafolder/o.sko")); w.saveOptions(); }},
+        {"Save Options", [&] { choose(path("notafolder/o.sko")); w.optionsFile()->saveOptions(); }},
         {"Save PCode", [&] { choose(path("notafolder/p.skc")); w.savePCode(); }},
         {"Save picture", [&] { choose(path("notafolder/p.bmp")); w.savePicture(); }},
     };
