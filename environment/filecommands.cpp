@@ -6,6 +6,7 @@
 
 #include "editorcommands.h"
 #include "glassbox.h"
+#include "printcommands.h"
 
 #include "canvas.h"
 #include "canvasview.h"
@@ -17,7 +18,6 @@
 #include "taskcheck.h"
 #include "optionsfile.h"
 #include "pcodefile.h"
-#include "printing.h"
 #include "sourceeditor.h"
 
 #include <QAction>
@@ -25,18 +25,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDate>
 #include <QDir>
 #include <QStandardPaths>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTabWidget>
 
 namespace skelmar::environment {
@@ -47,8 +43,6 @@ QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), stat
 QString qpath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString today() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
-
 // Where a dialog starts: its directory without the trailing separator.
 QString dialogDirectory(const std::string& dir)
 {
@@ -58,12 +52,6 @@ QString dialogDirectory(const std::string& dir)
     return d;
 }
 
-QString printFailure(const QPrinter& printer)
-{
-    if (!printer.outputFileName().isEmpty())
-        return printer.outputFileName() + QStringLiteral(": cannot be written");
-    return QStringLiteral("The printer \"%1\" cannot be used").arg(printer.printerName());
-}
 
 } // namespace
 
@@ -93,9 +81,7 @@ void MainWindow::buildFileMenu(QMenu* file)
             checkAgainstTask(this, editorText(s), bench_.progs[s].language, QString::fromStdString(bench_.progs[s].name));
     });
     file->addSeparator();
-    addAction(file, "printProgram", QStringLiteral("&Print program"), {}, [this] { printProgram(); });
-    addAction(file, "printOutput", QStringLiteral("Print &text in Output tab"), {}, [this] { printOutput(); });
-    addAction(file, "printConsole", QStringLiteral("Print t&ext in Console"), {}, [this] { printConsole(); });
+    printing_->addMenuItems(file);
     glassBox_->addTablePrintingItems(file);
     for (QAction* a : file->actions())
         if (!a->shortcut().isEmpty())
@@ -356,48 +342,6 @@ void MainWindow::savePicture()
 
 void MainWindow::copyCanvas() { QApplication::clipboard()->setImage(canvasQImage(bench_.machine).copy()); }
 
-// ---- printing ---------------------------------------------------------------------------
 
-void MainWindow::printProgram()
-{
-    const int s = bench_.currentSlot;
-    if (s == 0)
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog setup(&printer, this);
-    if (dialogResult(setup) != QDialog::Accepted)
-        return;
-    const QString name = latin1(bench_.progs[static_cast<size_t>(s)].name);
-    printer.setCopyCount(1);
-    printer.setDocName(name);
-    PrintLayout layout;
-    layout.headerLeft = name;
-    layout.headerRight = today();
-    layout.lineNumbers = true;
-    layout.font = editor(s)->font();
-    layout.font.setPointSizeF(std::max(1.0, layout.font.pointSizeF() - 2));
-    if (!printDocument(printer, *editor(s)->document(), layout))
-        showMessageBox(printFailure(printer));
-}
-
-void MainWindow::printPane(QPlainTextEdit* pane, const QString& title)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog setup(&printer, this);
-    if (dialogResult(setup) != QDialog::Accepted)
-        return;
-    printer.setDocName(title);
-    host_.applyText();
-    PrintLayout layout;
-    layout.headerLeft = title;
-    layout.headerRight = today();
-    layout.font = pane->font();
-    if (!printDocument(printer, *pane->document(), layout))
-        showMessageBox(printFailure(printer));
-}
-
-void MainWindow::printOutput() { printPane(output(), QStringLiteral("Text from Output tab")); }
-
-void MainWindow::printConsole() { printPane(console(), QStringLiteral("Text from Console")); }
 
 } // namespace skelmar::environment

@@ -20,6 +20,7 @@
 #include "languages.h"
 #include "optionsfile.h"
 #include "optionsfilecommands.h"
+#include "printcommands.h"
 #include "quickhelp.h"
 #include "runoptions.h"
 #include "runwatch.h"
@@ -128,6 +129,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     formatting_ = new FormatCommands(bench_, *this, this);
     help_ = new HelpMenu(bench_, *this, this);
     optionsFile_ = new OptionsFileCommands(bench_, *this, this);
+    printing_ = new PrintCommands(bench_, *this, output_, console_, this);
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);

@@ -44,6 +44,7 @@ class FormatCommands;
 class GlassBox;
 class HelpMenu;
 class OptionsFileCommands;
+class PrintCommands;
 class RunWatch;
 class TravelWatch;
 class QuickHelp;
@@ -110,12 +111,11 @@ public:
     void savePCode();
     void savePicture();
     void copyCanvas();
-    void printProgram();
-    void printOutput();
-    void printConsole();
 
     // The Options menu's options-file items.
     OptionsFileCommands* optionsFile() const { return optionsFile_; }
+    // The File menu's printing of the program, the output and the console.
+    PrintCommands* printing() const { return printing_; }
 
     // ---- the View menu and the view state (viewstate.cpp)
     void setIntegratedCanvas(bool integrated); // "&Integrated canvas" / "&Detached resizable canvas"
@@ -218,6 +218,7 @@ public:
     void tickBySetting(QAction* item, bool machine::Settings::*flag) override { toggles_.emplace_back(item, flag); }
     ViewHooks& viewHooks() override { return viewHooks_; }
     void flushHost() override { host_.flush(); }
+    void applyPendingText() override { host_.applyText(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -254,7 +255,6 @@ private:
     QString startFolder() const;
     QString lastFolder_; // the folder of the last file chosen in such a dialog
     bool writeSource(int slot, const std::string& path, bool renaming);
-    void printPane(QPlainTextEdit* pane, const QString& title);
     QAction* addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
                        std::function<void()> slot);
     QAction* addToggle(QMenu* menu, const char* name, const QString& caption, bool machine::Settings::*flag);
@@ -336,6 +336,7 @@ private:
     FormatCommands* formatting_ = nullptr;
     HelpMenu* help_ = nullptr;
     OptionsFileCommands* optionsFile_ = nullptr;
+    PrintCommands* printing_ = nullptr;
     std::unique_ptr<Accessibility> accessibility_;
     ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 

@@ -70,6 +70,8 @@ public:
     virtual std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name) = 0;
     // The window brought up to date with the machine at once (the canvas, the labels).
     virtual void flushHost() = 0;
+    // The text the machine has written but the console and the output pane do not show yet.
+    virtual void applyPendingText() = 0;
 
     // The program slots. FindSlot: the slot a program loads into made current; false when
     // the learner declined.

@@ -7,6 +7,7 @@
 #include "files.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "printcommands.h"
 #include "optionsfile.h"
 #include "pcode_asm.h"
 #include "pcodefile.h"
@@ -289,7 +290,7 @@ TEST_F(FileWindow, PrintingGoesToTheChosenPrinterOrPdfFile)
                     .arg(i);
     type(1, text + "\nEND.");
     printTo(path("long.pdf"));
-    w.printProgram();
+    w.printing()->printProgram();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "QPrintDialog");
     const QByteArray pdf = contents(path("long.pdf"));
@@ -299,18 +300,18 @@ TEST_F(FileWindow, PrintingGoesToTheChosenPrinterOrPdfFile)
 
     w.output()->setPlainText("Hello\nthere");
     printTo(path("output.pdf"));
-    w.printOutput();
+    w.printing()->printOutput();
     EXPECT_EQ(contents(path("output.pdf")).count("/Type /Page\n"), 1);
     printTo(path("console.pdf"));
-    w.printConsole();
+    w.printing()->printConsole();
     EXPECT_TRUE(contents(path("console.pdf")).startsWith("%PDF"));
 
     reject();
-    w.printProgram();
+    w.printing()->printProgram();
     EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf"}).size(), 3) << "cancelled, nothing is printed";
 
     printTo(path("no/such/dir/x.pdf"));
-    w.printOutput();
+    w.printing()->printOutput();
     ASSERT_EQ(shown.back().kind, "QMessageBox") << "a printout that cannot be written says so";
     EXPECT_TRUE(shown.back().text.contains("x.pdf")) << shown.back().text.toStdString();
 }

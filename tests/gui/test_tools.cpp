@@ -6,6 +6,7 @@
 #include "dialog_answers.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "printcommands.h"
 #include "sourceeditor.h"
 #include "syntaxhighlighter.h"
 
@@ -291,7 +292,7 @@ TEST_F(ToolsWindow, TheProgramPrintsWithTheHighlighterColours)
         printer->setOutputFileName(pdf);
         return int(QDialog::Accepted);
     });
-    w.printProgram();
+    w.printing()->printProgram();
     EXPECT_TRUE(QFile::exists(pdf));
     // The printout lays out each block with the formats the highlighter gave it.
     EXPECT_EQ(colourAt(1, 12), Comment);
