@@ -133,7 +133,10 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
-    editorCommands_ = new EditorCommands(*this, editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_);
+    editorCommands_ = new EditorCommands(bench_, *this,
+                                         {editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_,
+                                          canvasPanel_, canvasForm_, editorTabs_, optionsFile_},
+                                         this);
     travelWatch_ = new TravelWatch(*this, runMenu_);
     accessibility_->nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
