@@ -22,6 +22,7 @@
 #include "optionsfilecommands.h"
 #include "printcommands.h"
 #include "quickhelp.h"
+#include "runcontrol.h"
 #include "runoptions.h"
 #include "runwatch.h"
 #include "travelwatch.h"
@@ -68,19 +69,6 @@ std::string fromEditor(const QString& s)
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
-// Background colours of the running label.
-const QColor SkyBlue(0xA6, 0xCA, 0xF0);
-const QColor Fuchsia(0xFF, 0x00, 0xFF);
-
-void setLabelBackground(QLabel* label, const QColor& colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::WindowText, Qt::black); // the flag colours are light under any desktop palette
-    label->setPalette(p);
-    label->setAutoFillBackground(true);
-}
-
 // The editors, console and output keep a white page and black text whatever the desktop's
 // palette: the highlight colours and a program's console colours are chosen for a light page.
 void keepLight(QWidget* w)
@@ -121,6 +109,10 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     bench_.settings.language = Pascal;
 
     buildWidgets();
+    runControl_ = new RunControl(bench_, *this, host_,
+                                 {runButton_, pauseButton_, continueButton_, keySink_, runningLabel_, runNote_, console_,
+                                  consoleCaret_},
+                                 this);
     accessibility_ = std::make_unique<Accessibility>(
         bench_, *this,
         NamedControls{editorTabs_, errorBox_, console_, output_, wordwrap_, areaTabs_, canvasPanel_, runButton_,
@@ -133,6 +125,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
+    runControl_->setRunWatch(runWatch_);
     editorCommands_ = new EditorCommands(bench_, *this,
                                          {editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_,
                                           canvasPanel_, canvasForm_, editorTabs_, optionsFile_},
@@ -251,9 +244,6 @@ void MainWindow::buildWidgets()
     continueButton_->setFixedWidth(76);
     pauseButton_->hide();
     continueButton_->hide();
-    connect(runButton_, &QPushButton::clicked, this, [this] { runButton(); });
-    connect(pauseButton_, &QPushButton::clicked, this, [this] { pauseButton(); });
-    connect(continueButton_, &QPushButton::clicked, this, [this] { continueButton(); });
 
     keySink_ = new QLineEdit(central);
     keySink_->setFixedSize(0, 0);
@@ -493,11 +483,7 @@ void MainWindow::buildMenus()
               &Settings::initializeLocals);
 
     runMenu_ = menuBar()->addMenu(QStringLiteral("&Run"));
-    idleOnly_.push_back(addAction(runMenu_, "run", QStringLiteral("&Run program"), QStringLiteral("Ctrl+R"),
-                                  [this] { runProgram(); }));
-    addAction(runMenu_, "halt", QStringLiteral("&Halt program"), QStringLiteral("Ctrl+H"), [this] { requestHalt(); });
-    pauseAction_ = addAction(runMenu_, "pause", QStringLiteral("&Pause program"), QStringLiteral("Ctrl+P"),
-                             [this] { togglePause(); });
+    idleOnly_.push_back(runControl_->addMenuItems(runMenu_));
     runMenu_->addSeparator();
     addAction(runMenu_, "runOptions", QStringLiteral("Run &Options  (screen updating / trace display / memory)"), {},
               [this] { runOptions(); });
@@ -564,38 +550,16 @@ bool MainWindow::idle() const { return bench_.machine.state == machine::Idle; }
 
 void MainWindow::showMachineState(int state)
 {
-    static const char* const captions[] = {" RUN ", "WAIT", "HALT", "WAIT"};
-    runButton_->setText(QString::fromLatin1(captions[state >= 0 && state <= 3 ? state : 0]));
-    const bool running = state == machine::Running;
-    if (running) {
-        const bool tracing = bench_.settings.traceOnRun;
-        runningLabel_->setText(tracing ? QStringLiteral("TRACING") : QStringLiteral("RUNNING"));
-        setLabelBackground(runningLabel_, tracing ? Fuchsia : SkyBlue);
-    }
-    runningLabel_->setVisible(running);
-    if (!runNoteTimer_) {
-        runNoteTimer_ = new QTimer(this);
-        runNoteTimer_->setInterval(150);
-        connect(runNoteTimer_, &QTimer::timeout, this, [this] { showRunNote(); });
-    }
-    if (running)
-        runNoteTimer_->start();
-    else
-        runNoteTimer_->stop();
-    showRunNote();
-    continueButton_->hide();
-    pauseButton_->setVisible(running);
+    runControl_->showMachineState(state);
     updateMenus();
 }
 
 void MainWindow::updateMenus()
 {
     const bool isIdle = idle();
-    const bool running = bench_.machine.state == machine::Running;
     for (QAction* a : idleOnly_)
         a->setEnabled(isIdle);
-    pauseAction_->setText(running && bench_.machine.paused ? QStringLiteral("Continue after &Pause")
-                                                           : QStringLiteral("&Pause program"));
+    runControl_->updateMenuItems();
     traceAction_->setChecked(bench_.settings.traceOnRun);
     for (QAction* a : canvasGroup_->actions())
         a->setChecked(a->objectName() == QStringLiteral("canvas%1").arg(bench_.settings.startCanv));
@@ -951,7 +915,7 @@ void MainWindow::openArgument()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     closing_ = true;
-    requestHalt();
+    runControl_->requestHalt();
     while (closeProgram()) {
     }
     if (bench_.currentSlot != 0) {
@@ -982,10 +946,10 @@ void MainWindow::afterLoad()
             runWatch_->runStarting();
             bench_.run();
             runWatch_->runEnded();
-            runFinished();
+            runControl_->runFinished();
         }
     } else if (s.autoRun) {
-        startRun();
+        runControl_->startRun();
     } else if (s.autoCompile) {
         compile(false, true, true);
     }
@@ -1017,128 +981,6 @@ bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
     const bool ok = bench_.compile(editorText(bench_.currentSlot), force, allowPCodeSave, reportErrors);
     compiled(ok);
     return ok;
-}
-
-void MainWindow::runProgram()
-{
-    if (idle() && bench_.currentSlot != 0)
-        startRun();
-}
-
-void MainWindow::startRun()
-{
-    clearWatchValues(); // the last run's values stay in view until the next compile
-    const bool ok = bench_.compile(editorText(bench_.currentSlot), false, true, true, true);
-    compiled(ok);
-    if (!ok) {
-        if (bench_.machine.state != machine::Idle)
-            bench_.machine.setState(machine::Idle);
-        return;
-    }
-    bench_.canvasSlot = bench_.currentSlot;
-    runWatch_->runStarting();
-    bench_.run();
-    runWatch_->runEnded();
-    runFinished();
-}
-
-void MainWindow::runFinished()
-{
-    // The invisible key box held the focus for the run; left there, the next keys (typing,
-    // Ctrl+K) would go nowhere.
-    if (keySink_->hasFocus() && bench_.currentSlot != 0)
-        editor(bench_.currentSlot)->setFocus();
-    showRunNote();
-}
-
-void MainWindow::showRunNote()
-{
-    QString note;
-    const machine::Machine& m = bench_.machine;
-    if (m.state == machine::Running) {
-        if (m.paused) {
-            const int slot = bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot;
-            const int line = slot != 0 ? editor(slot)->executionLine() : 0;
-            note = line > 0 ? QStringLiteral("paused at line %1").arg(line) : QStringLiteral("paused");
-        } else if (const auto wait = host_.waitingFor()) {
-            if (*wait == machine::Host::Wait::Key || *wait == machine::Host::Wait::Characters)
-                note = QStringLiteral("waiting for a key");
-            else if (*wait == machine::Host::Wait::Line)
-                note = QStringLiteral("waiting for a line");
-            else if (*wait == machine::Host::Wait::Mouse)
-                note = QStringLiteral("waiting for the mouse");
-        }
-    }
-    showConsoleCaret(note == QLatin1String("waiting for a line"));
-    if (runNote_->text() != note) {
-        runNote_->setText(note);
-        runNote_->setAccessibleDescription(note);
-    }
-}
-
-void MainWindow::showConsoleCaret(bool on)
-{
-    if (on) {
-        QTextCursor end(console_->document());
-        end.movePosition(QTextCursor::End);
-        const QRect r = console_->cursorRect(end);
-        consoleCaret_->setGeometry(r.left(), r.top(), 2, std::max(r.height(), 4));
-    }
-    consoleCaret_->setVisible(on);
-}
-
-void MainWindow::runButton()
-{
-    const int state = bench_.machine.state;
-    keySink_->setFocus();
-    if (state == machine::Idle && bench_.currentSlot != 0) {
-        // The state leaves idle before messages are processed, so a second press meanwhile
-        // finds the program compiling and does nothing.
-        bench_.machine.setState(machine::Compiling);
-        startRun();
-        return;
-    }
-    host_.flush();
-    if (state == machine::Running)
-        requestHalt();
-}
-
-void MainWindow::requestHalt() { bench_.requestHalt(); }
-
-void MainWindow::togglePause()
-{
-    if (bench_.machine.state != machine::Running)
-        return;
-    if (bench_.machine.paused)
-        continueButton();
-    else
-        pauseButton();
-}
-
-void MainWindow::pauseButton()
-{
-    if (bench_.machine.state != machine::Running)
-        return;
-    bench_.machine.paused = true;
-    bench_.stepper.showNextPause();
-    // A run waiting for input reaches no line end until it gets it: show where it stands now.
-    if (host_.waitingFor() && runWatch_)
-        runWatch_->showStandingLine();
-    pauseButton_->hide();
-    continueButton_->show();
-    keySink_->setFocus();
-    updateMenus();
-}
-
-void MainWindow::continueButton()
-{
-    if (runWatch_)
-        runWatch_->resumed();
-    bench_.machine.paused = false;
-    continueButton_->hide();
-    pauseButton_->setVisible(bench_.machine.state == machine::Running);
-    keySink_->setFocus();
-    updateMenus();
 }
 
 // ---- editing, options -------------------------------------------------------------------

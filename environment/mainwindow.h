@@ -45,6 +45,7 @@ class GlassBox;
 class HelpMenu;
 class OptionsFileCommands;
 class PrintCommands;
+class RunControl;
 class RunWatch;
 class TravelWatch;
 class QuickHelp;
@@ -63,12 +64,6 @@ public:
 
     // ---- commands
     bool compile(bool force, bool allowPCodeSave, bool reportErrors) override;
-    void runProgram();      // Run(): compile when needed, then start the machine
-    void runButton();       // the RUN/HALT button
-    void requestHalt();
-    void togglePause();     // "&Pause program"
-    void pauseButton();
-    void continueButton();
     bool findSlot(bool reuseNearlyEmpty) override;
     void afterLoad() override;
     void setLanguage(int language); // SetLanguage
@@ -116,6 +111,8 @@ public:
     OptionsFileCommands* optionsFile() const { return optionsFile_; }
     // The File menu's printing of the program, the output and the console.
     PrintCommands* printing() const { return printing_; }
+    // RUN, Pause and Continue, and the Run menu's items for them.
+    RunControl* runControl() const { return runControl_; }
 
     // ---- the View menu and the view state (viewstate.cpp)
     void setIntegratedCanvas(bool integrated); // "&Integrated canvas" / "&Detached resizable canvas"
@@ -170,7 +167,7 @@ public:
     // The strip under the canvas with the values of a paused run, kept after the run until the
     // next compile.
     void showWatchValues(const QString& where, const QString& values);
-    void clearWatchValues();
+    void clearWatchValues() override;
     QPlainTextEdit* output() const { return output_; }
     CanvasPanel* canvasPanel() const { return canvasPanel_; }
     QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
@@ -242,7 +239,7 @@ private:
     // Ctrl+Tab and Ctrl+Shift+Tab inside the editors: the same walk over the slots in use.
     bool walksProgramTabs(QObject* watched, const QKeyEvent* event);
     // After a compile: a successful one clears the error box.
-    void compiled(bool ok);
+    void compiled(bool ok) override;
     // Whether the window of a widget is one whose keys go to a running program.
     bool routesKeys(const QWidget* w) const;
     // The menu items by object name, for the rules that run each time a menu opens or the
@@ -266,25 +263,15 @@ private:
     void makeCurrent(int slot);
     void tabActivated(int index);
     void routeKey(QKeyEvent* event);
-    // Compiles when needed and starts the machine; the caller has checked the state.
-    void startRun();
-    // After a run has ended: the focus back in the editor, the waiting note gone.
-    void runFinished();
-    // What the run is doing besides running, beside RUNNING: waiting for a key or a line, or
-    // paused at a line; empty while it runs or is idle.
-    void showRunNote();
     QLabel* runNote_ = nullptr;
-    // The caret drawn at the console's end while a line is read.
-    void showConsoleCaret(bool on);
-    QWidget* consoleCaret_ = nullptr;
+    QWidget* consoleCaret_ = nullptr; // the caret drawn at the console's end while a line is read
     QPlainTextEdit* watchStrip_ = nullptr;
-    QTimer* runNoteTimer_ = nullptr;
     bool inSourceEditor(QObject* watched) const;
     // Whether the keys are one of the File menu's shortcuts that text boxes also use (Ctrl+Insert
     // copies, Ctrl+Delete deletes a word): in this window the menu has them.
     bool claimsShortcut(QObject* watched, const QKeyEvent* event) const;
     bool idle() const override;
-    std::string editorText(int slot) const;
+    std::string editorText(int slot) const override;
     void setEditorText(int slot, const std::string& text) override;
     void setLoading(bool machine::Settings::*flag, bool on);
     int dialogResult(QDialog& dialog);
@@ -337,6 +324,7 @@ private:
     HelpMenu* help_ = nullptr;
     OptionsFileCommands* optionsFile_ = nullptr;
     PrintCommands* printing_ = nullptr;
+    RunControl* runControl_ = nullptr;
     std::unique_ptr<Accessibility> accessibility_;
     ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 
@@ -351,7 +339,6 @@ private:
     std::array<QAction*, 5> languageActions_{}; // 1..4
     QActionGroup* languageGroup_ = nullptr;
     QActionGroup* canvasGroup_ = nullptr;
-    QAction* pauseAction_ = nullptr;
     QAction* traceAction_ = nullptr;
     QAction* autoCompile_ = nullptr;
     QAction* autoRun_ = nullptr;

@@ -8,6 +8,7 @@
 #include "editorcommands.h"
 #include "glassbox.h"
 #include "optionsfilecommands.h"
+#include "runcontrol.h"
 
 #include "analysistabs.h"
 #include "canvasform.h"
@@ -111,7 +112,7 @@ void MainWindow::buildViewWidgets()
     static_cast<QBoxLayout*>(canvasTab_->layout())->insertWidget(1, restoreCanvas_);
 
     canvasForm_ = new CanvasForm(this);
-    connect(canvasForm_, &CanvasForm::runStop, this, [this] { runButton(); });
+    connect(canvasForm_, &CanvasForm::runStop, this, [this] { runControl_->runButton(); });
     connect(canvasForm_, &CanvasForm::closedByUser, this, [this] { setIntegratedCanvas(true); });
     tabsForm_ = new TabsForm(this);
     connect(tabsForm_, &TabsForm::closedByUser, this, [this] {

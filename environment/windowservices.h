@@ -56,10 +56,15 @@ public:
 
     // The machine is idle: commands that change the program or the machine wait for that.
     virtual bool idle() const = 0;
-    // The editor of a slot (0 the scratch slot, 1..8 the program tabs).
+    // The editor of a slot (0 the scratch slot, 1..8 the program tabs), and its text.
     virtual SourceEditor* editor(int slot) const = 0;
+    virtual std::string editorText(int slot) const = 0;
     // The window's compile of the current slot, with its messages and marks.
     virtual bool compile(bool force, bool allowPCodeSave, bool reportErrors) = 0;
+    // After a compile: a successful one clears the error box and the editor's mark.
+    virtual void compiled(bool ok) = 0;
+    // The values of a paused run taken away (the strip under the canvas, the Variables grid).
+    virtual void clearWatchValues() = 0;
     // The Compile, Run and Options menus' ticks and what is enabled.
     virtual void updateMenus() = 0;
     // Shows, hides and enables the menu items by the rules of the current state.

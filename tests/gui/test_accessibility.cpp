@@ -13,6 +13,7 @@
 #include "helpmenu.h"
 #include "analysistabs.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "quickhelp.h"
 #include "runoptions.h"
 #include "sourceeditor.h"
@@ -212,7 +213,7 @@ TEST_F(Accessibility, CanvasAndStatusFieldsTellWhereTheTurtleIs)
         EXPECT_EQ(accessibleName(w.statusLabel(i)), names[i]);
 
     w.editor(1)->setPlainText(QStringLiteral("program walk;\nbegin\n  forward(100);\n  right(90)\nend.\n"));
-    w.runProgram();
+    w.runControl()->runProgram();
     const QString x = w.statusLabel(0)->text(), y = w.statusLabel(1)->text(), d = w.statusLabel(2)->text();
     EXPECT_EQ(d, "90");
     const QString description = QAccessible::queryAccessibleInterface(canvas)->text(QAccessible::Description);
@@ -236,10 +237,10 @@ TEST_F(Accessibility, APausedRunDescribesTheTurtleWhereItStands)
         if (described.size() < 3)
             w.action(QStringLiteral("stepLine"))->trigger();
         else
-            w.continueButton();
+            w.runControl()->continueButton();
     });
     poll.start();
-    QTimer::singleShot(20000, &w, [this] { w.requestHalt(); }); // a failing test still ends
+    QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); }); // a failing test still ends
     w.action(QStringLiteral("stepLine"))->trigger();
     ASSERT_EQ(described.size(), 3u);
     EXPECT_EQ(described, shown);

@@ -7,6 +7,7 @@
 #include "files.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "printcommands.h"
 #include "optionsfile.h"
 #include "pcode_asm.h"
@@ -260,7 +261,7 @@ TEST_F(FileWindow, OpeningAFileOfAnotherLanguageSwitchesToIt)
 TEST_F(FileWindow, CanvasPictureFileAndClipboard)
 {
     type(1, "PROGRAM t;\nBEGIN\n forward(100)\nEND.");
-    w.runProgram();
+    w.runControl()->runProgram();
     ASSERT_EQ(bench().canvasSlot, 1);
     choose(path("c.png"));
     w.savePicture();

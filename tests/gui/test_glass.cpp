@@ -8,6 +8,7 @@
 #include "gridview.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "optionsfilecommands.h"
 #include "quickhelp.h"
 #include "sourceeditor.h"
@@ -91,7 +92,7 @@ struct Glass : ::testing::Test {
     void run(const QString& text)
     {
         setText(text);
-        w.runProgram();
+        w.runControl()->runProgram();
         ASSERT_EQ(w.bench().machine.state, machine::Idle);
     }
     static QString cell(const Grid* g, int r, int c) { return g->model()->index(r, c).data().toString(); }
@@ -797,7 +798,7 @@ TEST_F(Glass, HiddenTabsAreBuiltWhenFirstShownAndShowWhatTabsBuiltAtTheStartWoul
         m->applyViewState();
         m->toggleTraceOnRun();
         m->editor(1)->setPlainText(Program);
-        m->runProgram();
+        m->runControl()->runProgram();
         ASSERT_EQ(m->bench().machine.state, machine::Idle);
         m->setLanguage(environment::Basic);
     }

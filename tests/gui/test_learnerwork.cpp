@@ -7,6 +7,7 @@
 #include "dialog_answers.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "optionsfilecommands.h"
 #include "pcode_asm.h"
 #include "pcodefile.h"
@@ -330,10 +331,10 @@ TEST_F(Work, PauseDuringReadlnThenStepStopsAtTheNextLineAndHaltGivesTheFocusBack
     type(1, QStringLiteral("program w;\nvar s: string;\nbegin\n  s := readln;\n  writeln(s);\n  writeln('end')\nend."));
     QString noteWaiting, notePaused;
     int standing = -1, stepped = -1;
-    QTimer::singleShot(20000, &w, [this] { w.requestHalt(); });
+    QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); });
     QTimer::singleShot(400, &w, [&] { // the note follows the run a few times a second
         noteWaiting = w.runNote()->text();
-        w.pauseButton();
+        w.runControl()->pauseButton();
         standing = w.editor(1)->executionLine();
         QTimer::singleShot(200, &w, [&] {
             notePaused = w.runNote()->text();
@@ -343,11 +344,11 @@ TEST_F(Work, PauseDuringReadlnThenStepStopsAtTheNextLineAndHaltGivesTheFocusBack
             QTimer::singleShot(50, &w, [&] {
                 // Stepped: paused again at the next line.
                 stepped = m().paused ? w.editor(1)->executionLine() : 0;
-                w.requestHalt();
+                w.runControl()->requestHalt();
             });
         });
     });
-    w.runButton();
+    w.runControl()->runButton();
     EXPECT_EQ(noteWaiting, "waiting for a line");
     EXPECT_EQ(standing, 4) << "the line that waits is shown while paused";
     EXPECT_EQ(notePaused, "paused at line 4");
@@ -362,14 +363,14 @@ TEST_F(Work, PauseDuringReadlnThenStepStopsAtTheNextLineAndHaltGivesTheFocusBack
 TEST_F(Work, EscapeDuringARunIsNotEchoed)
 {
     type(1, QStringLiteral("program w;\nvar s: string;\nbegin\n  s := readln\nend."));
-    QTimer::singleShot(20000, &w, [this] { w.requestHalt(); });
+    QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); });
     QTimer::singleShot(100, &w, [&] {
         QWidget* f = QApplication::focusWidget();
         QTest::keyClick(f, Qt::Key_Escape);
         QTest::keyClick(f, Qt::Key_A);
         QTest::keyClick(f, Qt::Key_Return);
     });
-    w.runButton();
+    w.runControl()->runButton();
     EXPECT_EQ(w.console()->toPlainText().trimmed(), "a");
 }
 

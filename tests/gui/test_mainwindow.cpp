@@ -10,6 +10,7 @@
 #include "keynames.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "pcode_asm.h"
 #include "runoptions.h"
 #include "sourceeditor.h"
@@ -102,7 +103,7 @@ struct Window : ::testing::Test {
     // Runs f once the machine has been running for a moment (timers fire inside the run).
     void during(int ms, std::function<void()> f) { QTimer::singleShot(ms, &w, std::move(f)); }
     // Ends a run that a failing test would otherwise leave running.
-    void safetyHalt() { QTimer::singleShot(20000, &w, [this] { w.requestHalt(); }); }
+    void safetyHalt() { QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); }); }
     void click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
 };
 
@@ -138,7 +139,7 @@ TEST_F(Window, RunTwiceHaltsAndAPressWhileCompilingDoesNothing)
     EXPECT_EQ(w.runButtonWidget()->text(), " RUN ");
     EXPECT_FALSE(w.runningLabel()->isVisible());
 
-    during(40, [&] { w.requestHalt(); });
+    during(40, [&] { w.runControl()->requestHalt(); });
     click(w.runButtonWidget());
     EXPECT_EQ(compiles, 1) << "the unchanged program is not compiled again";
 }
@@ -189,7 +190,7 @@ TEST_F(Window, HaltWithCtrlHEndsAWaitAndFinishesOnlyItsLine)
         QTest::keyClick(&w, Qt::Key_H, Qt::ControlModifier);
     });
     safetyHalt();
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_EQ(label, "RUNNING");
     EXPECT_EQ(m().stopReason, machine::Machine::Stop::Halted);
     ASSERT_EQ(m().evalHeight, 1);
@@ -217,7 +218,7 @@ TEST_F(Window, PauseStopsTheMachineAndContinueKeepsTheCycleCount)
         });
     });
     safetyHalt();
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_GT(atPause, 0u);
     EXPECT_EQ(whilePaused, atPause);
     EXPECT_TRUE(continueShown);
@@ -260,10 +261,10 @@ TEST_F(Window, KeysAndMouseReachTheMachineOnlyWhileRunning)
         QTest::mouseMove(canvas, QPoint(100, 50));
         seen.push_back(m().key(MouseX));
         seen.push_back(m().key(MouseY));
-        w.requestHalt();
+        w.runControl()->requestHalt();
     });
     safetyHalt();
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_EQ(seen, (std::vector<int32_t>{168, 65, -168, -168, 128, 128, 137, 500, 200, -137, 200, 100}));
     EXPECT_EQ(textDuringRun, "akeys") << "keys typed in an editor during a run are discarded";
 
@@ -378,7 +379,7 @@ TEST_F(Window, RunTimeErrorUsesTheErrorDialog)
     fakeFrontEnd();
     pcode = "LDIN 1; LDIN 1 LDIN 0 DIV; LDIN 9";
     setText(1, "divide");
-    w.runProgram();
+    w.runControl()->runProgram();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Skelmar Pascal Run-Time Error (code Run3)");
     EXPECT_TRUE(shown[0].text.endsWith(":  Division by zero at 2.5")) << shown[0].text.toStdString();
@@ -392,7 +393,7 @@ TEST_F(Window, OverflowStopIsAMessageBox)
     fakeFrontEnd();
     pcode = "SUBR 1";
     setText(1, "recursion");
-    w.runProgram();
+    w.runControl()->runProgram();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "QMessageBox");
     EXPECT_EQ(shown[0].text.toStdString(), m().errorText);
@@ -492,7 +493,7 @@ TEST_F(Window, BlankClearsConsoleAndOutput)
     fakeFrontEnd();
     pcode = "LSTR \"hi\" TEXT NEWL";
     setText(1, "text");
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_EQ(w.output()->toPlainText(), "hi\n");
     EXPECT_EQ(w.console()->toPlainText(), "hi\n");
     w.action("blank")->trigger();
@@ -573,7 +574,7 @@ TEST_F(Window, RunTakesTheTraceDisplayModeAndKeepsTheMemoryOfTheLastDump)
     for (const bool hex : {true, false}) {
         bench().settings.pcodeHex = hex;
         bench().settings.traceOnRun = true;
-        w.runProgram();
+        w.runControl()->runProgram();
         ASSERT_GE(m().traceLines.size(), 2u);
         EXPECT_EQ(m().traceLines[1], hex ? "1|1.1|LDIN|11|Pd U|00|00/0|11||" : "1|1.1|LDIN|17|Pd U|0|0/0|17||");
         ASSERT_GE(bench().memoryStack.rows.size(), 8u);

@@ -6,6 +6,7 @@
 #include "dialog_answers.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "printcommands.h"
 #include "sourceeditor.h"
 #include "syntaxhighlighter.h"
@@ -160,7 +161,7 @@ TEST_F(ToolsWindow, AMarkStaysWithinItsLine)
 TEST_F(ToolsWindow, ARunTimeErrorIsMarkedAtItsStatement)
 {
     ed()->setPlainText("program p;\nvar x: integer;\nbegin\n  x := 0;\n  x := 5 / x;\n  writeln(str(x))\nend.");
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_EQ(ed()->errorLine(), 5);
 }
 

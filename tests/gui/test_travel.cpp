@@ -7,6 +7,7 @@
 #include "gridview.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
 #include "travelwatch.h"
@@ -88,9 +89,9 @@ struct Travelling : ::testing::TestWithParam<Program> {
             if (next < script.size())
                 script[next++]();
             else
-                w.runButton(); // HALT
+                w.runControl()->runButton(); // HALT
         });
-        QTimer::singleShot(30000, &w, [this] { w.requestHalt(); }); // a failing test still ends
+        QTimer::singleShot(30000, &w, [this] { w.runControl()->requestHalt(); }); // a failing test still ends
     }
     environment::SourceEditor* editor() { return w.editor(w.bench().currentSlot); }
     TravelWatch& travel() { return *w.travelWatch(); }
@@ -205,7 +206,7 @@ TEST_P(Travelling, StepBackOverCursorBreakpointThenContinueLive)
     });
     script.push_back([&] {
         editor()->toggleBreakpoint(steps[1].line);
-        w.continueButton(); // live from here: the recording after it goes
+        w.runControl()->continueButton(); // live from here: the recording after it goes
     });
     poll.start();
     w.runWatch()->stepLine();
