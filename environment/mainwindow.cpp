@@ -9,6 +9,7 @@
 #include "elidedlabel.h"
 #include "editorcommands.h"
 #include "errorbox.h"
+#include "filecommands.h"
 #include "findbar.h"
 #include "formatcommands.h"
 #include "helpmenu.h"
@@ -122,6 +123,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     help_ = new HelpMenu(bench_, *this, this);
     optionsFile_ = new OptionsFileCommands(bench_, *this, this);
     printing_ = new PrintCommands(bench_, *this, output_, console_, this);
+    files_ = new FileCommands(bench_, *this, this);
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
@@ -130,6 +132,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
                                          {editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_,
                                           canvasPanel_, canvasForm_, editorTabs_, optionsFile_},
                                          this);
+    files_->setEditorCommands(editorCommands_);
     travelWatch_ = new TravelWatch(*this, runMenu_);
     accessibility_->nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
@@ -385,6 +388,36 @@ AnalysisTabs* MainWindow::analysis() const { return glassBox_ ? glassBox_->analy
 QuickHelp* MainWindow::quickHelp() const { return glassBox_ ? glassBox_->quickHelp() : nullptr; }
 void MainWindow::tablesFilled() { glassBox_->tablesFilled(); }
 
+void MainWindow::buildFileMenu(QMenu* file)
+{
+    for (QAction* a : files_->addMenuItems(file))
+        idleOnly_.push_back(a);
+    printing_->addMenuItems(file);
+    glassBox_->addTablePrintingItems(file);
+    for (QAction* a : file->actions())
+        if (!a->shortcut().isEmpty())
+            fileShortcuts_.push_back(a);
+}
+
+bool MainWindow::claimsShortcut(QObject* watched, const QKeyEvent* event) const
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this)
+        return false;
+    const QKeySequence keys(event->keyCombination());
+    for (const QAction* a : fileShortcuts_)
+        if (a->isEnabled() && a->shortcut() == keys)
+            return true;
+    return false;
+}
+
+bool MainWindow::openFile(const QString& path, bool fromExampleFolder) { return files_->openFile(path, fromExampleFolder); }
+
+std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& dir, const std::string& name)
+{
+    return files_->fileDialog(kind, dir, name);
+}
+
 QAction* MainWindow::addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
                                std::function<void()> slot)
 {
@@ -473,7 +506,7 @@ void MainWindow::buildMenus()
     compileMenu_ = compileMenu;
     idleOnly_.push_back(addAction(compileMenu, "compilePCode", QStringLiteral("Compile to &Pcode"), {},
                                   [this] { if (idle()) compile(true, true, true); }));
-    idleOnly_.push_back(addAction(compileMenu, "savePCode", QStringLiteral("&Save PCode file"), {}, [this] { savePCode(); }));
+    idleOnly_.push_back(addAction(compileMenu, "savePCode", QStringLiteral("&Save PCode file"), {}, [this] { files_->savePCode(); }));
     compileMenu->addSeparator();
     addToggle(compileMenu, "defaultKeyBuffer", QStringLiteral("Automatically set up default key buffer (length 32)"),
               &Settings::defaultKeyBuffer);
@@ -904,11 +937,11 @@ void MainWindow::openArgument()
         showMessageBox(QStringLiteral("The file \"%1\" named on the command line cannot be found.").arg(fileArgument_));
         return;
     }
-    if (isCompiledFile(path)) {
-        loadCompiled(path);
+    if (FileCommands::isCompiledFile(path)) {
+        files_->loadCompiled(path);
         return;
     }
-    if (!refusesAsSource(path) && findSlot(true))
+    if (!files_->refusesAsSource(path) && findSlot(true))
         openFile(path);
 }
 

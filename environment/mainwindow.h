@@ -39,6 +39,7 @@ class CanvasForm;
 class CanvasPanel;
 class EditorCommands;
 class ErrorBox;
+class FileCommands;
 class FindBar;
 class FormatCommands;
 class GlassBox;
@@ -66,7 +67,7 @@ public:
     bool compile(bool force, bool allowPCodeSave, bool reportErrors) override;
     bool findSlot(bool reuseNearlyEmpty) override;
     void afterLoad() override;
-    void setLanguage(int language); // SetLanguage
+    void setLanguage(int language) override; // SetLanguage
     void chooseLanguage(int language); // the Language menu items
     void storeCopy();
     void restoreCopy();
@@ -74,38 +75,21 @@ public:
     void blankCanvas();
     void toggleTraceOnRun() override;
     void runOptions();
-    bool closeProgram();
+    bool closeProgram() override;
     // The discard question about a slot; true when the program may be discarded.
     bool discardQuestion(int slot);
     // SkeletonProgram's filling of a slot: the current language's skeleton and its file names.
-    void putSkeleton(int slot);
+    void putSkeleton(int slot) override;
     // The steps of the first activation: options, natives, view state, canvas, command-line file.
     void firstActivation();
     void grabForReview();
 
     // ---- files (File menu, and the Compile menu's PCode file)
-    void newProgram();
-    void skeletonProgram();
-    void openProgram();
-    // Loads a file into the current slot; an example folder's file keeps no file names, so that
-    // a later save asks for one. False when nothing was loaded.
+    FileCommands* files() const { return files_; }
     bool openFile(const QString& path, bool fromExampleFolder = false) override;
     // The file named on the command line: a program opened into a slot, or a compiled PCode
     // file loaded ready to run; a message when it cannot be.
     void openArgument();
-    // A compiled PCode file loaded into the machine for RUN, in a slot of its own name with an
-    // empty editor; false with a message when it cannot be read.
-    bool loadCompiled(const QString& path);
-    static bool isCompiledFile(const QString& path);
-    // Whether a file chosen as a program source is not one (a compiled file, binary data); the
-    // message naming it has been shown then.
-    bool refusesAsSource(const QString& path);
-    bool saveProgram();
-    bool saveProgramAs();
-    void exportProgram();
-    void savePCode();
-    void savePicture();
-    void copyCanvas();
 
     // The Options menu's options-file items.
     OptionsFileCommands* optionsFile() const { return optionsFile_; }
@@ -248,10 +232,6 @@ private:
     QAction* named(const char* name) const;
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
     std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name) override;
-    // Where a dialog for the learner's own files starts when the slot has no folder of its own.
-    QString startFolder() const;
-    QString lastFolder_; // the folder of the last file chosen in such a dialog
-    bool writeSource(int slot, const std::string& path, bool renaming);
     QAction* addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
                        std::function<void()> slot);
     QAction* addToggle(QMenu* menu, const char* name, const QString& caption, bool machine::Settings::*flag);
@@ -325,6 +305,7 @@ private:
     OptionsFileCommands* optionsFile_ = nullptr;
     PrintCommands* printing_ = nullptr;
     RunControl* runControl_ = nullptr;
+    FileCommands* files_ = nullptr;
     std::unique_ptr<Accessibility> accessibility_;
     ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 
@@ -344,7 +325,6 @@ private:
     QAction* autoRun_ = nullptr;
     QAction* autoFormat_ = nullptr;
     QAction* autoPCode_ = nullptr;
-    QAction* closeAction_ = nullptr;
     std::vector<QAction*> idleOnly_; // enabled only while the machine is idle
     std::vector<QAction*> fileShortcuts_; // the File menu's items with shortcuts
     std::vector<std::pair<QAction*, bool machine::Settings::*>> toggles_; // ticked by their setting

@@ -86,6 +86,12 @@ public:
     virtual void setEditorText(int slot, const std::string& text) = 0;
     // What follows loading a program: the auto-format, auto-compile and auto-run options.
     virtual void afterLoad() = 0;
+    // SkeletonProgram's filling of a slot: the current language's skeleton and its file names.
+    virtual void putSkeleton(int slot) = 0;
+    // SetLanguage: the language of the window, its editors and its help.
+    virtual void setLanguage(int language) = 0;
+    // The current program closed (after the discard question); true when it was.
+    virtual bool closeProgram() = 0;
     // Loads a file into the current slot; false when nothing was loaded.
     virtual bool openFile(const QString& path, bool fromExampleFolder) = 0;
 

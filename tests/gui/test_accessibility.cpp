@@ -12,6 +12,7 @@
 #include "gridview.h"
 #include "helpmenu.h"
 #include "analysistabs.h"
+#include "filecommands.h"
 #include "mainwindow.h"
 #include "runcontrol.h"
 #include "quickhelp.h"
@@ -183,7 +184,7 @@ TEST_F(Accessibility, EditorsAreNamedBySlotAndProgramAndFollowTheName)
 {
     EXPECT_EQ(accessibleName(w.editor(1)), "Program editor 1");
     EXPECT_EQ(accessibleName(w.editor(0)), "Program editor, scratch slot");
-    w.newProgram();
+    w.files()->newProgram();
     const int slot = w.bench().currentSlot;
     EXPECT_EQ(accessibleName(w.editor(slot)), QStringLiteral("Program editor %1: (new program)").arg(slot));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.editor(slot))->text(QAccessible::Description),

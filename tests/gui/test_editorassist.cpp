@@ -8,6 +8,7 @@
 #include "editorcommands.h"
 #include "findbar.h"
 #include "gridview.h"
+#include "filecommands.h"
 #include "mainwindow.h"
 #include "runcontrol.h"
 #include "sourceeditor.h"
@@ -314,7 +315,7 @@ TEST_F(Assist, RecentProgramsRoundTripThroughTheirFile)
         static_cast<QFileDialog&>(d).selectFile(path("saved.skp"));
         return int(QDialog::Accepted);
     };
-    ASSERT_TRUE(w.saveProgramAs());
+    ASSERT_TRUE(w.files()->saveProgramAs());
     EXPECT_EQ(commands->recentPrograms().value(0), path("saved.skp"));
 
     // The next start reads the same list, and its menu opens them.
@@ -398,7 +399,7 @@ struct CanvasCase : Assist {
             static_cast<QFileDialog&>(d).selectFile(path("c.png"));
             return int(QDialog::Accepted);
         };
-        w.savePicture();
+        w.files()->savePicture();
         return {w.output()->toPlainText(), QImage(path("c.png"), "PNG")};
     }
 };

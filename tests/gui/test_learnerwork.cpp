@@ -6,6 +6,7 @@
 #include "confirmdialog.h"
 #include "dialog_answers.h"
 #include "languages.h"
+#include "filecommands.h"
 #include "mainwindow.h"
 #include "runcontrol.h"
 #include "optionsfilecommands.h"
@@ -119,8 +120,8 @@ TEST_F(Work, CtrlTabWalksOnlyTheSlotsInUseAndTheShownEditorIsAlwaysCurrent)
     QTest::keyClick(w.editor(1), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(shownSlot(), 1);
 
-    w.newProgram(); // slot 2
-    w.newProgram(); // slot 3
+    w.files()->newProgram(); // slot 2
+    w.files()->newProgram(); // slot 3
     w.closeProgram(); // slot 3 goes; slot 1 is current again... (the lowest in use)
     ASSERT_EQ(bench().currentSlot, 1);
     QTest::keyClick(w.editor(1), Qt::Key_Tab, Qt::ControlModifier);
@@ -155,7 +156,7 @@ TEST_F(Work, OpenRefusesCompiledAndBinaryFilesAndLeavesTheSlotAlone)
         SCOPED_TRACE(file.toStdString());
         shown.clear();
         choose(file);
-        w.openProgram();
+        w.files()->openProgram();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[1].kind, "QMessageBox");
         EXPECT_TRUE(shown[1].text.contains(QFileInfo(file).fileName())) << shown[1].text.toStdString();
@@ -191,7 +192,7 @@ TEST_F(Work, SourceDialogsStartInTheDocumentsThenInTheLastFolderUsed)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
-    w.openProgram();
+    w.files()->openProgram();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].start, QDir(expected).absolutePath()) << "not the home directory " << dir.path().toStdString();
 
@@ -199,9 +200,9 @@ TEST_F(Work, SourceDialogsStartInTheDocumentsThenInTheLastFolderUsed)
     const QString file = QDir(other.path()).filePath("mine.skp");
     write(file, Pascal.toLatin1());
     choose(file);
-    w.openProgram();
-    w.newProgram();
-    w.openProgram();
+    w.files()->openProgram();
+    w.files()->newProgram();
+    w.files()->openProgram();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2].start, QDir(other.path()).absolutePath()) << "a new program's dialog starts where the last file was";
 
@@ -224,10 +225,10 @@ TEST_F(Work, FailedSavesReportAndKeepTheOldFile)
         std::function<void()> act;
     };
     const Save saves[] = {
-        {"Save As", [&] { choose(blocked); w.saveProgramAs(); }},
+        {"Save As", [&] { choose(blocked); w.files()->saveProgramAs(); }},
         {"Save Options", [&] { choose(path("notafolder/o.sko")); w.optionsFile()->saveOptions(); }},
-        {"Save PCode", [&] { choose(path("notafolder/p.skc")); w.savePCode(); }},
-        {"Save picture", [&] { choose(path("notafolder/p.bmp")); w.savePicture(); }},
+        {"Save PCode", [&] { choose(path("notafolder/p.skc")); w.files()->savePCode(); }},
+        {"Save picture", [&] { choose(path("notafolder/p.bmp")); w.files()->savePicture(); }},
     };
     for (const Save& s : saves) {
         SCOPED_TRACE(s.what);
@@ -249,9 +250,9 @@ TEST_F(Work, FailedSavesReportAndKeepTheOldFile)
     shown.clear();
     choose(old);
     answers.push_back([](QDialog&) { return int(QDialog::Accepted); }); // overwrite
-    w.saveProgramAs();
+    w.files()->saveProgramAs();
     type(1, "\n");
-    w.saveProgram();
+    w.files()->saveProgram();
     QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(contents(old), "old");
     EXPECT_EQ(shown.back().kind, "QMessageBox");
@@ -301,7 +302,7 @@ TEST_F(Work, TheErrorMarkAndABreakpointLookDifferent)
 
 TEST_F(Work, AnEmptySlotTakesTheChosenLanguageAndACompiledProgramKeepsIt)
 {
-    w.newProgram(); // slot 2, Pascal, empty
+    w.files()->newProgram(); // slot 2, Pascal, empty
     ASSERT_EQ(bench().currentSlot, 2);
     w.chooseLanguage(environment::Basic);
     type(2, QStringLiteral("REM b\nWRITELN(\"hi\")\nEND"));
