@@ -89,9 +89,7 @@ std::string Machine::traceHeading() const
 void Machine::resetForRun(bool trace)
 {
     setState(Running);
-    traceLines.clear();
-    traceLines.emplace_back(); // entries are numbered from 1
-    traceLeftOut = 0;
+    traceStore_.clear();
     host.traceHeading(traceHeading());
 
     heapBase = settings.stackSize;
@@ -159,7 +157,6 @@ void Machine::finishRun()
     showStatus();
     setState(HaltRequested);
     host.busyCursor(true);
-    closeStoredTrace();
     host.traceReady();
     host.busyCursor(false);
     host.canvasCursor(0);

@@ -574,8 +574,8 @@ TEST_F(Window, RunTakesTheTraceDisplayModeAndKeepsTheMemoryOfTheLastDump)
         bench().settings.pcodeHex = hex;
         bench().settings.traceOnRun = true;
         w.runProgram();
-        ASSERT_GE(m().traceLines.size(), 2u);
-        EXPECT_EQ(m().traceLines[1], hex ? "1|1.1|LDIN|11|Pd U|00|00/0|11||" : "1|1.1|LDIN|17|Pd U|0|0/0|17||");
+        ASSERT_GE(m().storedTrace().count(), 1u);
+        EXPECT_EQ(m().storedTrace().line(1), hex ? "1|1.1|LDIN|11|Pd U|00|00/0|11||" : "1|1.1|LDIN|17|Pd U|0|0/0|17||");
         ASSERT_GE(bench().memoryStack.rows.size(), 8u);
         EXPECT_EQ(bench().memoryStack.rows[6].cells[7].text, "111") << "address 16 as DUMP saw it";
     }

@@ -136,7 +136,7 @@ TEST(Machine, DivisionByZeroLocatedAtLineTwelveAndLaterLinesSkipped)
     EXPECT_EQ(t.host.errors[0].second, "Run3: Division by zero at 12.5");
     EXPECT_EQ(t.stack(), (std::vector<int32_t>{1, 0})) << "line 13 must not run";
     // The faulting instruction is still traced.
-    EXPECT_EQ(t.m.traceLines.back().substr(0, t.m.traceLines.back().find('|', 5)), std::to_string(t.m.cycles) + "|12.5");
+    EXPECT_EQ(t.m.storedTrace().line(t.m.storedTrace().count()).substr(0, t.m.storedTrace().line(t.m.storedTrace().count()).find('|', 5)), std::to_string(t.m.cycles) + "|12.5");
 }
 
 TEST(Machine, EvaluationStackOverflowIsARunTimeError)
@@ -220,11 +220,11 @@ TEST(Trace, TenFieldsPerLine)
     TestMachine t;
     t.run("LDIN 5 LDIN 6 LDIN 7 PNUP NDAT; LSTR \"abcdefghijk\" #7", true);
     ASSERT_EQ(t.m.tracedCycles, 7u);
-    ASSERT_EQ(t.m.traceLines.size(), 8u);
-    EXPECT_EQ(fields(t.m.traceLines[3]), (std::vector<std::string>{"3", "1.5", "LDIN", "7", "Pd U", "0", "0/0", "7", "6", "5"}));
-    EXPECT_EQ(fields(t.m.traceLines[5]), (std::vector<std::string>{"5", "1.8", "NDAT", "", "Pu N", "0", "0/0", "7", "6", "5"}));
-    EXPECT_EQ(fields(t.m.traceLines[6])[3], "abcdefgh");
-    EXPECT_EQ(fields(t.m.traceLines[7]), (std::vector<std::string>{"7", "2.14", "? 7", "", "Pu N", "0", "0/0", "800", "7", "6"}));
+    ASSERT_EQ(t.m.storedTrace().count(), 7u);
+    EXPECT_EQ(fields(t.m.storedTrace().line(3)), (std::vector<std::string>{"3", "1.5", "LDIN", "7", "Pd U", "0", "0/0", "7", "6", "5"}));
+    EXPECT_EQ(fields(t.m.storedTrace().line(5)), (std::vector<std::string>{"5", "1.8", "NDAT", "", "Pu N", "0", "0/0", "7", "6", "5"}));
+    EXPECT_EQ(fields(t.m.storedTrace().line(6))[3], "abcdefgh");
+    EXPECT_EQ(fields(t.m.storedTrace().line(7)), (std::vector<std::string>{"7", "2.14", "? 7", "", "Pu N", "0", "0/0", "800", "7", "6"}));
 }
 
 TEST(Trace, HeightAndWatchColumns)
@@ -232,14 +232,14 @@ TEST(Trace, HeightAndWatchColumns)
     TestMachine t;
     t.settings.traceDisplay = 1;
     t.run("LDIN 1 LDIN 2 LDIN 3", true);
-    EXPECT_EQ(fields(t.m.traceLines[3]), (std::vector<std::string>{"3", "1.5", "LDIN", "3", "Pd U", "0", "0/0", "3", "2", "3"}));
+    EXPECT_EQ(fields(t.m.storedTrace().line(3)), (std::vector<std::string>{"3", "1.5", "LDIN", "3", "Pd U", "0", "0/0", "3", "2", "3"}));
 
     t.settings.traceDisplay = 2;
     t.run("LDIN 9 STVG 300 LDIN 300 MEMW LDIN 1", true);
-    EXPECT_EQ(fields(t.m.traceLines[1])[9], "=>[0]");
-    EXPECT_EQ(fields(t.m.traceLines[2])[9], "0");
-    EXPECT_EQ(fields(t.m.traceLines[4])[9], "=>[300]");
-    EXPECT_EQ(fields(t.m.traceLines[5])[9], "9");
+    EXPECT_EQ(fields(t.m.storedTrace().line(1))[9], "=>[0]");
+    EXPECT_EQ(fields(t.m.storedTrace().line(2))[9], "0");
+    EXPECT_EQ(fields(t.m.storedTrace().line(4))[9], "=>[300]");
+    EXPECT_EQ(fields(t.m.storedTrace().line(5))[9], "9");
 }
 
 TEST(Trace, TracOnMidRunRecordsFromNextInstruction)
@@ -247,9 +247,9 @@ TEST(Trace, TracOnMidRunRecordsFromNextInstruction)
     TestMachine t;
     t.run("LDIN 1 LDIN -1 TRAC LDIN 2 LDIN 3 LDIN 0 TRAC LDIN 4");
     EXPECT_EQ(t.m.tracedCycles, 3u);
-    ASSERT_EQ(t.m.traceLines.size(), 4u);
-    EXPECT_EQ(fields(t.m.traceLines[1])[0], "4");
-    EXPECT_EQ(fields(t.m.traceLines[1])[2], "LDIN");
+    ASSERT_EQ(t.m.storedTrace().count(), 3u);
+    EXPECT_EQ(fields(t.m.storedTrace().line(1))[0], "4");
+    EXPECT_EQ(fields(t.m.storedTrace().line(1))[2], "LDIN");
 }
 
 TEST(Trace, HexadecimalDisplay)
@@ -257,8 +257,8 @@ TEST(Trace, HexadecimalDisplay)
     TestMachine t;
     t.m.hexDisplay = true;
     t.run("LDIN 255 LDIN -1", true);
-    EXPECT_EQ(fields(t.m.traceLines[2])[3], "FFFFFFFF");
-    EXPECT_EQ(fields(t.m.traceLines[2])[8], "FF");
+    EXPECT_EQ(fields(t.m.storedTrace().line(2))[3], "FFFFFFFF");
+    EXPECT_EQ(fields(t.m.storedTrace().line(2))[8], "FF");
 }
 
 TEST(RunControl, HaltRequestEndsAtLineEnd)
@@ -415,12 +415,12 @@ TEST(Trace, StoredTraceKeepsItsBound)
     t.m.finishRun();
     const uint64_t n = t.m.tracedCycles; // the run goes on to the line end after the limit
     EXPECT_GE(n, 100u);
-    EXPECT_EQ(t.m.traceLeftOut, n - 10);
-    ASSERT_EQ(t.m.traceLines.size(), 1u + 10u + 1u);
-    auto cycle = [&](size_t i) { return t.m.traceLines[i].substr(0, t.m.traceLines[i].find('|')); };
+    EXPECT_EQ(t.m.traceLeftOut(), n - 10);
+    ASSERT_EQ(t.m.storedTrace().count(), 10u + 1u);
+    auto cycle = [&](size_t i) { return t.m.storedTrace().line(i).substr(0, t.m.storedTrace().line(i).find('|')); };
     for (size_t i = 1; i <= 5; ++i)
         EXPECT_EQ(cycle(i), std::to_string(i));
-    EXPECT_EQ(t.m.traceLines[6], "6-" + std::to_string(n - 5) + "|...|...|" + std::to_string(n - 10) + " trace lines left out||||||");
+    EXPECT_EQ(t.m.storedTrace().line(6), "6-" + std::to_string(n - 5) + "|...|...|" + std::to_string(n - 10) + " trace lines left out||||||");
     for (size_t i = 7; i <= 11; ++i)
         EXPECT_EQ(cycle(i), std::to_string(n - 11 + i));
 }
