@@ -243,7 +243,9 @@ void Machine::endOfLine()
 
 void Machine::traceBefore(const PCodeLine& rec, int code)
 {
-    TraceRecord& r = traceRecord_;
+    // Straight into the store's next record (the sink's lines are made from a record of its own).
+    TraceRecord& r = traceSink ? traceRecord_ : traceStore_.open(traceMemoryLimit);
+    tracePending_ = &r;
     r.cycle = cycles;
     r.line = line;
     r.position = position;
@@ -268,7 +270,7 @@ void Machine::traceBefore(const PCodeLine& rec, int code)
 
 void Machine::traceAfter()
 {
-    TraceRecord& r = traceRecord_;
+    TraceRecord& r = *tracePending_;
     const int display = settings.traceDisplay == 1 || settings.traceDisplay == 2 ? settings.traceDisplay : 0;
     uint8_t flags = static_cast<uint8_t>(r.flags | (display << TraceDisplayShift));
     if (penDown)
@@ -298,11 +300,12 @@ void Machine::traceAfter()
     }
     r.flags = flags;
     traceFirst = false;
-    if (traceSink) {
-        traceSink->traceLine(std::string_view(traceText_, formatTraceLine(r, traceText_)));
+    if (&r == &traceRecord_) {
+        if (traceSink)
+            traceSink->traceLine(std::string_view(traceText_, formatTraceLine(r, traceText_)));
         return;
     }
-    traceStore_.append(r, traceMemoryLimit);
+    traceStore_.commit();
 }
 
 } // namespace skelmar::machine

@@ -377,6 +377,7 @@ private:
     // The trace line being recorded: traceBefore writes what the instruction starts with,
     // traceAfter the rest; its text is made here only for a sink.
     TraceRecord traceRecord_{};
+    TraceRecord* tracePending_ = &traceRecord_; // the record traceBefore began
     char traceText_[320] = {};
     TraceStore traceStore_;
     std::string operandA, operandB; // string operands of the instruction being executed

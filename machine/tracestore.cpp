@@ -150,12 +150,14 @@ size_t formatTraceLine(const TraceRecord& r, char* out)
 
 // ---- the store ------------------------------------------------------------------------------
 
-TraceStore::TraceStore(const TraceStore& other) { copyFrom(other, other.stored_.load()); }
+static_assert(sizeof(TraceRecord) == 64, "a record is one cache line");
+
+TraceStore::TraceStore(const TraceStore& other) { copyFrom(other, other.next_); }
 
 TraceStore& TraceStore::operator=(const TraceStore& other)
 {
     if (this != &other)
-        copyFrom(other, other.stored_.load());
+        copyFrom(other, other.next_);
     return *this;
 }
 
@@ -167,17 +169,21 @@ TraceStore& TraceStore::operator=(TraceStore&& other) noexcept
         return *this;
     std::scoped_lock both(lock_, other.lock_);
     blocks_ = std::move(other.blocks_);
-    stored_.store(other.stored_.load());
+    next_ = other.next_;
+    stored_.store(next_);
     most_ = other.most_;
-    leftOut_ = other.leftOut_;
-    ring_ = other.ring_;
-    firstLeftOut_ = other.firstLeftOut_;
-    lastLeftOut_ = other.lastLeftOut_;
+    full_ = other.full_;
+    leftOut_.store(other.leftOut_.load());
+    ring_.store(other.ring_.load());
+    firstLeftOut_.store(other.firstLeftOut_.load());
+    lastLeftOut_.store(other.lastLeftOut_.load());
     other.blocks_.clear();
+    other.next_ = 0;
     other.stored_.store(0);
     other.most_ = 0;
-    other.leftOut_ = 0;
-    other.ring_ = 0;
+    other.full_ = false;
+    other.leftOut_.store(0);
+    other.ring_.store(0);
     return *this;
 }
 
@@ -190,13 +196,15 @@ void TraceStore::copyFrom(const TraceStore& other, size_t n)
         blocks_[b].reset(new TraceRecord[BlockSize]);
         std::memcpy(blocks_[b].get(), other.blocks_[b].get(), std::min(BlockSize, n - b * BlockSize) * sizeof(TraceRecord));
     }
+    next_ = n;
     stored_.store(n);
     most_ = other.most_;
-    const bool whole = n == other.stored_.load();
-    leftOut_ = whole ? other.leftOut_ : 0;
-    ring_ = whole ? other.ring_ : 0;
-    firstLeftOut_ = whole ? other.firstLeftOut_ : 0;
-    lastLeftOut_ = whole ? other.lastLeftOut_ : 0;
+    const bool whole = n == other.next_;
+    full_ = whole && other.full_;
+    leftOut_.store(whole ? other.leftOut_.load() : 0);
+    ring_.store(whole ? other.ring_.load() : 0);
+    firstLeftOut_.store(whole ? other.firstLeftOut_.load() : 0);
+    lastLeftOut_.store(whole ? other.lastLeftOut_.load() : 0);
 }
 
 void TraceStore::assignPrefix(const TraceStore& other, size_t n)
@@ -205,64 +213,78 @@ void TraceStore::assignPrefix(const TraceStore& other, size_t n)
         truncate(n);
         return;
     }
-    copyFrom(other, std::min(n, other.stored_.load()));
+    copyFrom(other, std::min(n, other.next_));
 }
 
 void TraceStore::clear()
 {
     std::lock_guard hold(lock_);
     blocks_.clear();
+    next_ = 0;
     stored_.store(0);
     most_ = 0;
-    leftOut_ = 0;
-    ring_ = 0;
-    firstLeftOut_ = lastLeftOut_ = 0;
+    full_ = false;
+    leftOut_.store(0);
+    ring_.store(0);
+    firstLeftOut_.store(0);
+    lastLeftOut_.store(0);
 }
 
 void TraceStore::truncate(size_t n)
 {
     std::lock_guard hold(lock_);
-    if (leftOut_ == 0 && n < stored_.load())
+    if (leftOut_.load() == 0 && n < next_) {
+        next_ = n;
         stored_.store(n);
+        full_ = false;
+    }
 }
 
-void TraceStore::grow(const TraceRecord& r, size_t limit)
+TraceRecord& TraceStore::openSlow(size_t limit)
 {
-    size_t n = stored_.load(std::memory_order_relaxed);
     if (most_ == 0) {
         std::lock_guard hold(lock_);
         most_ = std::max<size_t>(limit / LineCost, 4);
         blocks_.clear();
         blocks_.resize((most_ + BlockSize - 1) / BlockSize);
     }
-    if (n < most_ && leftOut_ == 0) {
-        // Only this thread looks at entries past the stored records.
+    const size_t n = next_;
+    if (n < most_ && !full_) {
+        // Only this thread looks at records past the stored ones.
         std::unique_ptr<TraceRecord[]>& block = blocks_[n >> BlockShift];
         if (!block)
             block.reset(new TraceRecord[BlockSize]); // left unset: every record is written before it is read
-        block[n & BlockMask] = r;
-        stored_.store(n + 1, std::memory_order_release);
-        return;
+        return block[n & BlockMask];
     }
-    // Full: the oldest of the latest lines gives way.
-    std::lock_guard hold(lock_);
+    // Full: the record goes over the oldest of the latest lines when it is committed.
+    full_ = true;
+    return latest_;
+}
+
+void TraceStore::commitLatest()
+{
+    const uint64_t v = version_.load(std::memory_order_relaxed);
+    version_.store(v + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
     const size_t head = most_ / 2; // records 0..head-1 are the run's first lines
-    if (leftOut_ == 0)
-        ring_ = head;
-    const uint64_t cycle = record(ring_).cycle;
-    if (leftOut_ == 0)
-        firstLeftOut_ = cycle;
-    lastLeftOut_ = cycle;
-    ++leftOut_;
-    record(ring_) = r;
-    if (++ring_ >= most_)
-        ring_ = head;
+    const uint64_t out = leftOut_.load(std::memory_order_relaxed);
+    size_t ring = out == 0 ? head : ring_.load(std::memory_order_relaxed);
+    TraceRecord& oldest = record(ring);
+    if (out == 0)
+        firstLeftOut_.store(oldest.cycle, std::memory_order_relaxed);
+    lastLeftOut_.store(oldest.cycle, std::memory_order_relaxed);
+    leftOut_.store(out + 1, std::memory_order_relaxed);
+    std::memcpy(&oldest, &latest_, sizeof(TraceRecord));
+    if (++ring >= most_)
+        ring = head;
+    ring_.store(ring, std::memory_order_relaxed);
+    version_.store(v + 2, std::memory_order_release);
 }
 
 size_t TraceStore::count() const
 {
     std::lock_guard hold(lock_);
-    return stored_.load(std::memory_order_acquire) + (leftOut_ > 0 ? 1 : 0);
+    return stored_.load(std::memory_order_acquire) + (leftOut_.load(std::memory_order_relaxed) > 0 ? 1 : 0);
 }
 
 std::string TraceStore::line(size_t i) const
@@ -273,27 +295,46 @@ std::string TraceStore::line(size_t i) const
 
 std::string TraceStore::lineLocked(size_t i) const
 {
-    const size_t n = stored_.load(std::memory_order_acquire);
-    if (i == 0 || i > n + (leftOut_ > 0 ? 1 : 0))
-        return {};
-    size_t k = i - 1;
-    if (leftOut_ > 0) {
-        // The first lines, the row for those left out, then the latest from the oldest on.
-        const size_t head = most_ / 2;
-        if (k == head)
-            return std::to_string(firstLeftOut_) + "-" + std::to_string(lastLeftOut_) + "|...|...|" +
-                std::to_string(leftOut_) + " trace lines left out||||||";
-        if (k > head)
-            k = head + (ring_ - head + (k - head - 1)) % (most_ - head);
+    // Once full, the latest lines may be changing under a reader on another thread: what it
+    // read counts only when no record was written meanwhile.
+    TraceRecord r;
+    for (;;) {
+        const uint64_t v = version_.load(std::memory_order_acquire);
+        if (v & 1)
+            continue;
+        const size_t n = stored_.load(std::memory_order_acquire);
+        const uint64_t out = leftOut_.load(std::memory_order_relaxed);
+        if (i == 0 || i > n + (out > 0 ? 1 : 0))
+            return {};
+        size_t k = i - 1;
+        if (out > 0) {
+            // The first lines, the row for those left out, then the latest from the oldest on.
+            const size_t head = most_ / 2;
+            if (k == head) {
+                const uint64_t first = firstLeftOut_.load(std::memory_order_relaxed);
+                const uint64_t last = lastLeftOut_.load(std::memory_order_relaxed);
+                std::atomic_thread_fence(std::memory_order_acquire);
+                if (version_.load(std::memory_order_relaxed) != v)
+                    continue;
+                return std::to_string(first) + "-" + std::to_string(last) + "|...|...|" + std::to_string(out) +
+                    " trace lines left out||||||";
+            }
+            if (k > head)
+                k = head + (ring_.load(std::memory_order_relaxed) - head + (k - head - 1)) % (most_ - head);
+        }
+        std::memcpy(&r, &record(k), sizeof r);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (version_.load(std::memory_order_relaxed) == v)
+            break;
     }
     char text[320];
-    return std::string(text, formatTraceLine(record(k), text));
+    return std::string(text, formatTraceLine(r, text));
 }
 
 std::vector<std::string> TraceStore::lines() const
 {
     std::lock_guard hold(lock_);
-    const size_t n = stored_.load(std::memory_order_acquire) + (leftOut_ > 0 ? 1 : 0);
+    const size_t n = stored_.load(std::memory_order_acquire) + (leftOut_.load() > 0 ? 1 : 0);
     std::vector<std::string> all;
     all.reserve(n);
     for (size_t i = 1; i <= n; ++i)

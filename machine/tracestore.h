@@ -59,27 +59,32 @@ public:
     // ---- reading
     size_t count() const;              // lines, the row for those left out included
     std::string line(size_t i) const;  // line i (1..count) as text; empty outside
-    uint64_t leftOut() const { return leftOut_; }
+    uint64_t leftOut() const { return leftOut_.load(std::memory_order_relaxed); }
     bool empty() const { return count() == 0; }
     bool operator==(const TraceStore& other) const; // the same lines
     std::vector<std::string> lines() const;          // every line, from line 1
 
     // ---- recording (the machine's thread)
-    // Stores a line; `limit` is the memory the stored trace may take.
-    void append(const TraceRecord& r, size_t limit)
+    // The record for the next line, to be filled in and then committed; `limit` is the memory
+    // the stored trace may take. Until commit() it is no line: an instruction that turned
+    // tracing off simply leaves it for the next.
+    TraceRecord& open(size_t limit)
     {
-        const size_t n = stored_.load(std::memory_order_relaxed);
-        if (n < most_ && leftOut_ == 0) [[likely]] {
-            TraceRecord* block = blocks_[n >> BlockShift].get();
-            if (!block) [[unlikely]] {
-                grow(r, limit);
-                return;
-            }
-            block[n & BlockMask] = r;
-            stored_.store(n + 1, std::memory_order_release);
-            return;
+        const size_t n = next_;
+        if (n < most_ && !full_) [[likely]] {
+            if (TraceRecord* block = blocks_[n >> BlockShift].get()) [[likely]]
+                return block[n & BlockMask];
+        } else if (full_) {
+            return latest_;
         }
-        grow(r, limit);
+        return openSlow(limit);
+    }
+    void commit()
+    {
+        if (!full_) [[likely]]
+            stored_.store(++next_, std::memory_order_release);
+        else
+            commitLatest();
     }
     void clear();
     // Keeps the first n lines (only while none were left out).
@@ -94,21 +99,30 @@ private:
     static constexpr unsigned BlockShift = 12;
     static constexpr size_t BlockSize = size_t(1) << BlockShift;
     static constexpr size_t BlockMask = BlockSize - 1;
-    void grow(const TraceRecord& r, size_t limit); // a new block, the first line, or the ring
+    TraceRecord& openSlow(size_t limit); // a new block, the first line, or once full
+    void commitLatest();                  // once full: the opened record over the oldest latest one
     const TraceRecord& record(size_t k) const { return blocks_[k >> BlockShift][k & BlockMask]; }
     TraceRecord& record(size_t k) { return blocks_[k >> BlockShift][k & BlockMask]; }
     std::string lineLocked(size_t i) const;
     void copyFrom(const TraceStore& other, size_t n);
 
+    // The lock keeps readers out while the machine's thread clears, copies or moves the store.
+    // Lines are added without it: a reader sees every record below stored_ complete where it was
+    // put, blocks never move, and the table of blocks is made as large as the bound needs when
+    // the first line comes. Once full, a record is written over the oldest of the latest lines
+    // between two steps of `version_` (odd while it changes), and a reader that saw it change
+    // reads again; those records and the counts below are read and written as atomics.
     mutable std::mutex lock_;
-    // Blocks of records never move: a reader sees every record below stored_ where it was put.
-    // The table is made as large as the bound needs when the first line comes.
     std::vector<std::unique_ptr<TraceRecord[]>> blocks_;
     std::atomic<size_t> stored_{0}; // records in use
+    size_t next_ = 0;               // stored_ as the machine's thread knows it
     size_t most_ = 0;               // records the bound allows (0: not yet known)
-    uint64_t leftOut_ = 0;
-    size_t ring_ = 0; // once full: the record holding the oldest of the latest lines
-    uint64_t firstLeftOut_ = 0, lastLeftOut_ = 0; // cycles of the first and last left out
+    bool full_ = false;             // lines are being left out
+    TraceRecord latest_{};          // the record opened once full
+    std::atomic<uint64_t> version_{0};
+    std::atomic<uint64_t> leftOut_{0};
+    std::atomic<size_t> ring_{0}; // once full: the record holding the oldest of the latest lines
+    std::atomic<uint64_t> firstLeftOut_{0}, lastLeftOut_{0}; // cycles of the first and last left out
 };
 
 } // namespace skelmar::machine

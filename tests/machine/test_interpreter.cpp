@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -423,4 +426,94 @@ TEST(Trace, StoredTraceKeepsItsBound)
     EXPECT_EQ(t.m.storedTrace().line(6), "6-" + std::to_string(n - 5) + "|...|...|" + std::to_string(n - 10) + " trace lines left out||||||");
     for (size_t i = 7; i <= 11; ++i)
         EXPECT_EQ(cycle(i), std::to_string(n - 11 + i));
+}
+
+namespace {
+
+struct CollectTrace : skelmar::machine::TraceSink {
+    std::vector<std::string> lines;
+    void traceLine(std::string_view line) override { lines.emplace_back(line); }
+};
+
+// A loop whose trace shows a watch, a character list, the pen, a growing stack and hexadecimal.
+constexpr const char* MixedLoop = "LDIN 300 MEMW LDIN 7 STVG 300 LSTR \"abcdefghijk\" LDIN -5 PNUP\n"
+                                  "LDVG 300 INCR STVG 300 PNDN JUMP 1";
+
+} // namespace
+
+// The stored trace's lines are made from records when they are read: they are the lines a sink
+// is sent as the run goes, in every display, bounded or not.
+TEST(Trace, StoredLinesAreTheLinesMadeAsTheRunGoes)
+{
+    for (const int display : {0, 1, 2})
+        for (const bool hex : {false, true})
+            for (const size_t kept : {size_t(0), size_t(10)}) {
+                SCOPED_TRACE(testing::Message() << "display " << display << " hex " << hex << " kept " << kept);
+                auto run = [&](TestMachine& t, skelmar::machine::TraceSink* sink) {
+                    t.settings.traceDisplay = display;
+                    t.m.hexDisplay = hex;
+                    t.m.maxCycles = 100;
+                    t.m.traceSink = sink;
+                    t.load(MixedLoop);
+                    t.m.resetForRun(true);
+                    if (kept)
+                        t.m.traceMemoryLimit = kept * skelmar::machine::TraceStore::LineCost;
+                    t.m.execute();
+                    t.m.finishRun();
+                };
+                TestMachine sent, stored;
+                CollectTrace sink;
+                run(sent, &sink);
+                run(stored, nullptr);
+                const std::vector<std::string> lines = stored.m.storedTrace().lines();
+                ASSERT_GE(sink.lines.size(), 100u);
+                if (!kept) {
+                    EXPECT_EQ(lines, sink.lines);
+                    continue;
+                }
+                ASSERT_EQ(lines.size(), kept + 1);
+                const size_t n = sink.lines.size();
+                for (size_t i = 0; i < kept / 2; ++i) {
+                    EXPECT_EQ(lines[i], sink.lines[i]);
+                    EXPECT_EQ(lines[kept / 2 + 1 + i], sink.lines[n - kept / 2 + i]);
+                }
+                EXPECT_EQ(lines[kept / 2], std::to_string(kept / 2 + 1) + "-" + std::to_string(n - kept / 2) +
+                                               "|...|...|" + std::to_string(n - kept) + " trace lines left out||||||");
+                for (size_t i = 1; i <= lines.size(); ++i)
+                    EXPECT_EQ(stored.m.storedTrace().line(i), lines[i - 1]);
+                EXPECT_EQ(stored.m.storedTrace().line(0), "");
+                EXPECT_EQ(stored.m.storedTrace().line(lines.size() + 1), "");
+            }
+}
+
+// Another thread may read the lines recorded so far while the run goes on, also once the
+// latest lines give way to newer ones: every line it reads is whole.
+TEST(Trace, ReadWhileTheRunRecords)
+{
+    TestMachine t;
+    t.m.maxCycles = 1000000;
+    t.load("LDIN 300 MEMW LDIN 7 STVG 300 PNUP\nLDVG 300 INCR STVG 300 LDIN -5 LDIN 6 PLUS STVG 301 JUMP 2");
+    t.m.resetForRun(true);
+    t.m.traceMemoryLimit = 64 * skelmar::machine::TraceStore::LineCost;
+    std::atomic<bool> done{false};
+    size_t reads = 0, bad = 0;
+    std::thread reader([&] {
+        while (!done.load()) {
+            const size_t n = t.m.storedTrace().count();
+            for (size_t i = n > 40 ? n - 40 : 1; i <= n; ++i) {
+                const std::string line = t.m.storedTrace().line(i);
+                ++reads;
+                if (std::count(line.begin(), line.end(), '|') != 9 || line.empty() || !std::isdigit(line[0]))
+                    ++bad;
+            }
+        }
+    });
+    t.m.execute();
+    t.m.finishRun();
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad, 0u) << "of " << reads;
+    EXPECT_GT(reads, 0u);
+    EXPECT_EQ(t.m.stopReason, skelmar::machine::Machine::Stop::CycleLimit);
+    EXPECT_EQ(t.m.storedTrace().count(), 65u);
 }
