@@ -5,6 +5,7 @@
 
 #include "machine.h"
 #include "PCodeTypes.h"
+#include "tracetext.h"
 
 #include <algorithm>
 #include <atomic>
@@ -241,10 +242,85 @@ void Machine::endOfLine()
     }
 }
 
+namespace {
+
+// The machine as the instruction runs, as the source of a trace line's fields (tracetext.h):
+// for a sink, which is sent each line as it is made.
+struct LiveFields {
+    const char* cycleText;
+    int cycleLength;
+    int line_, position_, code_;
+    bool hex_;
+    const PCodeLine& rec;
+    char* cycle(char* p) const
+    {
+        std::memcpy(p, cycleText, 24);
+        return p + cycleLength;
+    }
+    int line() const { return line_; }
+    int position() const { return position_; }
+    int code() const { return code_; }
+    bool hex() const { return hex_; }
+    int32_t operand(int k) const { return rec.values[static_cast<size_t>(position_ + 1 + k)]; }
+    int characters(char* out) const
+    {
+        int n = 0;
+        for (int p = position_ + 1; p <= rec.count && rec.values[p] != 0 && n < 8; ++p, ++n) {
+            const int32_t c = rec.values[p];
+            out[n] = c >= 1 && c <= 255 ? shownTextCharacter(c) : '?';
+        }
+        return n;
+    }
+};
+
+struct LiveValues {
+    const Machine& m;
+    int display_;
+    bool watchAddress_;
+    bool penDown() const { return m.penDown; }
+    bool updating() const { return m.updating; }
+    bool hex() const { return m.hexDisplay; }
+    int32_t memoryTop() const { return m.memoryTop(); }
+    int32_t registerTop() const { return m.registers[static_cast<size_t>(m.registerHeight)]; }
+    int32_t registerHeight() const { return m.registerHeight; }
+    int32_t evalHeight() const { return m.evalHeight; }
+    int32_t stack(int depth) const { return m.eval[static_cast<size_t>(m.evalHeight - depth)]; }
+    int display() const { return display_; }
+    bool watchAddress() const { return watchAddress_; }
+    int32_t watch() const { return watchAddress_ ? m.watch : m.peek(m.watch); }
+};
+
+} // namespace
+
 void Machine::traceBefore(const PCodeLine& rec, int code)
 {
-    // Straight into the store's next record (the sink's lines are made from a record of its own).
-    TraceRecord& r = traceSink ? traceRecord_ : traceStore_.open(traceMemoryLimit);
+    if (traceSink) {
+        // Traced instructions mostly follow one another: the cycle count is the last one's plus
+        // one, and its digits are counted up in place.
+        if (cycles == traceCycleValue_ + 1 && traceCycleLength_ > 0) {
+            int i = traceCycleLength_ - 1;
+            while (i >= 0 && traceCycleText_[i] == '9')
+                traceCycleText_[i--] = '0';
+            if (i >= 0) {
+                ++traceCycleText_[i];
+            } else {
+                std::memmove(traceCycleText_ + 1, traceCycleText_, static_cast<size_t>(traceCycleLength_));
+                traceCycleText_[0] = '1';
+                ++traceCycleLength_;
+            }
+        } else {
+            tracetext::TraceText c{traceCycleText_};
+            c.decimal(static_cast<int64_t>(cycles));
+            traceCycleLength_ = static_cast<int>(c.p - traceCycleText_);
+        }
+        traceCycleValue_ = cycles;
+        traceHead_ = tracetext::head(LiveFields{traceCycleText_, traceCycleLength_, line, position, code, hexDisplay, rec},
+                                     traceText_);
+        tracePending_ = nullptr;
+        return;
+    }
+    // Straight into the store's next record.
+    TraceRecord& r = traceStore_.open(traceMemoryLimit);
     tracePending_ = &r;
     r.cycle = cycles;
     r.line = line;
@@ -252,14 +328,8 @@ void Machine::traceBefore(const PCodeLine& rec, int code)
     r.code = code;
     r.flags = hexDisplay ? TraceHexOperands : 0;
     if (static_cast<unsigned>(code) < 256u && pcodes[static_cast<size_t>(code)].operands == -1) {
-        // A character list: its first eight characters as shown, up to its zero.
-        char* shown = reinterpret_cast<char*>(r.operands);
-        int n = 0;
-        for (int p = position + 1; p <= rec.count && rec.values[p] != 0 && n < 8; ++p, ++n) {
-            const int32_t c = rec.values[p];
-            shown[n] = c >= 1 && c <= 255 ? shownTextCharacter(c) : '?';
-        }
-        r.characters = static_cast<uint8_t>(n);
+        r.characters = static_cast<uint8_t>(LiveFields{nullptr, 0, line, position, code, false, rec}.characters(
+            reinterpret_cast<char*>(r.operands)));
     } else {
         // The padding past a line's values keeps these inside it.
         r.operands[0] = rec.values[static_cast<size_t>(position) + 1];
@@ -270,8 +340,21 @@ void Machine::traceBefore(const PCodeLine& rec, int code)
 
 void Machine::traceAfter()
 {
-    TraceRecord& r = *tracePending_;
     const int display = settings.traceDisplay == 1 || settings.traceDisplay == 2 ? settings.traceDisplay : 0;
+    bool watchAddress = false;
+    if (display == 2) {
+        watchAddress = traceFirst || watch != traceLastWatch;
+        traceLastWatch = watch;
+    }
+    traceFirst = false;
+    if (!tracePending_) {
+        char* end = tracetext::tail(LiveValues{*this, display, watchAddress}, traceHead_);
+        if (traceSink)
+            traceSink->traceLine(
+                std::string_view(traceText_, std::min<size_t>(static_cast<size_t>(end - traceText_), tracetext::MaxLine)));
+        return;
+    }
+    TraceRecord& r = *tracePending_;
     uint8_t flags = static_cast<uint8_t>(r.flags | (display << TraceDisplayShift));
     if (penDown)
         flags |= TracePenDown;
@@ -279,6 +362,9 @@ void Machine::traceAfter()
         flags |= TraceUpdating;
     if (hexDisplay)
         flags |= TraceHexValues;
+    if (watchAddress)
+        flags |= TraceWatchAddress;
+    r.flags = flags;
     r.memoryTop = memoryTop();
     r.registerTop = registers[static_cast<size_t>(registerHeight)];
     r.registerHeight = registerHeight;
@@ -287,24 +373,7 @@ void Machine::traceAfter()
     r.stack[0] = h >= 1 ? eval[static_cast<size_t>(h)] : 0;
     r.stack[1] = h >= 2 ? eval[static_cast<size_t>(h - 1)] : 0;
     r.stack[2] = h >= 3 ? eval[static_cast<size_t>(h - 2)] : 0;
-    if (display == 2) {
-        if (traceFirst || watch != traceLastWatch) {
-            flags |= TraceWatchAddress;
-            r.watch = watch;
-        } else {
-            r.watch = peek(watch);
-        }
-        traceLastWatch = watch;
-    } else {
-        r.watch = 0;
-    }
-    r.flags = flags;
-    traceFirst = false;
-    if (&r == &traceRecord_) {
-        if (traceSink)
-            traceSink->traceLine(std::string_view(traceText_, formatTraceLine(r, traceText_)));
-        return;
-    }
+    r.watch = display != 2 ? 0 : watchAddress ? watch : peek(watch);
     traceStore_.commit();
 }
 

@@ -381,11 +381,15 @@ private:
     fast::OpStore fastOps;
     std::vector<fast::Op> decoded; // one line's operations as decoding leaves them
     std::vector<fast::LineState> fastLines;
-    // The trace line being recorded: traceBefore writes what the instruction starts with,
-    // traceAfter the rest; its text is made here only for a sink.
-    TraceRecord traceRecord_{};
-    TraceRecord* tracePending_ = &traceRecord_; // the record traceBefore began
+    // The trace line being made: traceBefore writes what the instruction starts with, traceAfter
+    // the rest, into the store's next record or, for a sink, as text into traceText_ (fields
+    // 1..4 at most 128 characters, the rest at most 160 more).
+    TraceRecord* tracePending_ = nullptr; // the record traceBefore began; null: the text
     char traceText_[320] = {};
+    char* traceHead_ = traceText_; // the end of fields 1..4
+    char traceCycleText_[24] = {}; // the cycle count of the last line sent, as text
+    int traceCycleLength_ = 0;
+    uint64_t traceCycleValue_ = 0;
     TraceStore traceStore_;
     std::string operandA, operandB; // string operands of the instruction being executed
     LineWatch* lineWatch_ = nullptr;

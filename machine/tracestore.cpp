@@ -1,7 +1,7 @@
 // The stored trace's records and the text of a trace line.
 
 #include "tracestore.h"
-#include "PCodeTypes.h"
+#include "tracetext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,142 +10,48 @@ namespace skelmar::machine {
 
 namespace {
 
-// Trace fields written straight into a character buffer: a file of trace lines gets one for every
-// instruction, and going through std::string and its allocations would cost more than the
-// instruction itself many times over. Decimal, or at least two hexadecimal digits of the 32-bit
-// value in hexadecimal display.
-struct TraceText {
-    char* p;
-    void put(char c) { *p++ = c; }
-    void put(const char* s)
+// A stored record as the source of a line's fields.
+struct RecordFields {
+    const TraceRecord& r;
+    char* cycle(char* p) const
     {
-        while (*s)
-            *p++ = *s++;
+        tracetext::TraceText s{p};
+        s.decimal(static_cast<int64_t>(r.cycle));
+        return s.p;
     }
-    void decimal(int64_t v)
+    int line() const { return r.line; }
+    int position() const { return r.position; }
+    int code() const { return r.code; }
+    bool hex() const { return (r.flags & TraceHexOperands) != 0; }
+    int32_t operand(int k) const { return r.operands[k]; }
+    int characters(char* out) const
     {
-        static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                        "8081828384858687888990919293949596979899";
-        uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        if (v < 0)
-            *p++ = '-';
-        if (u < 10) {
-            *p++ = static_cast<char>('0' + u);
-            return;
-        }
-        int n = 2;
-        for (uint64_t t = 100; n < 20 && u >= t; t *= 10)
-            ++n;
-        char* q = p + n;
-        p = q;
-        while (u >= 100) {
-            const size_t r = static_cast<size_t>(u % 100) * 2;
-            u /= 100;
-            q -= 2;
-            q[0] = pairs[r];
-            q[1] = pairs[r + 1];
-        }
-        if (u >= 10) {
-            q[-2] = pairs[u * 2];
-            q[-1] = pairs[u * 2 + 1];
-        } else {
-            q[-1] = static_cast<char>('0' + u);
-        }
+        std::memcpy(out, r.operands, r.characters);
+        return r.characters;
     }
-    void hexadecimal(uint32_t v) // as "%02X"
-    {
-        char t[8];
-        int n = 0;
-        do {
-            t[n++] = "0123456789ABCDEF"[v & 15];
-            v >>= 4;
-        } while (v != 0);
-        if (n < 2)
-            t[n++] = '0';
-        while (n > 0)
-            *p++ = t[--n];
-    }
-    void number(int64_t v, bool hex)
-    {
-        if (hex)
-            hexadecimal(static_cast<uint32_t>(v));
-        else
-            decimal(v);
-    }
+};
+
+struct RecordValues {
+    const TraceRecord& r;
+    bool penDown() const { return (r.flags & TracePenDown) != 0; }
+    bool updating() const { return (r.flags & TraceUpdating) != 0; }
+    bool hex() const { return (r.flags & TraceHexValues) != 0; }
+    int32_t memoryTop() const { return r.memoryTop; }
+    int32_t registerTop() const { return r.registerTop; }
+    int32_t registerHeight() const { return r.registerHeight; }
+    int32_t evalHeight() const { return r.evalHeight; }
+    int32_t stack(int depth) const { return r.stack[depth]; }
+    int display() const { return r.flags >> TraceDisplayShift; }
+    bool watchAddress() const { return (r.flags & TraceWatchAddress) != 0; }
+    int32_t watch() const { return r.watch; }
 };
 
 } // namespace
 
 size_t formatTraceLine(const TraceRecord& r, char* out)
 {
-    // Fields 1..4 take at most 20 + 1 + 23 + 1 + 8 + 1 + 23 characters, the rest at most 160.
-    TraceText s{out};
-    s.decimal(static_cast<int64_t>(r.cycle));
-    s.put('|');
-    s.decimal(r.line);
-    s.put('.');
-    s.decimal(r.position);
-    s.put('|');
-    const int code = r.code;
-    const bool known = code >= 0 && code <= 255 && pcodes[static_cast<size_t>(code)].mnemonic[0] != 0;
-    if (!known) {
-        s.put("? ");
-        s.decimal(code);
-        s.put('|');
-    } else {
-        const Tpc& info = pcodes[static_cast<size_t>(code)];
-        s.put(info.mnemonic);
-        s.put('|');
-        if (info.operands == -1) {
-            std::memcpy(s.p, r.operands, r.characters);
-            s.p += r.characters;
-        } else {
-            const bool hex = (r.flags & TraceHexOperands) != 0;
-            for (int k = 1; k <= info.operands; ++k) {
-                if (k > 1)
-                    s.put(',');
-                s.number(r.operands[k - 1], hex);
-            }
-        }
-    }
-    const bool hex = (r.flags & TraceHexValues) != 0;
-    s.put('|');
-    s.put((r.flags & TracePenDown) ? "Pd " : "Pu ");
-    s.put((r.flags & TraceUpdating) ? 'U' : 'N');
-    s.put('|');
-    s.number(r.memoryTop, hex);
-    s.put('|');
-    s.number(r.registerTop, hex);
-    s.put('/');
-    s.decimal(r.registerHeight);
-    auto stackField = [&](int depth) {
-        s.put('|');
-        if (r.evalHeight - depth >= 1)
-            s.number(r.stack[depth], hex);
-    };
-    stackField(0);
-    stackField(1);
-    switch (r.flags >> TraceDisplayShift) {
-    case 1:
-        s.put('|');
-        s.decimal(r.evalHeight);
-        break;
-    case 2:
-        s.put('|');
-        if (r.flags & TraceWatchAddress) {
-            s.put("=>[");
-            s.number(r.watch, hex);
-            s.put(']');
-        } else {
-            s.number(r.watch, hex);
-        }
-        break;
-    default:
-        stackField(2);
-        break;
-    }
-    return std::min<size_t>(static_cast<size_t>(s.p - out), 100);
+    char* end = tracetext::tail(RecordValues{r}, tracetext::head(RecordFields{r}, out));
+    return std::min<size_t>(static_cast<size_t>(end - out), tracetext::MaxLine);
 }
 
 // ---- the store ------------------------------------------------------------------------------
