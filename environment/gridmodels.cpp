@@ -294,6 +294,7 @@ TraceModel::TraceModel(const machine::Machine& m, QObject* parent) : GridModel(p
 void TraceModel::fill()
 {
     beginResetModel();
+    sinceGrow_.invalidate();
     rows_ = static_cast<int>(machine_.storedTrace().count());
     leftOut_ = machine_.storedTrace().leftOut();
     cachedRow_ = -1;
@@ -302,6 +303,11 @@ void TraceModel::fill()
 
 void TraceModel::grow()
 {
+    // The window is brought up to date a hundred times a second; a grid a few times a second
+    // is as readable, and a traced run spends its time on the run.
+    if (sinceGrow_.isValid() && sinceGrow_.elapsed() < GrowIntervalMs)
+        return;
+    sinceGrow_.start();
     const machine::TraceStore& trace = machine_.storedTrace();
     const int n = static_cast<int>(trace.count());
     const uint64_t leftOut = trace.leftOut();
@@ -329,6 +335,7 @@ void TraceModel::clear(const std::string& lastHeading)
     rows_ = 0;
     leftOut_ = 0;
     cachedRow_ = -1;
+    sinceGrow_.invalidate();
     last_ = latin1(lastHeading);
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, TraceColumns - 1, TraceColumns - 1);

@@ -14,6 +14,7 @@
 #include "qtcolours.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QFont>
 
 #include <string>
@@ -127,6 +128,8 @@ private:
     QString last_ = QStringLiteral("EvStack3");
     int rows_ = 0;
     uint64_t leftOut_ = 0;
+    static constexpr int GrowIntervalMs = 100;
+    QElapsedTimer sinceGrow_;
     // The line of the row last asked for, and the state of the store it was made from.
     mutable int cachedRow_ = -1;
     mutable size_t cachedCount_ = 0;

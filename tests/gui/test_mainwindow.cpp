@@ -9,6 +9,8 @@
 #include "errordialog.h"
 #include "keynames.h"
 #include "languages.h"
+#include "analysistabs.h"
+#include "gridview.h"
 #include "mainwindow.h"
 #include "pcode_asm.h"
 #include "runoptions.h"
@@ -563,6 +565,29 @@ TEST_F(Window, ClosingAsksAboutEachEditedProgram)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(bench().currentSlot, 0);
     EXPECT_EQ(w.programLabel()->text(), "No programs loaded");
+}
+
+// The trace grid shows the lines traced so far while the run goes on, and every line at its end.
+TEST_F(Window, TheTraceGridFillsAsTheRunGoes)
+{
+    fakeFrontEnd();
+    pcode = "LDIN 0; INCR; JUMP 2";
+    setText(1, "loop");
+    bench().settings.traceOnRun = true;
+    const QAbstractItemModel* grid = w.analysis()->traceGrid()->model();
+    int rowsDuring = 0;
+    QString firstInstruction;
+    during(60, [&] {
+        rowsDuring = grid->rowCount();
+        firstInstruction = grid->index(0, 2).data().toString().trimmed();
+        w.requestHalt();
+    });
+    safetyHalt();
+    click(w.runButtonWidget());
+    EXPECT_GT(rowsDuring, 0);
+    EXPECT_EQ(firstInstruction, "LDIN");
+    EXPECT_GE(grid->rowCount(), rowsDuring);
+    EXPECT_EQ(grid->rowCount(), static_cast<int>(m().storedTrace().count()));
 }
 
 TEST_F(Window, RunTakesTheTraceDisplayModeAndKeepsTheMemoryOfTheLastDump)
