@@ -48,7 +48,7 @@ std::string difference(const Machine& x, const test::RecordingHost& hx, const Ma
           "flags");
     check(x.keyTable == y.keyTable, "key table");
     check(x.random == y.random, "random state");
-    check(x.tracedCycles == y.tracedCycles && x.traceLines == y.traceLines, "trace");
+    check(x.tracedCycles == y.tracedCycles && x.storedTrace() == y.storedTrace(), "trace");
     check(x.canvas.cx == y.canvas.cx && x.canvas.cw == y.canvas.cw && x.canvas.rw == y.canvas.rw &&
               x.canvas.points == y.canvas.points && x.canvas.newest == y.canvas.newest,
           "canvas registers");

@@ -257,7 +257,7 @@ inline std::string runDiffCase(const DiffCase& c, std::string* stop = nullptr)
     };
     check(x.cycles == y.cycles, "cycle count");
     check(x.tracedCycles == y.tracedCycles, "traced cycles");
-    check(x.traceLines == y.traceLines, "trace");
+    check(x.storedTrace() == y.storedTrace(), "trace");
     check(x.memory == y.memory, "memory");
     // Above its height the stack holds what nothing reads: a fused push never writes it.
     check(x.evalHeight == y.evalHeight &&
