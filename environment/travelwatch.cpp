@@ -1,5 +1,6 @@
 #include "travelwatch.h"
 
+#include "instructionstep.h"
 #include "mainwindow.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
@@ -28,6 +29,7 @@ public:
         double at; // 0..1 along the run
         QColor colour;
         int height;
+        const char* kind;
     };
     std::vector<Tick> ticks;
 
@@ -78,6 +80,8 @@ TravelWatch::TravelWatch(MainWindow& window, QMenu* runMenu) : QObject(&window),
     add("runBackToCursor", QStringLiteral("Run back to cursor"), QStringLiteral("Ctrl+F7"), &TravelWatch::runBackToCursor);
     add("runBackToBreakpoint", QStringLiteral("Run back to breakpoint"), QStringLiteral("Ctrl+Shift+F7"),
         &TravelWatch::runBackToBreakpoint);
+    QWidget* panelParent = window_.watchStrip() ? window_.watchStrip()->parentWidget() : nullptr;
+    instruction_ = new InstructionStep(window_, *this, runMenu, before, panelParent);
     recordAction_ = new QAction(QStringLiteral("Time t&ravel"), runMenu);
     recordAction_->setObjectName(QStringLiteral("timeTravel"));
     recordAction_->setCheckable(true);
@@ -102,8 +106,11 @@ TravelWatch::TravelWatch(MainWindow& window, QMenu* runMenu) : QObject(&window),
         label_->setObjectName(QStringLiteral("timelineLabel"));
         h->addWidget(slider_, 1);
         h->addWidget(label_);
-        if (auto* box = qobject_cast<QBoxLayout*>(page->layout()))
+        if (auto* box = qobject_cast<QBoxLayout*>(page->layout())) {
             box->insertWidget(box->indexOf(strip) + 1, row_);
+            if (instruction_->panel())
+                box->insertWidget(box->indexOf(row_) + 1, instruction_->panel());
+        }
         row_->hide();
         auto follow = [this] {
             if (moving_)
@@ -284,12 +291,48 @@ void TravelWatch::moveTo(uint64_t cycle)
     land(cycle, nullptr);
 }
 
-void TravelWatch::land(uint64_t cycle, const Stepper::Stop* stop)
+void TravelWatch::landAt(uint64_t cycle, bool exact)
+{
+    if (!mayTravel())
+        return;
+    land(cycle, nullptr, exact);
+}
+
+void TravelWatch::backToPresent()
+{
+    if (viewing_) {
+        land(travel_.endCycle(), nullptr);
+        viewing_ = false;
+        return;
+    }
+    travel_.returnToPresent();
+    if (window_.bench().machine.midLine)
+        showStanding();
+    else
+        window_.runWatch()->showStop(window_.bench().stepper.lastStop());
+    refresh();
+}
+
+void TravelWatch::showStanding()
+{
+    const Workbench& b = window_.bench();
+    const machine::Machine& m = b.machine;
+    const compiler::SourceLines& lines = const_cast<Workbench&>(b).stepper.sourceLines();
+    Stepper::Stop s;
+    s.pcodeLine = m.midLine ? m.runningLine : m.line + 1;
+    s.sourceLine = lines.nearestSource(s.pcodeLine);
+    s.subroutine = std::max(lines.subroutineOf(s.pcodeLine), 0);
+    // Every instruction shows its values, also one of a line no source line owns.
+    window_.runWatch()->showStop(s);
+    refresh();
+}
+
+void TravelWatch::land(uint64_t cycle, const Stepper::Stop* stop, bool exact)
 {
     Workbench& b = benchOf(window_);
     machine::Machine& m = b.machine;
     moving_ = true;
-    travel_.goTo(cycle);
+    travel_.goTo(cycle, true, exact);
     if (m.state == machine::Idle)
         viewing_ = m.cycles < travel_.endCycle();
     Stepper::Stop s;
@@ -298,11 +341,11 @@ void TravelWatch::land(uint64_t cycle, const Stepper::Stop* stop)
     } else {
         // A point of the timeline: the line the run stands in.
         const compiler::SourceLines& lines = b.stepper.sourceLines();
-        s.pcodeLine = m.line + 1;
+        s.pcodeLine = m.midLine ? m.runningLine : m.line + 1;
         s.sourceLine = lines.nearestSource(s.pcodeLine);
         s.subroutine = std::max(lines.subroutineOf(s.pcodeLine), 0);
     }
-    if (s.sourceLine > 0)
+    if (s.sourceLine > 0 || exact)
         window_.runWatch()->showStop(s);
     else
         window_.host().memoryDisplayRefresh();
@@ -317,6 +360,7 @@ void TravelWatch::refresh()
     const machine::Machine& m = window_.bench().machine;
     const bool show = mayTravel();
     row_->setVisible(show);
+    instruction_->show(show);
     if (!show)
         return;
     const uint64_t present = std::max<uint64_t>(travel_.presentCycle(), 1);
@@ -327,13 +371,13 @@ void TravelWatch::refresh()
     std::vector<TimelineSlider::Tick> ticks;
     auto at = [present](uint64_t c) { return std::min(1.0, static_cast<double>(c) / static_cast<double>(present)); };
     for (uint64_t c : travel_.outputMarks())
-        ticks.push_back({at(c), QColor(0, 90, 200), 4});
+        ticks.push_back({at(c), QColor(0, 90, 200), 4, "output"});
     if (marksTo_ == travel_.presentCycle())
         for (const Mark& k : marks_)
             if (isBreakpoint(k.sourceLine))
-                ticks.push_back({at(k.cycle), QColor(200, 0, 0), 7});
+                ticks.push_back({at(k.cycle), QColor(200, 0, 0), 7, "breakpoint"});
     if (ended_ && m.state == machine::Idle && errorAt_ != UINT64_MAX)
-        ticks.push_back({at(errorAt_), QColor(120, 0, 0), 10});
+        ticks.push_back({at(errorAt_), QColor(120, 0, 0), 10, "error"});
     slider_->ticks = std::move(ticks);
     slider_->update();
     const int line = window_.bench().stepper.lastStop().sourceLine;
@@ -346,8 +390,18 @@ void TravelWatch::refresh()
     label_->setAccessibleName(text);
 }
 
+std::vector<std::pair<double, QString>> TravelWatch::timelineMarks() const
+{
+    std::vector<std::pair<double, QString>> out;
+    if (slider_)
+        for (const TimelineSlider::Tick& t : slider_->ticks)
+            out.emplace_back(t.at, QString::fromLatin1(t.kind));
+    return out;
+}
+
 void TravelWatch::runStarting()
 {
+    instruction_->runStarting();
     ended_ = viewing_ = false;
     marks_.clear();
     marksTo_ = UINT64_MAX;
@@ -382,6 +436,7 @@ void TravelWatch::goingLive()
 
 void TravelWatch::forget()
 {
+    instruction_->forget();
     ended_ = viewing_ = false;
     marks_.clear();
     marksTo_ = UINT64_MAX;

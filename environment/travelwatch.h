@@ -26,6 +26,7 @@ class QWidget;
 
 namespace skelmar::environment {
 
+class InstructionStep;
 class MainWindow;
 class TimelineSlider;
 
@@ -42,6 +43,14 @@ public:
     void runBackToBreakpoint();
     // The state at the first line end at or after `cycle` (the timeline).
     void moveTo(uint64_t cycle);
+    // The state at `cycle`: with `exact` right after that instruction, maybe inside a line.
+    void landAt(uint64_t cycle, bool exact);
+    // Back to where the paused run was left, shown as it was.
+    void backToPresent();
+    // Shows the pause where the machine stands (after an instruction step inside a line).
+    void showStanding();
+    // A pause or an ended run the commands can travel through.
+    bool mayTravel() const;
     // A forward step asked for while the machine stands in the past: true when it was done
     // through the recording; false when the step goes on live (the run is back at its present).
     enum class Forward { Line, Over, Cursor };
@@ -62,16 +71,19 @@ public:
     bool inPast() const;
     QSlider* timeline() const;
     QLabel* timelineLabel() const { return label_; }
+    InstructionStep* instructionStep() const { return instruction_; }
+    // The timeline's marks as they are drawn: where (0..1 along the run) and what ("output",
+    // "breakpoint", "error").
+    std::vector<std::pair<double, QString>> timelineMarks() const;
 
 private:
     struct Mark {
         uint64_t cycle;
         int sourceLine, depth, pcodeLine, subroutine;
     };
-    bool mayTravel() const;
     // The line-begin points of the run up to its present.
     const std::vector<Mark>& marks();
-    void land(uint64_t cycle, const Stepper::Stop* stop);
+    void land(uint64_t cycle, const Stepper::Stop* stop, bool exact = false);
     int cursorLine() const;
     bool isBreakpoint(int line) const;
     template <class Keep>
@@ -83,6 +95,7 @@ private:
     QWidget* row_ = nullptr;
     TimelineSlider* slider_ = nullptr;
     QLabel* label_ = nullptr;
+    InstructionStep* instruction_ = nullptr;
     std::vector<Mark> marks_;
     uint64_t marksTo_ = UINT64_MAX;
     bool ended_ = false; // the recorded run has ended and no compile came since
