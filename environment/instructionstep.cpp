@@ -131,7 +131,8 @@ std::pair<int, int> InstructionStep::nextInstruction(const machine::Machine& m)
             return {0, 0};
         return {m.runningLine, m.position + 1};
     }
-    if (m.state == machine::Idle || m.halt || m.line >= last || m.line < 0)
+    // An ended run seen at an earlier point stands there as a paused one does.
+    if (m.halt || m.line >= last || m.line < 0)
         return {0, 0};
     return {m.line + 1, 1};
 }

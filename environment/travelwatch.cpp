@@ -160,9 +160,18 @@ const std::vector<TravelWatch::Mark>& TravelWatch::marks()
     const uint64_t present = travel_.presentCycle();
     if (marksTo_ == present)
         return marks_;
-    // Where a forward step pauses, all the way from the start: a step needs to know which line
-    // every open activation is on, which only a walk from the start tells.
     marks_.clear();
+    if (present > fullWalkLimit) {
+        marksTo_ = present;
+        coveredFrom_ = present;
+        coveredAll_ = false;
+        extend();
+        return marks_;
+    }
+    coveredAll_ = true;
+    coveredFrom_ = 0;
+    // Where a forward step pauses, all the way from the start: a step needs to know which line
+    // every open activation is on, which a walk from the start tells.
     Workbench& b = benchOf(window_);
     machine::Machine& replay = travel_.replayMachine();
     Stepper stepper(replay, b.tables);
@@ -179,6 +188,99 @@ const std::vector<TravelWatch::Mark>& TravelWatch::marks()
         marks_.pop_back();
     marksTo_ = present;
     return marks_;
+}
+
+bool TravelWatch::extend()
+{
+    if (coveredAll_)
+        return false;
+    // A window of about a million instructions before what is covered, from the latest
+    // checkpoint at which the walk can go on as one from the start would (Stepper::resumeAt).
+    Workbench& b = benchOf(window_);
+    machine::Machine& replay = travel_.replayMachine();
+    if (!walker_)
+        walker_ = std::make_unique<Stepper>(replay, b.tables);
+    Stepper& walker = *walker_;
+    const uint64_t end = coveredFrom_;
+    uint64_t from = end > walkWindow ? end - walkWindow : 0;
+    std::vector<Mark> found;
+    // The walk's line ends, to see whether a source line begins in an activation open at the
+    // window's start whose line the walk could not know (Stepper::resumeAt) before any other
+    // has: only there could it decide otherwise than a walk from the start.
+    struct Unsure : machine::LineWatch {
+        Stepper& walker;
+        std::vector<bool> unknown; // by depth, for the activations open at the start
+        int low = 0;               // the lowest depth since the start
+        bool failed = false;
+        explicit Unsure(Stepper& s) : walker(s) {}
+        void lineEnd(machine::Machine& m) override
+        {
+            const int d = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
+            low = std::min(low, d);
+            if (d == low && static_cast<size_t>(d) < unknown.size() && unknown[static_cast<size_t>(d)] &&
+                m.state == machine::Running && !m.halt && m.line < m.pcode().last &&
+                walker.sourceLines().sourceOf(m.line + 1) != 0) {
+                failed = true;
+                unknown[static_cast<size_t>(d)] = false;
+            }
+            walker.lineEnd(m);
+        }
+    } unsure(walker);
+    walker.keepStepping = true;
+    walker.onPause = [&](const Stepper::Stop& s) {
+        found.push_back(Mark{replay.cycles, s.sourceLine, std::clamp(replay.returnHeight, 0, machine::ReturnStackSize),
+                             s.pcodeLine, s.subroutine});
+    };
+    for (;;) {
+        found.clear();
+        walker.stepLine();
+        walker.runStarts();
+        uint64_t start = 0;
+        unsure.failed = false;
+        const uint64_t reached = travel_.scanFrom(
+            from, end, unsure,
+            [&](const machine::Machine& m) {
+                unsure.unknown.clear();
+                unsure.low = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
+                if (m.cycles == 0)
+                    return true;
+                if (walker.resumeAt(m) == -2)
+                    return false;
+                for (int d = 0; d < unsure.low; ++d)
+                    unsure.unknown.push_back(walker.sourceLines().sourceOf(m.returns[static_cast<size_t>(d) + 1]) == 0);
+                return true;
+            },
+            start);
+        walker.runEnded();
+        if (reached != UINT64_MAX && !unsure.failed) {
+            std::erase_if(found, [&](const Mark& k) { return k.cycle > end || (start > 0 && k.cycle <= start); });
+            marks_.insert(marks_.begin(), found.begin(), found.end());
+            coveredFrom_ = start;
+            coveredAll_ = start == 0;
+            windowsResumed += start > 0;
+            break;
+        }
+        from = start > 0 ? start - 1 : 0;
+    }
+    walker.onPause = nullptr;
+    return true;
+}
+
+void TravelWatch::cover(uint64_t cycle)
+{
+    marks();
+    while (!coveredAll_ && coveredFrom_ >= cycle && extend()) {
+    }
+}
+
+std::vector<uint64_t> TravelWatch::allPoints()
+{
+    marksTo_ = UINT64_MAX;
+    cover(0);
+    std::vector<uint64_t> out;
+    for (const Mark& k : marks_)
+        out.push_back(k.cycle);
+    return out;
 }
 
 int TravelWatch::cursorLine() const
@@ -203,18 +305,21 @@ void TravelWatch::back(Keep keep, const QString& none)
     const machine::Machine& m = window_.bench().machine;
     const uint64_t now = m.cycles;
     const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
-    const std::vector<Mark>& ms = marks();
-    for (auto it = ms.rbegin(); it != ms.rend(); ++it) {
-        if (it->cycle < now && keep(*it, depth)) {
-            Stepper::Stop s;
-            s.sourceLine = it->sourceLine;
-            s.pcodeLine = it->pcodeLine;
-            s.subroutine = it->subroutine;
-            s.breakpoint = isBreakpoint(it->sourceLine);
-            land(it->cycle, &s);
-            return;
+    marks();
+    do {
+        for (auto it = marks_.rbegin(); it != marks_.rend(); ++it) {
+            if (it->cycle < now && keep(*it, depth)) {
+                const Mark k = *it;
+                Stepper::Stop s;
+                s.sourceLine = k.sourceLine;
+                s.pcodeLine = k.pcodeLine;
+                s.subroutine = k.subroutine;
+                s.breakpoint = isBreakpoint(k.sourceLine);
+                land(k.cycle, &s);
+                return;
+            }
         }
-    }
+    } while (extend());
     refresh();
     if (label_)
         label_->setText(label_->text() + QStringLiteral(" - ") + none);
@@ -252,7 +357,8 @@ bool TravelWatch::stepForward(Forward kind)
     const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
     const int line = kind == Forward::Cursor ? cursorLine() : 0;
     const uint64_t present = travel_.presentCycle();
-    for (const Mark& k : marks()) {
+    cover(now);
+    for (const Mark& k : marks_) {
         if (k.cycle <= now)
             continue;
         const bool stops = kind == Forward::Line || (kind == Forward::Over && k.depth <= depth) ||
@@ -402,6 +508,7 @@ std::vector<std::pair<double, QString>> TravelWatch::timelineMarks() const
 void TravelWatch::runStarting()
 {
     instruction_->runStarting();
+    walker_.reset();
     ended_ = viewing_ = false;
     marks_.clear();
     marksTo_ = UINT64_MAX;
@@ -418,7 +525,9 @@ void TravelWatch::runEnded()
     const machine::Machine& m = window_.bench().machine;
     ended_ = travel_.attached() && travel_.complete();
     viewing_ = false;
-    errorAt_ = m.stopReason == machine::Machine::Stop::RuntimeError ? m.cycles : UINT64_MAX;
+    errorAt_ = m.stopReason == machine::Machine::Stop::RuntimeError || m.stopReason == machine::Machine::Stop::Overflow
+                   ? m.cycles
+                   : UINT64_MAX;
     refresh();
 }
 
@@ -437,6 +546,7 @@ void TravelWatch::goingLive()
 void TravelWatch::forget()
 {
     instruction_->forget();
+    walker_.reset();
     ended_ = viewing_ = false;
     marks_.clear();
     marksTo_ = UINT64_MAX;

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -68,6 +69,14 @@ public:
     void refresh();
 
     machine::TimeTravel& travel() { return travel_; }
+    // A run up to this long is walked from its start to find the points a step lands on; a
+    // longer one from checkpoints near the present, window by window backwards, as far as a
+    // command needs (so that the first step back on a long run answers at once).
+    uint64_t fullWalkLimit = 20000000;
+    uint64_t walkWindow = uint64_t(1) << 20; // instructions a window walks at least
+    size_t windowsResumed = 0;               // windows walked from a checkpoint past the start
+    // Every point up to the present, found anew (for tests).
+    std::vector<uint64_t> allPoints();
     bool inPast() const;
     QSlider* timeline() const;
     QLabel* timelineLabel() const { return label_; }
@@ -81,8 +90,12 @@ private:
         uint64_t cycle;
         int sourceLine, depth, pcodeLine, subroutine;
     };
-    // The line-begin points of the run up to its present.
+    // The line-begin points of the run up to its present, from the start or from coveredFrom_.
     const std::vector<Mark>& marks();
+    // Walks one more window back; false when the points reach back to the start already.
+    bool extend();
+    // The points cover everything after `cycle`.
+    void cover(uint64_t cycle);
     void land(uint64_t cycle, const Stepper::Stop* stop, bool exact = false);
     int cursorLine() const;
     bool isBreakpoint(int line) const;
@@ -98,6 +111,9 @@ private:
     InstructionStep* instruction_ = nullptr;
     std::vector<Mark> marks_;
     uint64_t marksTo_ = UINT64_MAX;
+    uint64_t coveredFrom_ = 0; // marks_ holds every point after this cycle ...
+    bool coveredAll_ = true;   // ... or every one
+    std::unique_ptr<Stepper> walker_;
     bool ended_ = false; // the recorded run has ended and no compile came since
     bool viewing_ = false; // the ended run's machine was moved to an earlier point
     bool moving_ = false;

@@ -762,6 +762,13 @@ uint64_t TimeTravel::traceTo(uint64_t c, TraceSink& sink, bool exact)
     return reached;
 }
 
+Machine& TimeTravel::replayFrom(uint64_t c)
+{
+    Machine& m = replayMachine();
+    replay_->from(*nearest(c));
+    return m;
+}
+
 uint64_t TimeTravel::scan(uint64_t from, uint64_t to, LineWatch& observer)
 {
     if (!replay_ || checkpoints_.empty())

@@ -103,6 +103,19 @@ public:
     // `to`, calling `observer` at every line end on the way (where the replay machine stands
     // after the line), as a line watch would be. `from` is the cycle the replay starts at.
     uint64_t scan(uint64_t from, uint64_t to, LineWatch& observer);
+    // The same from exactly the checkpoint at or before `from`, when `begin` (shown the replay
+    // machine standing there) agrees; its cycle count in `start`. UINT64_MAX when it does not.
+    template <class Begin>
+    uint64_t scanFrom(uint64_t from, uint64_t to, LineWatch& observer, Begin&& begin, uint64_t& start)
+    {
+        if (checkpoints_.empty())
+            return 0;
+        Machine& r = replayFrom(from);
+        start = r.cycles;
+        if (!begin(r))
+            return UINT64_MAX;
+        return run(to, &observer);
+    }
     // The trace a fresh run stopped at the first line end at or after c writes, line by line, to
     // `sink`; returns the cycle count reached. With `exact`, up to exactly cycle c (goTo).
     uint64_t traceTo(uint64_t c, TraceSink& sink, bool exact = false);
@@ -152,6 +165,7 @@ private:
     void take(Machine& m);
     void thin();
     const Snapshot* nearest(uint64_t c) const;
+    Machine& replayFrom(uint64_t c); // the replay machine at the checkpoint at or before c
     uint64_t run(uint64_t c, LineWatch* observer);
     void fitTrace(uint64_t reached, size_t traced);
     void logFull();

@@ -5,6 +5,7 @@
 
 #include "analysistabs.h"
 #include "gridview.h"
+#include "recursion_program.h"
 #include "instructionstep.h"
 #include "PCodeTypes.h"
 #include "languages.h"
@@ -319,6 +320,47 @@ TEST_P(Travelling, StepInstructionShowsEachInstructionAndStepsBackExactly)
         EXPECT_EQ(at[2 * k + i], at[i]) << "forward again to " << i;
 }
 
+// The points a step lands on, found window by window backwards from checkpoints near the
+// present, are those of a walk from the start: in each language and in a recursion.
+TEST_P(Travelling, WindowsBackFromThePresentFindTheSamePoints)
+{
+    // Also calls as statements, whose return is followed at once by the next source line.
+    const char* const calls = "program p;\nvar i, s: integer;\n\nprocedure add(n: integer);\nbegin\n  s := s + n\nend;\n\n"
+                              "begin\n  s := 0;\n  for i := 1 to 4 do\n  begin\n    add(i);\n    add(2 * i)\n  end;\n"
+                              "  writeln(str(s))\nend.\n";
+    const bool pascal = GetParam().language == environment::Pascal;
+    for (const char* text : {GetParam().text, pascal ? test::Recursion : nullptr, pascal ? calls : nullptr}) {
+        if (!text)
+            continue;
+        w.chooseLanguage(GetParam().language);
+        editor()->setPlainText(text);
+        travel().travel().firstSpacing = 8;
+        travel().travel().spacingFollowsCost = false;
+        w.runProgram();
+        ASSERT_EQ(w.bench().machine.state, machine::Idle);
+        ASSERT_GT(travel().travel().checkpointCount(), 10u);
+        travel().fullWalkLimit = UINT64_MAX;
+        const std::vector<uint64_t> fromStart = travel().allPoints();
+        ASSERT_GT(fromStart.size(), 5u);
+        for (uint64_t window : {1, 5, 40}) {
+            travel().fullWalkLimit = 0;
+            travel().walkWindow = window;
+            travel().windowsResumed = 0;
+            EXPECT_EQ(travel().allPoints(), fromStart) << "window " << window;
+            EXPECT_GT(travel().windowsResumed, window < 40 ? 3u : 0u) << "window " << window;
+        }
+        // And the steps back land on them.
+        travel().walkWindow = 3;
+        travel().allPoints();
+        w.action("stepBack")->trigger();
+        EXPECT_EQ(w.bench().machine.cycles, fromStart.back());
+        w.action("stepBack")->trigger();
+        EXPECT_EQ(w.bench().machine.cycles, fromStart[fromStart.size() - 2]);
+        travel().fullWalkLimit = 20000000;
+        travel().walkWindow = uint64_t(1) << 20;
+    }
+}
+
 // A run that ends in a run-time error shows the error on the timeline, with its output lines.
 TEST(TravelMarks, TheTimelineMarksTheRunTimeError)
 {
@@ -330,7 +372,7 @@ TEST(TravelMarks, TheTimelineMarksTheRunTimeError)
     w.chooseLanguage(environment::Pascal);
     w.editor(w.bench().currentSlot)
         ->setPlainText("program e;\nvar i, z: integer;\nbegin\n  z := 0;\n  for i := 1 to 3 do\n    writeln(str(i));\n"
-                       "  i := 10 div z\nend.\n");
+                       "  i := 10 / z\nend.\n");
     w.runProgram();
     ASSERT_EQ(w.bench().machine.stopReason, machine::Machine::Stop::RuntimeError);
     const auto marks = w.travelWatch()->timelineMarks();
