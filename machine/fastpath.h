@@ -142,7 +142,15 @@ enum Kind : uint16_t {
     PrologueRun,
     // Inside a unit, MoveEpilogue across the line end it has made unobservable.
     MoveEpilogueRun,
-    KindCount = MoveEpilogueRun + 1
+    // Inside a unit that goes on into the subroutine: SUBR's push of the return line, without
+    // the branch (the unit's next operations are the subroutine's).
+    SubrRun,
+    // Inside a unit, the return of a subroutine the unit called itself: RETN and the epilogue
+    // without the branch, handing over unless the return line on top is D, the calling line
+    // (the unit's next operations are those of the line after it).
+    RetnRun,
+    EpilogueRun,
+    KindCount = EpilogueRun + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 // An operation that is the last of its line does the line end itself (kind + KindCount) when it
@@ -169,14 +177,18 @@ struct Op {
     uint16_t jcorr = 0; // instructions of the line after the branch of this operation
     uint16_t exitPos = 0; // position after the operation's last instruction and its operands
     uint16_t rline = 0;   // the line the operation's instructions belong to
-    uint16_t delta = 0;   // rline less the first line of its unit (0 outside a unit)
+    int16_t delta = 0;    // rline less the first line of its unit (0 outside a unit)
 };
 
-// A unit is a run of lines decoded as one: each line but the last falls through to the next,
-// and none returns before its last operation, so that the line register holds the unit's first
-// line throughout and each operation knows its own (`delta`). It runs only when the cycle count
-// after all of its lines stays below the fast path's stop count, so that none of the line ends
-// inside it could be observed; otherwise the line runs alone.
+// A unit is a run of lines decoded as one, along the way they run when no conditional branch is
+// taken: each line but the last falls through to the next, jumps to it (JUMP, the FOR step),
+// calls it (SUBR: the subroutine's lines follow) or returns to it (a return from a subroutine
+// called inside the unit: the line after the call follows). None returns before its last
+// operation, so that the line register holds the unit's first line throughout and each
+// operation knows its own (`delta`). A branch taken inside leaves the unit at its own line end.
+// A unit runs only when the cycle count after all of its lines stays below the fast path's stop
+// count, so that none of the line ends inside it could be observed; otherwise the line runs
+// alone.
 struct LineState {
     const Op* unit = nullptr;          // the unit starting at this line (`first` when it is one line)
     const void* unitHandler = nullptr; // unit->handler
@@ -186,7 +198,7 @@ struct LineState {
     uint16_t cycles = 0;               // instructions the line runs when nothing hands over or branches
     bool seen = false;                 // entered once
 };
-constexpr int MaxUnitLines = 16;
+constexpr int MaxUnitLines = 32;
 // A line of more operations than this begins no unit, and a unit takes no further line once it
 // holds this many: a long line's line end costs little beside its work, and every line a unit
 // spans is decoded again for it. With its last line and the fused operations put in, a unit
@@ -211,8 +223,9 @@ private:
 // Every run of operations ends in End, a branch that always leaves the line, or Handover.
 int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse = true);
 
-// Appends the unit starting at lines[0] (line `first`; the store's last line is `last`) and
-// returns the instructions of its lines; `unitLines` tells how many lines it spans. Every
+// Appends the unit starting at line `first` of `lines` (indexed by line number; the store's last
+// line is `last`) and returns the instructions of its lines; `unitLines` tells how many lines it
+// spans, a line counted each time the unit passes it. Every
 // operation's rline and delta are set, and its corrections count the later lines too.
 int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops, int& unitLines);
 

@@ -176,7 +176,7 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                         t << "LDVV " << b.next() % 4 << ' ' << small();
                     return t.str();
                 };
-                switch (w % 13) {
+                switch (w % 14) {
                 case 0: s << var() << ' ' << var() << " SWAP TEST PLUS INCR "; break;
                 case 1: s << (w & 8 ? "LDIN " : "LDVG ") << small() << " SWAP SPTR "; break;
                 case 2: s << "LDMB " << w % 5 << " STMB " << b.next() % 5 << " MEMR " << b.next() % 5 << " PLSR RETN "; break;
@@ -202,6 +202,22 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                     // passes run again and again, each line end between them a place to stop.
                     s << "LDVG 40 DECR DUPL STVG 40 LDIN 0 MORE IFNO " << target() << " JUMP " << target() << '\n';
                     break;
+                case 13: {
+                    // A call of a subroutine laid out right after it and jumped over, as the front
+                    // ends lay out a function (a procedure ending in RETN, or a function with its
+                    // prologue and epilogue): units run the call, its lines and the return as one.
+                    const std::string text = s.str();
+                    const int at = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+                    if (w & 8) {
+                        s << "SUBR " << at + 2 << "\nJUMP " << at + 4 << '\n' << var() << " STVG " << cellAddress()
+                          << "\nRETN\n";
+                    } else {
+                        s << var() << " SUBR " << at + 2 << "\nJUMP " << at + 7 << "\nPSSR 1\nMEMC 1 " << b.next() % 4
+                          << "\nSTVV 1 2\n" << var() << " LDIN " << small() << " PLUS STVV 1 " << b.next() % 3
+                          << "\nLDMB 1 STMB 2 MEMR 1 PLSR RETN\n";
+                    }
+                    break;
+                }
                 default:
                     // A call prologue, its three instructions on lines of their own.
                     s << "\nPSSR " << small() << "\nMEMC " << b.next() % 4 << ' ' << small() << "\nSTVV " << b.next() % 4 << ' '
