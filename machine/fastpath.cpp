@@ -497,6 +497,10 @@ int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops
             p.kind = KindCount + MoveEpilogueRun;
             p.exitPos = ops[i + 1].exitPos;
             joined.push_back(p);
+        } else if (i + 1 < ops.size() && x.kind == MoveLL && ops[i + 1].kind == EpilogueRun) {
+            Op p = x;
+            p.kind = MoveEpilogueIn;
+            joined.push_back(p);
         }
         joined.push_back(x);
     }

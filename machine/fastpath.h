@@ -150,7 +150,9 @@ enum Kind : uint16_t {
     // (the unit's next operations are those of the line after it).
     RetnRun,
     EpilogueRun,
-    KindCount = EpilogueRun + 1
+    // MoveEpilogueRun when the epilogue is an EpilogueRun: on to the operation after the two.
+    MoveEpilogueIn,
+    KindCount = MoveEpilogueIn + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 // An operation that is the last of its line does the line end itself (kind + KindCount) when it
