@@ -152,7 +152,10 @@ enum Kind : uint16_t {
     EpilogueRun,
     // MoveEpilogueRun when the epilogue is an EpilogueRun: on to the operation after the two.
     MoveEpilogueIn,
-    KindCount = MoveEpilogueIn + 1
+    // Not an operation: the handler a line's state starts with, which goes back to the line
+    // entry to decode the line (so that the line end need not look whether it is decoded).
+    Undecoded,
+    KindCount = Undecoded + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 // An operation that is the last of its line does the line end itself (kind + KindCount) when it
@@ -195,7 +198,8 @@ struct LineState {
     const Op* unit = nullptr;          // the unit starting at this line (`first` when it is one line)
     const void* unitHandler = nullptr; // unit->handler
     const Op* first = nullptr;         // the line's first operation; null until decoded
-    const void* handler = nullptr;     // first->handler, read without waiting for `first`
+    const void* handler = nullptr;     // first->handler, read without waiting for `first`; until
+                                       // decoded (unitHandler too) the Undecoded handler
     uint32_t unitCycles = 0;           // instructions of the unit's lines, as `cycles`
     uint16_t cycles = 0;               // instructions the line runs when nothing hands over or branches
     bool seen = false;                 // entered once
