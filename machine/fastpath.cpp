@@ -258,6 +258,18 @@ int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
         out.d = raw[i + 3].op.a;
         return 4;
     }
+    if (kind(0) == PushL && kind(1) == PushL && kind(2) == Plus && kind(3) == StoreL && raw[i + 1].op.a == x.a &&
+        raw[i + 3].op.a == x.a) {
+        out.kind = AddLL;
+        out.c = raw[i + 1].op.b;
+        out.d = raw[i + 3].op.b;
+        return 4;
+    }
+    if (kind(0) == PushL && (kind(1) == Incr || kind(1) == Decr) && kind(2) == StoreL && raw[i + 2].op.a == x.a) {
+        out.kind = kind(1) == Incr ? IncrLL : DecrLL;
+        out.c = raw[i + 2].op.b;
+        return 3;
+    }
     if (kind(0) == PushL && kind(1) == PushK && (kind(2) == Plus || kind(2) == Subt)) {
         out.kind = kind(2) == Plus ? PushLPlusK : PushLSubtK;
         out.c = raw[i + 1].op.a;

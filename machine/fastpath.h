@@ -152,6 +152,13 @@ enum Kind : uint16_t {
     EpilogueRun,
     // MoveEpilogueRun when the epilogue is an EpilogueRun: on to the operation after the two.
     MoveEpilogueIn,
+    // A local of one frame set from two of its locals added (LDVV LDVV PLUS STVV) or from one
+    // plus or minus one (LDVV INCR STVV, LDVV DECR STVV), all through base cell A: offsets B, C
+    // and D (AddLL), B to C (IncrLL, DecrLL). Nothing is stored between their reads of the base
+    // cell, so one read serves all.
+    AddLL,
+    IncrLL,
+    DecrLL,
     // Not an operation: the handler a line's state starts with, which goes back to the line
     // entry to decode the line (so that the line end need not look whether it is decoded).
     Undecoded,
@@ -166,6 +173,7 @@ constexpr bool endsLine(int k)
     case PushK: case PushG: case PushL: case StoreG: case StoreL: case MoveKG: case MoveGG: case MoveLG:
     case MoveKL: case MoveGL: case MoveLL: case StoreIndK: case StoreIndG: case AddKG: case AddGG: case Stmb:
     case Epilogue: case Retn: case Pssr: case Memc: case Ifno: case LptrIfno: case StoreGPushK: case StoreLPushK:
+    case AddLL: case IncrLL: case DecrLL:
         return true;
     default:
         return (k >= CompareIfno && k < MoveKG) || (k >= CompareIfnoGK && k < CompareIfnoLK + 6);

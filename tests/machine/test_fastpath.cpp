@@ -147,6 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A string instruction run in place: an unassigned string on the second pass.
         FaultCase{"SlowCopy", "LSTR \"abc\" STVG 23 HFIX", "LDVG 23 LDVG 21 LDIN 0 EQAL AND LDIN 1 LDIN 2 COPY SLEN STVG 22", "1", "Run1: String pointer unassigned at 4.13"},
         FaultCase{"SlowDivm", "", "LDIN 6 LDVG 21 LDIN 0 EQAL LDIN 4 DIVM STVG 22", "1", "Run8: Run-time error at 4.10"},
+        // Locals of one frame set from two of them or from one plus or minus one: each of the
+        // three cells in turn out of memory (the base cell moved), then in the middle of a line.
+        FaultCase{"AddLLFirst", "LDVG 21 STVG 9", "LDVV 0 30 LDVV 0 1 PLUS STVV 0 2", "24990", "Run8: Run-time error at 4.1"},
+        FaultCase{"AddLLSecond", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 30 PLUS STVV 0 2", "24990", "Run8: Run-time error at 4.4"},
+        FaultCase{"AddLLStore", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 2 PLUS STVV 0 30", "-110", "Run8: Run-time error at 4.1"},
+        FaultCase{"IncrLL", "LDVG 21 STVG 9", "LDVV 0 1 INCR STVV 0 30 LDIN 1 STVG 23", "24990", "Run8: Run-time error at 4.5"},
+        FaultCase{"DecrLL", "LDVG 21 STVG 9", "LDVV 0 -30 DECR STVV 0 1", "-80", "Run8: Run-time error at 4.1"},
         // Calls: RETN with an empty return stack keeps running the rest of the line.
         FaultCase{"Retn", "LDVG 21 IFNO 3 RETN", "LDIN 3 LDIN 4 PLUS STVG 24", "1", ""}));
 
@@ -213,6 +220,8 @@ TEST(FastPath, FullStackFaultsInsideFusedOperations)
         "DUPL LDIN 0 EQAL IFNO 3 LDVG 32 DECR STVG 33",
         "LDVV 0 32 INCR JUMP 3",
         "STVV 0 33 LDIN 5",
+        "LDVV 0 32 LDVV 0 33 PLUS STVV 0 34",
+        "LDVV 0 32 INCR STVV 0 33 LDVV 0 33 DECR STVV 0 32",
     };
     for (const char* pattern : patterns) {
         for (const bool fuse : {true, false}) {

@@ -176,7 +176,7 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                         t << "LDVV " << b.next() % 4 << ' ' << small();
                     return t.str();
                 };
-                switch (w % 14) {
+                switch (w % 15) {
                 case 0: s << var() << ' ' << var() << " SWAP TEST PLUS INCR "; break;
                 case 1: s << (w & 8 ? "LDIN " : "LDVG ") << small() << " SWAP SPTR "; break;
                 case 2: s << "LDMB " << w % 5 << " STMB " << b.next() % 5 << " MEMR " << b.next() % 5 << " PLSR RETN "; break;
@@ -185,6 +185,16 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                 case 5: s << var() << " LDIN " << small() << ' ' << binary[10 + b.next() % 6] << " IFNO " << target() << ' '; break;
                 case 6: s << "LPTR IFNO " << target() << ' '; break;
                 case 7: s << "LDVV " << b.next() % 4 << ' ' << small() << " LDIN " << small() << (w & 8 ? " PLUS " : " SUBT "); break;
+                case 14: {
+                    // Locals of one frame (now and then of two): one set from two added, or
+                    // from one plus or minus one.
+                    const int f = b.next() % 4, g = w & 16 ? b.next() % 4 : f;
+                    if (w & 8)
+                        s << "LDVV " << f << ' ' << small() << " LDVV " << g << ' ' << small() << " PLUS STVV " << f << ' ' << small() << ' ';
+                    else
+                        s << "LDVV " << f << ' ' << small() << (w & 32 ? " INCR" : " DECR") << " STVV " << g << ' ' << small() << ' ';
+                    break;
+                }
                 case 8:
                     if (w & 8)
                         s << "STVG " << cellAddress();
