@@ -386,26 +386,27 @@ TEST(FastPath, UnitsAcrossJumpsCallsAndReturns)
         const char* name;
         std::string source;
         const char* stop;
+        uint64_t limits; // the cycle limits tried: the whole run, or its first calls
     };
     const Variant variants[] = {
-        {"Function", "LDIN 100 STMT LDIN 5 SUBR 3\nLDVV 2 1 STVG 50 HALT\n" + fib + "LDVV 2 1 PLUS STVV 1 1\nLDMB 1 STMB 2 MEMR 1 PLSR RETN\n", ""},
+        {"Function", "LDIN 100 STMT LDIN 5 SUBR 3\nLDVV 2 1 STVG 50 HALT\n" + fib + "LDVV 2 1 PLUS STVV 1 1\nLDMB 1 STMB 2 MEMR 1 PLSR RETN\n", "", 310},
         {"ResultLocal",
          "LDIN 100 STMT LDIN 5 SUBR 3\nLDVV 2 1 STVG 50 HALT\n" + std::string("PSSR 1\nMEMC 1 3\nSTVV 1 2\nLDVV 1 2 LDIN 2 LESS IFNO 9\n") +
              "LDVV 1 2 STVV 1 3\nJUMP 14\nNULL\nLDVV 1 2 LDIN 1 SUBT SUBR 3\nLDVV 2 1\nLDVV 1 2 LDIN 2 SUBT SUBR 3\n"
              "LDVV 2 1 PLUS STVV 1 3\nLDVV 1 3 STVV 1 1\nLDMB 1 STMB 2 MEMR 1 PLSR RETN\n",
-         ""},
+         "", 340},
         {"LoopAroundACall",
          "LDIN 100 STMT JUMP 6\nPSSR 1\nMEMC 1 3\nSTVV 1 3 STVV 1 2\nLDVV 1 2 LDIN 3 MULT LDVV 1 3 PLUS STVV 1 1 LDMB 1 STMB 2 MEMR 1 PLSR RETN\n"
          "LDIN 0 STVG 20\nLDIN 1\nSTVG 18 LDIN 4\nLDVG 18 MREQ IFNO 17\nLDIN 1\nSTVG 19 LDIN 5\nLDVG 19 MREQ IFNO 16\n"
          "LDVG 18 LDVG 19 SUBR 2\nLDVV 2 1 LDVG 20 PLUS STVG 20\nLDVG 19 INCR JUMP 11\nLDVG 18 INCR JUMP 8\nHALT\n",
-         ""},
-        {"RetnAlone", "LDIN 9 STVG 40\nLDVG 40 DECR DUPL STVG 40 SUBR 5\nLDIN 0 MORE IFNO 7\nJUMP 2\nLDVG 41 INCR STVG 41\nRETN\nHALT\n", ""},
+         "", 340},
+        {"RetnAlone", "LDIN 9 STVG 40\nLDVG 40 DECR DUPL STVG 40 SUBR 5\nLDIN 0 MORE IFNO 7\nJUMP 2\nLDVG 41 INCR STVG 41\nRETN\nHALT\n", "", 120},
         {"ReturnMidLine",
          "LDIN 9 STVG 40\nLDVG 40 DECR DUPL STVG 40 SUBR 5\nLDIN 0 MORE IFNO 8\nJUMP 2\nLDVG 41 INCR STVG 41\n"
          "LDVG 43 DECR STVG 43\nLDIN 2 STVG 42 RETN LDVG 42 INCR STVG 42\nHALT\n",
-         ""},
-        {"ReturnStackOverflow", "LDIN 0 STVG 40\nLDVG 40 INCR STVG 40 SUBR 2\n", "?"},
-        {"RegisterStackOverflow", "LDIN 100 STMT LDIN 0\nPSSR 1\nMEMC 1 2\nSTVV 1 2\nLDVV 1 2 LDIN 1 PLUS SUBR 2\n", "?"},
+         "", 220},
+        {"ReturnStackOverflow", "LDIN 0 STVG 40\nLDVG 40 INCR STVG 40 SUBR 2\n", "?", 60},
+        {"RegisterStackOverflow", "LDIN 100 STMT LDIN 0\nPSSR 1\nMEMC 1 2\nSTVV 1 2\nLDVV 1 2 LDIN 1 PLUS SUBR 2\n", "?", 60},
     };
     for (const Variant& v : variants) {
         for (const bool fuse : {true, false}) {
@@ -421,7 +422,7 @@ TEST(FastPath, UnitsAcrossJumpsCallsAndReturns)
                 EXPECT_EQ(stop, v.stop) << v.name;
             c.trace = true;
             ASSERT_EQ(runDiffCase(c), "") << v.name << " traced, fuse " << fuse;
-            ASSERT_EQ(differenceAtLimitsAndStrides(v.source, fuse, 340, fuse ? 1 : 13), "") << v.name << " fuse " << fuse;
+            ASSERT_EQ(differenceAtLimitsAndStrides(v.source, fuse, v.limits, fuse ? 1 : 13), "") << v.name << " fuse " << fuse;
         }
     }
 }
