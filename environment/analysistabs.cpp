@@ -384,6 +384,7 @@ void AnalysisTabs::setPCodeMode(bool assembler, bool hex)
 }
 
 void AnalysisTabs::fillTrace() { traceModel_->fill(); }
+void AnalysisTabs::growTrace() { traceModel_->grow(); }
 
 void AnalysisTabs::traceHeading(const std::string& heading)
 {
