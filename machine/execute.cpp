@@ -127,7 +127,9 @@ void Machine::execute()
         // line leaves the fast path first.
         if (fastLines.size() < used)
             fastLines.resize(used);
-        std::fill(fastLines.begin(), fastLines.begin() + static_cast<ptrdiff_t>(used), fast::LineState{});
+        fast::LineState undecoded;
+        undecoded.handler = undecoded.unitHandler = ftable[fast::Undecoded];
+        std::fill(fastLines.begin(), fastLines.begin() + static_cast<ptrdiff_t>(used), undecoded);
         fastOps.clear();
     }
     const fast::Op* o = nullptr;

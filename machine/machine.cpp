@@ -89,9 +89,7 @@ std::string Machine::traceHeading() const
 void Machine::resetForRun(bool trace)
 {
     setState(Running);
-    traceLines.clear();
-    traceLines.emplace_back(); // entries are numbered from 1
-    traceLeftOut = 0;
+    traceStore_.clear();
     host.traceHeading(traceHeading());
 
     heapBase = settings.stackSize;
@@ -123,6 +121,7 @@ void Machine::resetForRun(bool trace)
     memoryHigh = 0;
     heapTop = heapFix = heapHigh = heapBase - 1;
     buffers_.clear();
+    made_ = MadeString{};
 
     host.consoleClear();
     host.outputClear();
@@ -160,7 +159,6 @@ void Machine::finishRun()
     showStatus();
     setState(HaltRequested);
     host.busyCursor(true);
-    closeStoredTrace();
     host.traceReady();
     host.busyCursor(false);
     host.canvasCursor(0);

@@ -5,6 +5,7 @@
 #include "fastpath.h"
 #include "host.h"
 #include "settings.h"
+#include "tracestore.h"
 #include "realmath/realmath.h"
 
 #include <array>
@@ -234,7 +235,9 @@ public:
     // ---- PCode and trace
     std::unique_ptr<PCodeStore> pcodeStore;
     PCodeStore& pcode() { return *pcodeStore; }
-    std::vector<std::string> traceLines; // entries 1..tracedCycles (index 0 unused)
+    // The stored trace of the last run (or of this one so far: safe to read from another thread
+    // while it runs), lines 1..count().
+    const TraceStore& storedTrace() const { return traceStore_; }
     // With a sink every trace line goes there and none is stored.
     TraceSink* traceSink = nullptr;
     // Memory the stored trace may take (a line counted at its largest), set at run start from the
@@ -242,7 +245,7 @@ public:
     // lines, and at the run's end one row between them says how many lines were left out and
     // between which cycles.
     size_t traceMemoryLimit = size_t(256) << 20;
-    uint64_t traceLeftOut = 0; // lines the stored trace left out in the last run
+    uint64_t traceLeftOut() const { return traceStore_.leftOut(); } // lines the stored trace left out
     std::string traceHeading() const;     // "EvStack3", "Height" or "Watch"
     bool hexDisplay = false;              // operands and stack values in hexadecimal
 
@@ -354,6 +357,13 @@ private:
     }
     // A new string of `count` character cells, which may overlap the cells it is stored in.
     int32_t newStringFromCells(const int32_t* from, size_t count);
+    // The last string newStringFromCells made whole, and the instruction that made it.
+    struct MadeString {
+        int32_t address = 0; // 0: none (no string is read there)
+        size_t length = 0;
+        uint64_t cycle = 0;
+        int line = 0, position = 0;
+    } made_;
     // Calls see(v) for every value that can hold a heap reference (memory up to `floor`, stacks).
     template <class See>
     void eachRoot(int32_t floor, See&& see) const;
@@ -386,21 +396,20 @@ private:
     fast::OpStore fastOps;
     std::vector<fast::Op> decoded; // one line's operations as decoding leaves them
     std::vector<fast::LineState> fastLines;
-    // The trace line being built: traceBefore writes fields 1..4 (at most 128 characters),
-    // traceAfter the rest (at most 160 more).
+    // The trace line being made: traceBefore writes what the instruction starts with, traceAfter
+    // the rest, into the store's next record or, for a sink, as text into traceText_ (fields
+    // 1..4 at most 128 characters, the rest at most 160 more).
+    TraceRecord* tracePending_ = nullptr; // the record traceBefore began; null: the text
     char traceText_[320] = {};
-    int traceHeadLength_ = 0;
-    char traceCycleText_[24] = {}; // the cycle count of the last trace line, as text
+    char* traceHead_ = traceText_; // the end of fields 1..4
+    char traceCycleText_[24] = {}; // the cycle count of the last line sent, as text
     int traceCycleLength_ = 0;
     uint64_t traceCycleValue_ = 0;
+    TraceStore traceStore_;
     std::string operandA, operandB; // string operands of the instruction being executed
     LineWatch* lineWatch_ = nullptr;
     uint64_t heldUpdate_ = 0; // the display-update threshold while a line watch is installed
     bool traceFirst = true;  // no trace line recorded yet in this run
-    void storeTraceLine(std::string&& line);
-    void closeStoredTrace(); // the latest lines in order, and the row for those left out
-    size_t traceRing_ = 0;   // once full: the entry holding the oldest of the latest lines
-    std::string traceFirstLeftOut_, traceLastLeftOut_; // cycles of the first and last left out
     int traceLastWatch = 0;  // watch address shown in the previous trace line
 
 public:

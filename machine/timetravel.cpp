@@ -233,10 +233,8 @@ public:
         nextReading = s.readings;
         machine.state = Running;
         machine.paused = false;
+        machine.traceStore_.clear();
         machine.instructionSteps = 0;
-        machine.traceLines.resize(1);
-        machine.traceLeftOut = 0;
-        machine.traceRing_ = 0;
         machine.traceSink = &discard;
     }
 
@@ -512,9 +510,9 @@ void TimeTravel::runEnds(Machine& m)
     complete_ = true;
     m.checkpointAt = 0;
     // A trace that left lines out is made again when it is needed (fitTrace).
-    fullTraceWhole_ = m.traceLeftOut == 0;
+    fullTraceWhole_ = m.traceLeftOut() == 0;
     if (fullTraceWhole_)
-        fullTrace_ = m.traceLines;
+        fullTrace_ = m.traceStore_;
     else
         fullTrace_.clear();
 }
@@ -650,8 +648,8 @@ uint64_t TimeTravel::goTo(uint64_t c, bool pixels, bool exact)
         capture(*machine_, livePanes_, nullptr, *present_, true);
         present_->events = events_.size();
         present_->readings = readings_.size();
-        presentTrace_ = machine_->traceLines;
-        presentLeftOut_ = machine_->traceLeftOut;
+        presentTrace_ = machine_->traceStore_;
+        presentLeftOut_ = machine_->traceLeftOut();
     }
     const uint64_t reached = replayTo(c, exact);
     Snapshot s;
@@ -682,8 +680,7 @@ void TimeTravel::returnToPresent()
     if (!travelled_ || !present_ || !machine_)
         return;
     restore(*machine_, *present_, true);
-    machine_->traceLines = std::move(presentTrace_);
-    machine_->traceLeftOut = presentLeftOut_;
+    machine_->traceStore_ = std::move(presentTrace_);
     presentTrace_.clear();
     livePanes_ = present_->panes;
     machine_->host.canvasChanged(true);
@@ -715,16 +712,15 @@ void TimeTravel::cut()
 void TimeTravel::fitTrace(uint64_t reached, size_t traced)
 {
     Machine& m = *machine_;
-    std::vector<std::string>& lines = m.traceLines;
-    const size_t want = traced + 1;
+    TraceStore& lines = m.traceStore_;
     // The stored trace keeps every line until it is full: the trace at an earlier point is then
     // the first lines of the recorded one.
-    if (complete_ && fullTraceWhole_ && fullTrace_.size() >= want) {
-        lines.assign(fullTrace_.begin(), fullTrace_.begin() + static_cast<ptrdiff_t>(want));
-    } else if (!complete_ && present_ && presentLeftOut_ == 0 && presentTrace_.size() >= want) {
-        lines.assign(presentTrace_.begin(), presentTrace_.begin() + static_cast<ptrdiff_t>(want));
-    } else if (!complete_ && !present_ && m.traceLeftOut == 0 && lines.size() >= want) {
-        lines.resize(want);
+    if (complete_ && fullTraceWhole_ && fullTrace_.count() >= traced) {
+        lines.assignPrefix(fullTrace_, traced);
+    } else if (!complete_ && present_ && presentLeftOut_ == 0 && presentTrace_.count() >= traced) {
+        lines.assignPrefix(presentTrace_, traced);
+    } else if (!complete_ && !present_ && m.traceLeftOut() == 0 && lines.count() >= traced) {
+        lines.truncate(traced);
     } else {
         // Lines were left out on the way: what a run stopped at that point keeps is made again
         // by a replay from the start that stores its trace as the run did.
@@ -733,19 +729,10 @@ void TimeTravel::fitTrace(uint64_t reached, size_t traced)
         r.machine.traceSink = nullptr;
         r.machine.traceMemoryLimit = m.traceMemoryLimit;
         run(reached, nullptr);
-        lines = std::move(r.machine.traceLines);
-        m.traceLeftOut = r.machine.traceLeftOut;
-        m.traceRing_ = r.machine.traceRing_;
-        m.traceFirstLeftOut_ = r.machine.traceFirstLeftOut_;
-        m.traceLastLeftOut_ = r.machine.traceLastLeftOut_;
-        r.machine.traceLines.assign(1, std::string());
+        lines = std::move(r.machine.traceStore_);
+        r.machine.traceStore_.clear();
         r.machine.traceSink = &r.discard;
-        if (complete_)
-            m.closeStoredTrace(); // shown as a finished run's trace is
-        return;
     }
-    m.traceLeftOut = 0;
-    m.traceRing_ = 0;
 }
 
 uint64_t TimeTravel::traceTo(uint64_t c, TraceSink& sink, bool exact)

@@ -178,7 +178,7 @@ private:
     std::vector<InputEvent> events_;
     std::vector<std::unique_ptr<Snapshot>> checkpoints_; // by cycle; the first at the run's start
     std::unique_ptr<Snapshot> final_;
-    std::vector<std::string> fullTrace_; // the recorded run's trace lines
+    TraceStore fullTrace_; // the recorded run's trace lines
     bool fullTraceWhole_ = false;        // none left out
     PaneText livePanes_;
     uint64_t spacing_ = 0;
@@ -189,7 +189,7 @@ private:
     // While travelled: the present as it was left, and the logs' positions at the machine's point.
     bool travelled_ = false;
     std::unique_ptr<Snapshot> present_;
-    std::vector<std::string> presentTrace_;
+    TraceStore presentTrace_;
     uint64_t presentLeftOut_ = 0;
     size_t travelEvents_ = 0, travelReadings_ = 0;
 };

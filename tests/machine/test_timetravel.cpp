@@ -50,7 +50,7 @@ std::string difference(const Machine& x, const test::RecordingHost& hx, const Ma
           "flags");
     check(x.keyTable == y.keyTable, "key table");
     check(x.random == y.random, "random state");
-    check(x.tracedCycles == y.tracedCycles && x.traceLines == y.traceLines, "trace");
+    check(x.tracedCycles == y.tracedCycles && x.storedTrace() == y.storedTrace(), "trace");
     check(x.canvas.cx == y.canvas.cx && x.canvas.cw == y.canvas.cw && x.canvas.rw == y.canvas.rw &&
               x.canvas.points == y.canvas.points && x.canvas.newest == y.canvas.newest,
           "canvas registers");
@@ -249,7 +249,7 @@ struct State {
     std::vector<int> registersOfLine; // heap, line and position registers
     std::mt19937 random;
     uint64_t traced = 0;
-    std::vector<std::string> trace;
+    machine::TraceStore trace;
     std::string output, console;
     std::vector<machine::Point> points;
 
@@ -268,7 +268,7 @@ struct State {
                              m.penDown, m.keyEcho, m.firstOutput};
         s.random = m.random;
         s.traced = m.tracedCycles;
-        s.trace = m.traceLines;
+        s.trace = m.storedTrace();
         s.output = h.output;
         s.console = h.console;
         s.points.assign(m.canvas.points.begin(), m.canvas.points.end());
