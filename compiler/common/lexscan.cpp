@@ -105,6 +105,22 @@ int32_t numberValue(std::string_view text)
     return static_cast<int32_t>(v);
 }
 
+int keywordKind(std::span<const char* const> names, int last, std::string_view word, int none, int notKeyword)
+{
+    for (int k = last; k >= 1; --k)
+        if (k != notKeyword && word == names[static_cast<size_t>(k)])
+            return k;
+    return none;
+}
+
+void nameProgramByFirstComment(SourceModel& model, size_t opening)
+{
+    if (model.comments.count < 1 || model.comments[1].lexemeCount != 0)
+        return;
+    const std::string_view text = model.comments[1].text;
+    model.errors.setProgramName(programNameOf(text.size() > opening ? text.substr(opening) : std::string_view{}));
+}
+
 std::string programNameOf(std::string_view t)
 {
     while (!t.empty() && isBlank(t.front()))
