@@ -123,11 +123,10 @@ std::string Parser::stateCell() const
         return stateName(state_);
     static constexpr char Letters[] = {'T', 'E', 'F', 'F', 'R', 'W'};
     std::string s = state_ == Sub ? "SUB " : "PROG ";
+    const std::string_view letters(Letters, sizeof Letters);
     if (inlineIf_)
-        for (int i = 1; i <= savedDepth_; ++i)
-            s += Letters[saved_[static_cast<size_t>(i)].kind % 6];
-    for (int i = 1; i <= depth_; ++i)
-        s += Letters[stack_[static_cast<size_t>(i)].kind % 6];
+        saved_.appendLetters(s, letters);
+    stack_.appendLetters(s, letters);
     return s;
 }
 
@@ -201,8 +200,8 @@ void Parser::runPass(int pass, int before, int last, int state)
     state_ = state;
     pos = before;
     last_ = last;
-    depth_ = 0;
-    savedDepth_ = 0;
+    stack_.clear();
+    saved_.clear();
     inlineIf_ = false;
     reexamine_ = false;
     tracing = pass != 1;

@@ -64,6 +64,42 @@ bool Compilation::addSubroutine(int nameLexeme, TypeCode type)
     return symbols.addSubroutine(name(nameLexeme), type, nameLexeme);
 }
 
+namespace {
+
+constexpr const char* ForNotVariable = "For2for: FOR expression must be a defined integer variable";
+constexpr const char* ForTurtleAttribute = "For4for: Turtle attribute cannot be used as FOR variable";
+
+} // namespace
+
+bool Compilation::forVariableUsable(int v, int at)
+{
+    if (v == 0)
+        record(ForNotVariable, at);
+    else if (SymbolTables::isTurtleAttribute(v))
+        record(ForTurtleAttribute, at);
+    else
+        return true;
+    return false;
+}
+
+bool Compilation::forLoopVariable(int loadLine, int at)
+{
+    switch (code.forLoopVariable(loadLine)) {
+    case Emitter::ForVariable::NotVariable: record(ForNotVariable, at); return false;
+    case Emitter::ForVariable::TurtleAttribute: record(ForTurtleAttribute, at); return false;
+    case Emitter::ForVariable::Copied: break;
+    }
+    return true;
+}
+
+bool Compilation::forLoopEnd(int storeLine, int exitJump, bool up, int at)
+{
+    if (code.forLoopEnd(storeLine, exitJump, up))
+        return true;
+    record("For10rof: Inexplicable error with FOR loop variable", at);
+    return false;
+}
+
 void Compilation::recordUse(int lexeme)
 {
     const Lexeme& l = lexemes[lexeme];

@@ -68,6 +68,14 @@ public:
     bool addSubroutine(int nameLexeme, TypeCode type);
     void leaveSubroutine() { symbols.leaveSubroutine(); }
 
+    // ---- FOR loops, whose variable every dialect checks alike (errors are recorded at `at`)
+    // Variable v, as found for the loop: none (0), or a turtle attribute, is refused.
+    bool forVariableUsable(int v, int at);
+    // Emitter::forLoopVariable with the variable's load at the start of `loadLine`.
+    bool forLoopVariable(int loadLine, int at);
+    // Emitter::forLoopEnd.
+    bool forLoopEnd(int storeLine, int exitJump, bool up, int at);
+
     // ---- analysis
     // Counts a use of the lexeme's text (lowered in case-insensitive dialects) on its line.
     void recordUse(int lexeme);

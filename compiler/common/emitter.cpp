@@ -611,6 +611,13 @@ Emitter::ForVariable Emitter::forLoopVariable(int varLine)
     return ForVariable::Copied;
 }
 
+void Emitter::whileLoopEnd(int firstLine, int exitJump)
+{
+    newLine();
+    put(JUMP, firstLine);
+    completeJump(exitJump, line() + 1);
+}
+
 bool Emitter::forLoopEnd(int storeLine, int exitJump, bool up)
 {
     newLine();

@@ -101,6 +101,9 @@ public:
     // Appends a JUMP or IFNO whose operand comes later; returns its line.
     int forwardJump(int code);
     void completeJump(int jumpLine, int target) { appendTo(jumpLine, target); }
+    // A WHILE loop's end on a new line: a JUMP back to its first line, and the loop's exit jump
+    // on line `exitJump` completed to the line after.
+    void whileLoopEnd(int firstLine, int exitJump);
 
     // ---- program outline
     void startupCode();

@@ -7,6 +7,7 @@
 
 #include "compilation.h"
 #include "kinds.h"
+#include "structures.h"
 
 #include <array>
 #include <cstdint>
@@ -97,13 +98,8 @@ private:
     TypeCode subType = compiler::Procedure; // kind of subroutine being declared
     bool varSeen = false;                   // the parameter group began with VAR
 
-    struct Entry {
-        uint8_t kind = 0;
-        int32_t first = 0;
-        int32_t second = 0;
-    };
-    std::array<Entry, MaxStructures + 1> stack{}; // entries 1..depth
-    int depth = 0;
+    using Entry = compiler::Structure;
+    compiler::StructureStack<MaxStructures> stack;
     int elseIf = 0;
     int exprDepth = 0;
 
@@ -180,14 +176,10 @@ private:
 
     // ---- statements (statements.cpp); pos at the first lexeme, left at the last consumed
     void statement(int d);
-    int statementIndent(int d) const { return depth + d - elseIf + 2; }
+    int statementIndent(int d) const { return stack.depth() + d - elseIf + 2; }
     bool push(uint8_t kind, int first, int second = 0);
-    void pop()
-    {
-        if (depth > 0)
-            --depth;
-    }
-    int topKind() const { return depth > 0 ? stack[static_cast<size_t>(depth)].kind : -1; }
+    void pop() { stack.pop(); }
+    int topKind() const { return stack.topKind(); }
     bool close(const char* closer, int k);
     // Completes the structures whose body has just ended. False when an ELSE was taken.
     bool closingLoop(int d);

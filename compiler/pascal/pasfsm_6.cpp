@@ -56,14 +56,13 @@ std::string Parser::stateCell() const
     if (state_ != SubBody && state_ != ProgBody)
         return stateName(state_);
     std::string s = state_ == ProgBody ? "PROG " : "SUB ";
-    for (int i = 1; i <= depth; ++i)
-        s += StructureLetters[stack[static_cast<size_t>(i)].kind];
+    stack.appendLetters(s, std::string_view(StructureLetters, sizeof StructureLetters));
     return s;
 }
 
 void Parser::parse()
 {
-    depth = 0;
+    stack.clear();
     elseIf = 0;
     state_ = Start;
     pos = 0;
