@@ -198,15 +198,11 @@ int ExpressionCompiler::expression(int expected)
         const int noteLine = code.line();
         const int noteCount = code.count(noteLine);
         ++pos;
-        int right = simpleExpression(left);
+        const int right = simpleExpression(left);
         if (failed())
             return Null;
         int operands = left;
-        if (left == String && right == Char) {
-            code.put(op::CTOS);
-        } else if (left == Char && right == String) {
-            // The left operand's code ends at the noted place: convert it there.
-            code.insert(noteLine, noteCount + 1, op::CTOS);
+        if (code.charComparedWithString(left, right, noteLine, noteCount)) {
             operands = String;
         } else if (!typeAccepted(right, left)) {
             record(dialect.codes.exprA, typeError(left, right), pos - 1);
@@ -465,35 +461,18 @@ int ExpressionCompiler::loadVariable(int v)
 
 void ExpressionCompiler::keyCode(int n)
 {
-    const std::string& t = text(n);
-    if (t.size() <= 1) {
-        record(dialect.codes.keyA, "Illegal keycode", n);
-        return;
-    }
-    int value = 0;
-    if (!machine::lookupKeyName(std::string_view(t).substr(1), value, dialect.names)) {
-        record(dialect.codes.keyB, "Illegal keycode", n);
-        return;
-    }
-    code.put(op::LDIN, value);
-    ++pos;
+    const std::string illegal = ": Illegal keycode";
+    if (c.nameAccepted(code.keyCode(text(n), dialect.names), dialect.codes.keyA + illegal,
+                       dialect.codes.keyB + illegal, n))
+        ++pos;
 }
 
 void ExpressionCompiler::inputQuery(int n)
 {
-    const std::string& t = text(n);
-    if (t.size() <= 1) {
-        record(dialect.codes.queryA, "Illegal input query code", n);
-        return;
-    }
-    int index = 0;
-    if (!machine::lookupQuery(t, index, dialect.names)) {
-        record(dialect.codes.queryB, "Illegal input query code", n);
-        return;
-    }
-    code.put(op::LDIN, index);
-    code.put(op::INPT);
-    ++pos;
+    const std::string illegal = ": Illegal input query code";
+    if (c.nameAccepted(code.inputQuery(text(n), dialect.names), dialect.codes.queryA + illegal,
+                       dialect.codes.queryB + illegal, n))
+        ++pos;
 }
 
 // ---- calls ------------------------------------------------------------------------------

@@ -100,6 +100,17 @@ bool Compilation::forLoopEnd(int storeLine, int exitJump, bool up, int at)
     return false;
 }
 
+bool Compilation::nameAccepted(Emitter::NameFault fault, std::string_view emptyMessage,
+                               std::string_view unknownMessage, int at)
+{
+    switch (fault) {
+    case Emitter::NameFault::Empty: record(emptyMessage, at); return false;
+    case Emitter::NameFault::Unknown: record(unknownMessage, at); return false;
+    case Emitter::NameFault::None: break;
+    }
+    return true;
+}
+
 void Compilation::recordUse(int lexeme)
 {
     const Lexeme& l = lexemes[lexeme];

@@ -76,6 +76,11 @@ public:
     // Emitter::forLoopEnd.
     bool forLoopEnd(int storeLine, int exitJump, bool up, int at);
 
+    // ---- key codes and input queries
+    // The message for a fault of Emitter::keyCode or inputQuery at `at`: emptyMessage for a sign
+    // without a name, unknownMessage for a name of nothing. False when there was a fault.
+    bool nameAccepted(Emitter::NameFault fault, std::string_view emptyMessage, std::string_view unknownMessage, int at);
+
     // ---- analysis
     // Counts a use of the lexeme's text (lowered in case-insensitive dialects) on its line.
     void recordUse(int lexeme);

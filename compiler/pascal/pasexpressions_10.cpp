@@ -133,16 +133,11 @@ int Parser::expression(int expected)
         const int noteLine = code.line();
         const int noteCount = code.count(noteLine);
         ++pos;
-        int right = simpleExpression(left);
+        const int right = simpleExpression(left);
         if (failed())
             return Null;
         int operands = left;
-        if (left == String && right == Char) {
-            code.put(op::CTOS);
-            right = String;
-        } else if (left == Char && right == String) {
-            // The left operand's code ends at the noted place: convert it there.
-            code.insert(noteLine, noteCount + 1, op::CTOS);
+        if (code.charComparedWithString(left, right, noteLine, noteCount)) {
             operands = String;
         } else if (!typeAccepted(right, left)) {
             record("Syn18exprA: " + typeError(left, right), pos - 1);
@@ -445,35 +440,16 @@ void Parser::elementAddress(int v)
 
 void Parser::keyName(int n)
 {
-    const std::string_view t = std::string_view(text(n)).substr(1);
-    if (t.empty()) {
-        record("Syn13pushkA: Illegal keycode", n);
-        return;
-    }
-    int keyCode = 0;
-    if (!machine::lookupKeyName(t, keyCode)) {
-        record("Syn13pushkB: Illegal keycode", n);
-        return;
-    }
-    code.put(op::LDIN, keyCode);
-    ++pos;
+    if (c.nameAccepted(code.keyCode(text(n), machine::NameCase::Lower), "Syn13pushkA: Illegal keycode",
+                       "Syn13pushkB: Illegal keycode", n))
+        ++pos;
 }
 
 void Parser::inputQuery(int n)
 {
-    const std::string& t = text(n);
-    if (t.size() <= 1) {
-        record("Syn14pushqA: Illegal input query code", n);
-        return;
-    }
-    int index = 0;
-    if (!machine::lookupQuery(t, index)) {
-        record("Syn14pushkB: Illegal input query code", n);
-        return;
-    }
-    code.put(op::LDIN, index);
-    code.put(op::INPT);
-    ++pos;
+    if (c.nameAccepted(code.inputQuery(text(n), machine::NameCase::Lower), "Syn14pushqA: Illegal input query code",
+                       "Syn14pushkB: Illegal input query code", n))
+        ++pos;
 }
 
 } // namespace skelmar::pascal
