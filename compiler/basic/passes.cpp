@@ -3,6 +3,7 @@
 // LOCAL and PRIVATE lines.
 
 #include "parser.h"
+#include "words.h"
 
 #include "machine.h"
 
@@ -15,15 +16,6 @@ namespace {
 constexpr std::array<const char*, 10> StateNames = {
     "Start", "ProgSub", "SubPar", "SubParSemi", "SubRbkt", "SubLocPriv", "SubLPSemi", "SUB", "PROG", "ProgEnd",
 };
-
-std::string lower(std::string_view s)
-{
-    std::string r(s);
-    for (char& ch : r)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return r;
-}
 
 } // namespace
 
@@ -103,7 +95,7 @@ int Parser::findNative(int lexeme)
         if (name.size() != key.size())
             continue;
         size_t i = 0;
-        while (i < key.size() && key[i] == (name[i] >= 'a' && name[i] <= 'z' ? name[i] - 'a' + 'A' : name[i]))
+        while (i < key.size() && key[i] == upperLetter(name[i]))
             ++i;
         if (i == key.size())
             return -a;
@@ -395,7 +387,7 @@ void Parser::declarationOrBody()
     if (kind(pos) == KLocal || kind(pos) == KPrivate) {
         private_ = kind(pos) == KPrivate;
         if (!pass1()) {
-            c.recordUse(lower(text(pos)), lex[pos].line);
+            c.recordUse(lowerCase(text(pos)), lex[pos].line);
             setIndent(pos, 2);
         }
         state_ = SubLocPriv;

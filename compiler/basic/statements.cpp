@@ -5,6 +5,7 @@
 // test, and the closing keyword completes the pending jumps.
 
 #include "parser.h"
+#include "words.h"
 
 #include "machine.h"
 
@@ -14,24 +15,6 @@ using namespace compiler;
 namespace op = machine::op;
 
 namespace {
-
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& ch : u)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return u;
-}
-
-std::string lower(std::string_view s)
-{
-    std::string u(s);
-    for (char& ch : u)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return u;
-}
 
 bool isOperand(int k)
 {
@@ -283,7 +266,7 @@ void Parser::statement(int s)
         break;
     default:
         record(std::string(pass1() ? "synGV27else: Statement cannot begin with " : "synC24else: Statement cannot begin with ") +
-                   upper(text(at)),
+                   upperCase(text(at)),
                at);
         break;
     }
@@ -430,7 +413,7 @@ void Parser::forStatement()
     if (failed())
         return;
     if (kind(pos) != KTo) {
-        record("For7for: TO expected after \"FOR " + lower(text(vl)) + " = ...\"", pos);
+        record("For7for: TO expected after \"FOR " + lowerCase(text(vl)) + " = ...\"", pos);
         return;
     }
     // Line B: the variable's load (turned into its store below), then the limit.

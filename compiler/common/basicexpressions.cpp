@@ -1,4 +1,5 @@
 #include "basicexpressions.h"
+#include "words.h"
 
 #include "machine.h"
 
@@ -9,26 +10,6 @@ namespace skelmar::compiler {
 namespace op = machine::op;
 
 namespace {
-
-std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
-
-std::string cased(std::string_view s, bool upper)
-{
-    std::string r(s);
-    for (char& ch : r) {
-        if (upper && ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-        else if (!upper && ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return r;
-}
 
 std::string operatorError(const std::string& operatorName, int type)
 {
@@ -111,7 +92,7 @@ void ExpressionCompiler::recordCall(int lexeme, bool native)
     if (!tracing)
         return;
     const Lexeme& l = lex[lexeme];
-    c.recordUse(native ? cased(l.text, false) : c.name(lexeme), l.line);
+    c.recordUse(native ? lowerCase(l.text) : c.name(lexeme), l.line);
 }
 
 bool ExpressionCompiler::isAdding(int kn) const
@@ -516,12 +497,12 @@ void ExpressionCompiler::arguments(int s, bool user)
         if (kn == k.comma && !last)
             continue;
         if (kn != k.comma && kn != k.rParen) {
-            record(dialect.codes.parameterSyntax, "Syntax error in parameter(s) to " + cased(n, false), pos);
+            record(dialect.codes.parameterSyntax, "Syntax error in parameter(s) to " + lowerCase(n), pos);
             return;
         }
         if (kn == k.comma || !last) {
             record(dialect.codes.takes,
-                   cased(n, true) + " takes " + parameterCountText(count) + ": " + r.parameterNames, pos);
+                   upperCase(n) + " takes " + parameterCountText(count) + ": " + r.parameterNames, pos);
             return;
         }
     }

@@ -1,4 +1,5 @@
 #include "compilation.h"
+#include "words.h"
 
 namespace skelmar::compiler {
 
@@ -23,12 +24,7 @@ std::string Compilation::name(std::string_view text) const
 
 std::string Compilation::lowered(std::string_view text) const
 {
-    std::string n(text);
-    if (lowersNames(info.language))
-        for (char& c : n)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-    return n;
+    return lowersNames(info.language) ? lowerCase(text) : std::string(text);
 }
 
 std::string Compilation::name(int lexeme) const
@@ -55,11 +51,7 @@ bool Compilation::addSubroutine(int nameLexeme, TypeCode type)
 {
     if (symbols.subroutineCount < MaxSubroutines) {
         const Lexeme& keyword = lexemes[nameLexeme - 1];
-        std::string use = keyword.text;
-        for (char& c : use)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        usage.recordUse(use, keyword.line);
+        usage.recordUse(lowerCase(keyword.text), keyword.line);
     }
     return symbols.addSubroutine(name(nameLexeme), type, nameLexeme);
 }

@@ -1,4 +1,5 @@
 #include "lexscan.h"
+#include "words.h"
 
 namespace skelmar::compiler::lexscan {
 
@@ -91,7 +92,7 @@ int32_t numberValue(std::string_view text)
     if (text[0] == '#') {
         for (size_t i = 1; i < text.size(); ++i) {
             const char c = text[i];
-            const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            const char lower = lowerLetter(c);
             const uint32_t d = isDigit(c) ? static_cast<uint32_t>(c - '0') : static_cast<uint32_t>(lower - 'a' + 10);
             v = (v << 4) | (d & 15);
         }

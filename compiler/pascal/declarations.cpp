@@ -18,10 +18,7 @@ bool sameName(std::string_view written, std::string_view stored)
     if (std::min<size_t>(written.size(), MaxName) != stored.size())
         return false;
     for (size_t i = 0; i < stored.size(); ++i) {
-        char ch = written[i];
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-        if (ch != stored[i])
+        if (lowerLetter(written[i]) != stored[i])
             return false;
     }
     return true;
@@ -296,7 +293,7 @@ void Parser::arguments(int s, bool user)
         record("Sub18ckparsB: Call of " + n + " should take form \"" + n + "(" + r.parameterNames + ");\"", pos + 1);
         return;
     }
-    const std::string takes = "Par11ckpars: " + upper(n) + " takes " + parameterCountText(count) + ": " +
+    const std::string takes = "Par11ckpars: " + upperCase(n) + " takes " + parameterCountText(count) + ": " +
                               r.parameterNames;
     for (int i = 1; i <= count && !failed(); ++i) {
         const int p = sym.parameter(s, i);

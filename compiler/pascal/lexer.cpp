@@ -2,6 +2,7 @@
 
 #include "kinds.h"
 #include "lexscan.h"
+#include "words.h"
 
 #include <string>
 
@@ -11,8 +12,6 @@ namespace {
 
 using compiler::SourceModel;
 using namespace compiler::lexscan;
-
-char lowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 const char* IllegalSuffix = "\" is an illegal character in Pascal";
 
@@ -114,10 +113,7 @@ private:
     void pascalWord()
     {
         const size_t e = wordEnd();
-        std::string lower(text.substr(pos, e - pos));
-        for (char& ch : lower)
-            ch = lowerChar(ch);
-        word(keywordKind(lower), e);
+        word(keywordKind(compiler::lowerCase(text.substr(pos, e - pos))), e);
     }
 };
 

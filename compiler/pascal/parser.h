@@ -8,6 +8,7 @@
 #include "compilation.h"
 #include "kinds.h"
 #include "structures.h"
+#include "words.h"
 
 #include <array>
 #include <cstdint>
@@ -15,24 +16,6 @@
 #include <string_view>
 
 namespace skelmar::pascal {
-
-// Message pieces: a text in double quotes, and a lexeme in capitals.
-inline std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
-
-inline std::string upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& ch : u)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return u;
-}
 
 using compiler::TypeCode;
 

@@ -26,11 +26,7 @@ Parser::Parser(Compilation& comp) : c(comp), code(comp.code), sym(comp.symbols),
 
 std::string Parser::lower(int n) const
 {
-    std::string s = text(n);
-    for (char& ch : s)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
+    return lowerCase(text(n));
 }
 
 void Parser::setIndent(int n, int indent)

@@ -111,7 +111,7 @@ void Parser::statement(int d)
             record("Con12stmt: Statement cannot begin with a constant name", at);
         break;
     default:
-        record("Syn1stmt: Statement cannot begin with " + upper(text(at)), at);
+        record("Syn1stmt: Statement cannot begin with " + upperCase(text(at)), at);
         break;
     }
 

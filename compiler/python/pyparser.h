@@ -10,6 +10,7 @@
 #include "compilation.h"
 #include "pykinds.h"
 #include "structures.h"
+#include "words.h"
 
 #include <array>
 #include <memory>
@@ -22,13 +23,7 @@ namespace skelmar::python {
 
 class PythonExpressions;
 
-inline std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
+using compiler::quoted;
 
 using compiler::TypeCode;
 

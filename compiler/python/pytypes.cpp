@@ -10,22 +10,6 @@ using namespace compiler;
 
 namespace {
 
-std::string lowerCase(std::string s)
-{
-    for (char& ch : s)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
-}
-
-std::string upperCase(std::string s)
-{
-    for (char& ch : s)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return s;
-}
-
 bool accepted(int found, int expected)
 {
     if (ExpressionCompiler::typeAccepted(found, expected))
