@@ -9,9 +9,7 @@ namespace skelmar::compiler {
 
 namespace op = machine::op;
 
-namespace {
-
-std::string operatorError(const std::string& operatorName, int type)
+std::string operatorError(std::string_view operatorName, int type)
 {
     std::string m = "Type error: \"";
     m += operatorName;
@@ -19,6 +17,8 @@ std::string operatorError(const std::string& operatorName, int type)
     m += typeName(type);
     return m;
 }
+
+namespace {
 
 // The value of a decimal or hexadecimal ("#FF") literal as the lexers accepted it: 32 bits,
 // so "#FFFFFFFF" is -1.
@@ -50,7 +50,8 @@ constexpr int StringRelationalCodes[6] = {op::SEQL, op::SNEQ, op::SLES, op::SMOR
 } // namespace
 
 ExpressionCompiler::ExpressionCompiler(Compilation& comp, const ExpressionDialect& d)
-    : c(comp), code(comp.code), sym(comp.symbols), lex(comp.lexemes), dialect(d), k(d.kinds)
+    : c(comp), code(comp.code), sym(comp.symbols), lex(comp.lexemes), dialect(d), k(d.kinds),
+      rules_{d.kinds, false, d.codes.simple, d.codes.term, d.codes.tooDeep}
 {
 }
 
@@ -206,82 +207,6 @@ int ExpressionCompiler::expression(int expected)
     }
     trace(pos, "e", result, expected);
     return result;
-}
-
-int ExpressionCompiler::simpleExpression(int expected)
-{
-    trace(pos, "S", Null, expected);
-    int left = term(expected);
-    while (!failed() && isAdding(kind(pos))) {
-        const int opLexeme = pos;
-        int kn = kind(pos);
-        if (kn == k.minus && k.subtract >= 0) {
-            kn = k.subtract;
-            setKind(opLexeme, kn);
-        }
-        const bool text = left == Char || left == String;
-        if (text && (kn == k.plus || kn == k.concat)) {
-            if (left == Char) {
-                code.put(op::CTOS);
-                left = String;
-            }
-            kn = k.concat;
-            setKind(opLexeme, kn);
-        }
-        if (text && kn != k.concat) {
-            record(dialect.codes.simple, operatorError(kindName(kn), left), opLexeme);
-            return Null;
-        }
-        ++pos;
-        term(left);
-        if (failed())
-            return Null;
-        emitOperator(kn);
-    }
-    if (failed())
-        return Null;
-    trace(pos, "s", left, expected);
-    return left;
-}
-
-int ExpressionCompiler::term(int expected)
-{
-    trace(pos, "T", Null, expected);
-    const int left = factor(expected);
-    while (!failed() && isMultiplying(kind(pos))) {
-        const int opLexeme = pos;
-        const int kn = kind(pos);
-        if (left == Char || left == String) {
-            record(dialect.codes.term, operatorError(kindName(kn), left), opLexeme);
-            return Null;
-        }
-        ++pos;
-        factor(left);
-        if (failed())
-            return Null;
-        emitOperator(kn);
-    }
-    if (failed())
-        return Null;
-    trace(pos, "t", left, expected);
-    return left;
-}
-
-int ExpressionCompiler::factor(int expected)
-{
-    const int first = pos;
-    trace(first, "F", Null, expected);
-    if (depth_ >= MaxFactorDepth) {
-        record(dialect.codes.tooDeep, "Expression is nested too deeply", first);
-        return Null;
-    }
-    ++depth_;
-    const int found = factorBody(expected, first);
-    --depth_;
-    if (failed())
-        return Null;
-    trace(pos, "f", found, expected);
-    return found;
 }
 
 int ExpressionCompiler::factorBody(int expected, int first)

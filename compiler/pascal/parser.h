@@ -7,6 +7,7 @@
 
 #include "compilation.h"
 #include "kinds.h"
+#include "operatorlevels.h"
 #include "structures.h"
 #include "words.h"
 
@@ -55,14 +56,11 @@ enum Structure : uint8_t {
 };
 
 constexpr int MaxStructures = 1000;
-// Deepest nesting of factors (brackets, NOT, unary minus) one expression may hold; keeps the
-// recursive descent well inside the thread's stack on any input.
-constexpr int MaxExpressionDepth = 400;
 
 // Shapes of an array type being read.
 enum class ArrayForm { Global, Local, SizedParameter, OpenParameter };
 
-class Parser {
+class Parser : public compiler::OperatorLevels<Parser> {
 public:
     explicit Parser(compiler::Compilation& c);
 
@@ -71,6 +69,7 @@ public:
     int state() const { return state_; }
 
 private:
+    friend compiler::OperatorLevels<Parser>;
     compiler::Compilation& c;
     compiler::Emitter& code;
     compiler::SymbolTables& sym;
@@ -84,7 +83,6 @@ private:
     using Entry = compiler::Structure;
     compiler::StructureStack<MaxStructures> stack;
     int elseIf = 0;
-    int exprDepth = 0;
 
     // ---- lexeme helpers
     int kind(int n) const { return lex[n].kind; }
@@ -139,11 +137,14 @@ private:
     void nativeExpansion(int native);
 
     // ---- expressions (pasexpressions_10.cpp); pos at the first lexeme, left after the last
+    // (simpleExpression, term and factor come from OperatorLevels.)
     int expression(int expected);
-    int simpleExpression(int expected);
-    int term(int expected);
-    int factor(int expected);
     int factorBody(int expected, int first);
+    const compiler::OperatorRules& operatorRules() const;
+    static bool isAdding(int k);
+    static bool isMultiplying(int k);
+    void emitOperator(int k);
+    static const char* kindName(int k) { return pascal::kindName(k); }
     // The accepted combinations of a found and an expected type.
     static bool typeAccepted(int found, int expected);
     bool ctype(int found, int expected, int at);

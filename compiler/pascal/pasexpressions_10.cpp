@@ -44,15 +44,33 @@ int operatorCode(int k)
     }
 }
 
-bool isAdding(int k) { return k == KOr || k == KXor || k == KPlus || k == KConcat || k == KMinus || k == KSubtract; }
-bool isMultiplying(int k) { return k == KAnd || k == KMod || k == KTimes || k == KDivide; }
-
 int dimensionsOf(const Variable& v)
 {
     return v.dimensions >= 1 ? std::min<int>(v.dimensions, MaxDimensions) : 1 - v.dimensions;
 }
 
 } // namespace
+
+const OperatorRules& Parser::operatorRules() const
+{
+    static const ExpressionKinds kinds = [] {
+        ExpressionKinds k;
+        k.andWord = KAnd;
+        k.orWord = KOr;
+        k.xorWord = KXor;
+        k.plus = KPlus;
+        k.concat = KConcat;
+        k.minus = KMinus;
+        k.subtract = KSubtract;
+        return k;
+    }();
+    static const OperatorRules rules{kinds, true, "Syn19simple", "Syn19term", "Syn22factor"};
+    return rules;
+}
+
+bool Parser::isAdding(int k) { return k == KOr || k == KXor || k == KPlus || k == KConcat || k == KMinus || k == KSubtract; }
+bool Parser::isMultiplying(int k) { return k == KAnd || k == KMod || k == KTimes || k == KDivide; }
+void Parser::emitOperator(int k) { code.put(operatorCode(k)); }
 
 bool continuesExpression(int k)
 {
@@ -159,85 +177,6 @@ int Parser::expression(int expected)
     }
     trace(pos, "e", result, expected);
     return result;
-}
-
-int Parser::simpleExpression(int expected)
-{
-    trace(pos, "S", Null, expected);
-    int left = term(expected);
-    while (!failed() && isAdding(kind(pos))) {
-        const int opLexeme = pos;
-        int k = kind(pos);
-        if (k == KMinus) {
-            k = KSubtract;
-            setKind(opLexeme, k);
-        }
-        if ((left == Char || left == String) && (k == KPlus || k == KConcat)) {
-            if (left == Char) {
-                code.put(op::CTOS);
-                left = String;
-            }
-            k = KConcat;
-            setKind(opLexeme, k);
-        }
-        if (((left == Char || left == String) && k != KConcat) || (left == Boolean && k != KOr && k != KXor)) {
-            record(std::string("Syn19simple: Type error: \"") + kindName(k) + "\" operator cannot be applied to " +
-                       typeName(left),
-                   opLexeme);
-            return Null;
-        }
-        ++pos;
-        term(left);
-        if (failed())
-            return Null;
-        code.put(operatorCode(k));
-    }
-    if (failed())
-        return Null;
-    trace(pos, "s", left, expected);
-    return left;
-}
-
-int Parser::term(int expected)
-{
-    trace(pos, "T", Null, expected);
-    const int left = factor(expected);
-    while (!failed() && isMultiplying(kind(pos))) {
-        const int opLexeme = pos;
-        const int k = kind(pos);
-        if (left == Char || left == String || (left == Boolean && k != KAnd)) {
-            record(std::string("Syn19term: Type error: \"") + kindName(k) + "\" operator cannot be applied to " +
-                       typeName(left),
-                   opLexeme);
-            return Null;
-        }
-        ++pos;
-        factor(left);
-        if (failed())
-            return Null;
-        code.put(operatorCode(k));
-    }
-    if (failed())
-        return Null;
-    trace(pos, "t", left, expected);
-    return left;
-}
-
-int Parser::factor(int expected)
-{
-    const int first = pos;
-    trace(first, "F", Null, expected);
-    if (++exprDepth > MaxExpressionDepth) {
-        record("Syn22factor: Expression is nested too deeply", first);
-        --exprDepth;
-        return Null;
-    }
-    const int found = factorBody(expected, first);
-    --exprDepth;
-    if (failed())
-        return Null;
-    trace(pos, "f", found, expected);
-    return found;
 }
 
 int Parser::factorBody(int expected, int first)

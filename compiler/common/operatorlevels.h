@@ -1,0 +1,157 @@
+#pragma once
+// The levels of an expression below its comparison, as every dialect with the classic grammar
+// compiles them: the simple expression (adding operators; "+" joins strings, converting a Char on
+// its left), the term (multiplying operators) and the factor's guard against nesting too deeply,
+// each with its parse traces ("S"/"s", "T"/"t", "F"/"f"). The dialect's compiler derives from
+// OperatorLevels<itself> and supplies:
+//   pos, kind(n), setKind(n, kind), failed(), record(message, at), trace(n, marker, found,
+//   expected), code (its Emitter), operatorRules(), isAdding(kind), isMultiplying(kind),
+//   emitOperator(kind), and factorBody(expected, first), the factor itself with pos at `first`.
+
+#include "symbols.h"
+
+#include "machine.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace skelmar::compiler {
+
+// Lexeme kinds of the expression grammar; -1 for a kind the dialect does not have.
+struct ExpressionKinds {
+    int falseWord = -1, trueWord = -1, notWord = -1;
+    int andWord = -1, modWord = -1, orWord = -1, xorWord = -1;
+    int plus = -1;     // numeric "+", as the lexer stores it
+    int concat = -1;   // "+" rewritten for strings
+    int minus = -1;    // "-" as the lexer stores it
+    int subtract = -1; // "-" rewritten for two operands
+    int negate = -1;   // "-" rewritten for one operand
+    int times = -1, divide = -1;
+    // "=", "<>", "<", ">", "<=", ">=" as the lexer stores them, and their string forms (the
+    // operator lexeme is rewritten to the string form when strings are compared; -1 keeps it).
+    std::array<int, 6> relational{-1, -1, -1, -1, -1, -1};
+    std::array<int, 6> stringRelational{-1, -1, -1, -1, -1, -1};
+    int lParen = -1, rParen = -1, comma = -1;
+    int decnum = -1, hexnum = -1, strVal = -1, keycode = -1, query = -1, identifier = -1;
+    int assign = -1; // the assignment operator of a statement ("=" in both dialects)
+};
+
+// Deepest nesting of factors (brackets, NOT, unary minus) one expression may hold; keeps the
+// recursive descent well inside the thread's stack on any input.
+constexpr int MaxFactorDepth = 400;
+
+struct OperatorRules {
+    const ExpressionKinds& kinds;
+    // Boolean is a type of the dialect: only "or" and "xor" add, and only "and" multiplies, two
+    // Booleans.
+    bool booleans;
+    // Message codes.
+    const char* simple;
+    const char* term;
+    const char* tooDeep;
+};
+
+// `Type error: "+" operator cannot be applied to String`.
+std::string operatorError(std::string_view operatorName, int type);
+
+template <class Self>
+class OperatorLevels {
+public:
+    int simpleExpression(int expected)
+    {
+        Self& s = self();
+        const OperatorRules& r = s.operatorRules();
+        const ExpressionKinds& k = r.kinds;
+        s.trace(s.pos, "S", Null, expected);
+        int left = term(expected);
+        while (!s.failed() && s.isAdding(s.kind(s.pos))) {
+            const int opLexeme = s.pos;
+            int kn = s.kind(s.pos);
+            if (kn == k.minus && k.subtract >= 0) {
+                kn = k.subtract;
+                s.setKind(opLexeme, kn);
+            }
+            const bool text = left == Char || left == String;
+            if (text && (kn == k.plus || kn == k.concat)) {
+                if (left == Char) {
+                    s.code.put(machine::op::CTOS);
+                    left = String;
+                }
+                kn = k.concat;
+                s.setKind(opLexeme, kn);
+            }
+            if ((text && kn != k.concat) || (r.booleans && left == Boolean && kn != k.orWord && kn != k.xorWord)) {
+                s.record(message(r.simple, operatorError(s.kindName(kn), left)), opLexeme);
+                return Null;
+            }
+            ++s.pos;
+            term(left);
+            if (s.failed())
+                return Null;
+            s.emitOperator(kn);
+        }
+        if (s.failed())
+            return Null;
+        s.trace(s.pos, "s", left, expected);
+        return left;
+    }
+
+    int term(int expected)
+    {
+        Self& s = self();
+        const OperatorRules& r = s.operatorRules();
+        s.trace(s.pos, "T", Null, expected);
+        const int left = factor(expected);
+        while (!s.failed() && s.isMultiplying(s.kind(s.pos))) {
+            const int opLexeme = s.pos;
+            const int kn = s.kind(s.pos);
+            if (left == Char || left == String || (r.booleans && left == Boolean && kn != r.kinds.andWord)) {
+                s.record(message(r.term, operatorError(s.kindName(kn), left)), opLexeme);
+                return Null;
+            }
+            ++s.pos;
+            factor(left);
+            if (s.failed())
+                return Null;
+            s.emitOperator(kn);
+        }
+        if (s.failed())
+            return Null;
+        s.trace(s.pos, "t", left, expected);
+        return left;
+    }
+
+    int factor(int expected)
+    {
+        Self& s = self();
+        const int first = s.pos;
+        s.trace(first, "F", Null, expected);
+        if (depth_ >= MaxFactorDepth) {
+            s.record(message(s.operatorRules().tooDeep, "Expression is nested too deeply"), first);
+            return Null;
+        }
+        ++depth_;
+        const int found = s.factorBody(expected, first);
+        --depth_;
+        if (s.failed())
+            return Null;
+        s.trace(s.pos, "f", found, expected);
+        return found;
+    }
+
+private:
+    int depth_ = 0;
+
+    Self& self() { return static_cast<Self&>(*this); }
+
+    static std::string message(const char* code, std::string_view text)
+    {
+        std::string m = code;
+        m += ": ";
+        m += text;
+        return m;
+    }
+};
+
+} // namespace skelmar::compiler
