@@ -418,18 +418,12 @@ void ExpressionCompiler::arguments(int s, bool user)
             expression(param.type);
         if (failed())
             return;
-        const int kn = kind(pos);
-        if (kn == k.comma && !last)
-            continue;
-        if (kn != k.comma && kn != k.rParen) {
-            record(dialect.codes.parameterSyntax, "Syntax error in parameter(s) to " + lowerCase(n), pos);
+        const auto syntax = [&] {
+            return std::string(dialect.codes.parameterSyntax) + ": Syntax error in parameter(s) to " + lowerCase(n);
+        };
+        const auto takes = [&] { return std::string(dialect.codes.takes) + ": " + takesText(n, count, r.parameterNames); };
+        if (!c.argumentEnd(pos, last, k.comma, k.rParen, syntax, takes))
             return;
-        }
-        if (kn == k.comma || !last) {
-            record(dialect.codes.takes,
-                   upperCase(n) + " takes " + parameterCountText(count) + ": " + r.parameterNames, pos);
-            return;
-        }
     }
     if (user && sym.hasStringParameter(s))
         code.put(op::HFIX);

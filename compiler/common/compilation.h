@@ -76,6 +76,25 @@ public:
     // Emitter::forLoopEnd.
     bool forLoopEnd(int storeLine, int exitJump, bool up, int at);
 
+    // ---- argument lists
+    // After an argument of a call, at lexeme `at`: true when a comma comes before another
+    // argument, or ")" after the last. Otherwise the message is recorded, syntaxMessage() when
+    // neither follows, countMessage() when there are too few arguments or too many.
+    template <class Syntax, class Count>
+    bool argumentEnd(int at, bool last, int comma, int rParen, Syntax syntaxMessage, Count countMessage)
+    {
+        const int k = lexemes[at].kind;
+        if (k == comma && !last)
+            return true;
+        if (k != comma && k != rParen)
+            record(syntaxMessage(), at);
+        else if (k == comma || !last)
+            record(countMessage(), at);
+        else
+            return true;
+        return false;
+    }
+
     // ---- key codes and input queries
     // The message for a fault of Emitter::keyCode or inputQuery at `at`: emptyMessage for a sign
     // without a name, unknownMessage for a name of nothing. False when there was a fault.

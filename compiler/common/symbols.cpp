@@ -44,6 +44,16 @@ std::string parameterCountText(int n)
     return std::to_string(n) + " parameters";
 }
 
+std::string takesText(std::string_view name, int count, std::string_view parameterNames)
+{
+    std::string t = upperCase(name);
+    t += " takes ";
+    t += parameterCountText(count);
+    t += ": ";
+    t += parameterNames;
+    return t;
+}
+
 const char* typeName(int type)
 {
     return type >= 0 && type <= 9 ? TypeNames[type] : "";

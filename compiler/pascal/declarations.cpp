@@ -293,8 +293,6 @@ void Parser::arguments(int s, bool user)
         record("Sub18ckparsB: Call of " + n + " should take form \"" + n + "(" + r.parameterNames + ");\"", pos + 1);
         return;
     }
-    const std::string takes = "Par11ckpars: " + upperCase(n) + " takes " + parameterCountText(count) + ": " +
-                              r.parameterNames;
     for (int i = 1; i <= count && !failed(); ++i) {
         const int p = sym.parameter(s, i);
         const Variable& param = sym.variable(p);
@@ -314,17 +312,10 @@ void Parser::arguments(int s, bool user)
         }
         if (failed())
             return;
-        const int k = kind(pos);
-        if (k == KComma && !last)
-            continue;
-        if (k != KComma && k != KRParen) {
-            record("Par12ckpars: Syntax error in parameter(s) to " + n, pos);
+        const auto syntax = [&] { return "Par12ckpars: Syntax error in parameter(s) to " + n; };
+        const auto takes = [&] { return "Par11ckpars: " + takesText(n, count, r.parameterNames); };
+        if (!c.argumentEnd(pos, last, KComma, KRParen, syntax, takes))
             return;
-        }
-        if (k == KComma || !last) {
-            record(takes, pos);
-            return;
-        }
     }
     if (user && sym.hasStringParameter(s))
         code.put(machine::op::HFIX);

@@ -68,7 +68,10 @@ const OperatorRules& Parser::operatorRules() const
     return rules;
 }
 
-bool Parser::isAdding(int k) { return k == KOr || k == KXor || k == KPlus || k == KConcat || k == KMinus || k == KSubtract; }
+bool Parser::isAdding(int k)
+{
+    return k == KOr || k == KXor || k == KPlus || k == KConcat || k == KMinus || k == KSubtract;
+}
 bool Parser::isMultiplying(int k) { return k == KAnd || k == KMod || k == KTimes || k == KDivide; }
 void Parser::emitOperator(int k) { code.put(operatorCode(k)); }
 

@@ -584,18 +584,10 @@ void Parser::checkArguments(int s)
         soleVariable = 0;
         if (failed())
             return;
-        const int k = kind(pos);
-        if (k == PComma && !last)
-            continue;
-        if (k != PComma && k != PRParen) {
-            record("ParB12ckpars: Syntax error in parameter(s) to " + lowerCase(n), pos);
+        const auto syntax = [&] { return "ParB12ckpars: Syntax error in parameter(s) to " + lowerCase(n); };
+        const auto takes = [&] { return "ParB11ckpars: " + takesText(n, count, r.parameterNames); };
+        if (!c.argumentEnd(pos, last, PComma, PRParen, syntax, takes))
             return;
-        }
-        if (k == PComma || !last) {
-            record("ParB11ckpars: " + upperCase(n) + " takes " + parameterCountText(count) + ": " + r.parameterNames,
-                   pos);
-            return;
-        }
     }
 }
 
