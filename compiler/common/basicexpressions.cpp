@@ -44,14 +44,12 @@ int32_t literalValue(std::string_view t)
     return static_cast<int32_t>(v);
 }
 
-constexpr int RelationalCodes[6] = {op::EQAL, op::NOEQ, op::LESS, op::MORE, op::LSEQ, op::MREQ};
-constexpr int StringRelationalCodes[6] = {op::SEQL, op::SNEQ, op::SLES, op::SMOR, op::SLEQ, op::SMEQ};
-
 } // namespace
 
 ExpressionCompiler::ExpressionCompiler(Compilation& comp, const ExpressionDialect& d)
     : c(comp), code(comp.code), sym(comp.symbols), lex(comp.lexemes), dialect(d), k(d.kinds),
-      rules_{d.kinds, false, d.codes.simple, d.codes.term, d.codes.tooDeep}
+      rules_{d.kinds, false, Integer, d.codes.booleanResult, d.codes.exprA, d.codes.exprB, d.codes.simple, d.codes.term,
+             d.codes.tooDeep}
 {
 }
 
@@ -107,16 +105,6 @@ bool ExpressionCompiler::isMultiplying(int kn) const
     return kn >= 0 && (kn == k.andWord || kn == k.modWord || kn == k.times || kn == k.divide);
 }
 
-int ExpressionCompiler::relationalIndex(int kn) const
-{
-    if (kn < 0)
-        return -1;
-    for (int i = 0; i < 6; ++i)
-        if (k.relational[static_cast<size_t>(i)] == kn || k.stringRelational[static_cast<size_t>(i)] == kn)
-            return i;
-    return -1;
-}
-
 void ExpressionCompiler::emitOperator(int kn)
 {
     if (kn < 0)
@@ -159,55 +147,6 @@ bool ExpressionCompiler::ctype(int found, int expected, int at)
 }
 
 // ---- expressions ------------------------------------------------------------------------
-
-int ExpressionCompiler::expression(int expected)
-{
-    trace(pos, "E", Null, expected);
-    // A comparison (of strings too) may stand where an integer is expected.
-    const bool truth = expected == Integer || expected == BoolInt;
-    const int left = simpleExpression(truth ? Null : expected);
-    if (failed())
-        return Null;
-    int result = left;
-    const int relation = relationalIndex(kind(pos));
-    if (relation >= 0) {
-        const int opLexeme = pos;
-        if (expected != Null && !truth) {
-            record(dialect.codes.booleanResult,
-                   "Type error: " + kindName(kind(opLexeme)) + " will give Boolean result rather than " + typeName(expected), opLexeme);
-            return Null;
-        }
-        const int noteLine = code.line();
-        const int noteCount = code.count(noteLine);
-        ++pos;
-        const int right = simpleExpression(left);
-        if (failed())
-            return Null;
-        int operands = left;
-        if (code.charComparedWithString(left, right, noteLine, noteCount)) {
-            operands = String;
-        } else if (!typeAccepted(right, left)) {
-            record(dialect.codes.exprA, typeError(left, right), pos - 1);
-            return Null;
-        }
-        if (operands == String) {
-            setKind(opLexeme, k.stringRelational[static_cast<size_t>(relation)]);
-            code.put(StringRelationalCodes[relation]);
-        } else {
-            code.put(RelationalCodes[relation]);
-        }
-        result = Integer;
-    } else if (expected == String && result == Char) {
-        code.put(op::CTOS);
-        result = String;
-    }
-    if (!typeAccepted(result, expected)) {
-        record(dialect.codes.exprB, typeError(expected, result), pos - 1);
-        return Null;
-    }
-    trace(pos, "e", result, expected);
-    return result;
-}
 
 int ExpressionCompiler::factorBody(int expected, int first)
 {

@@ -100,8 +100,7 @@ public:
     bool tracing = true; // write parse traces and usage records
 
     // ---- expressions: pos at the first lexeme, left on the first lexeme after
-    // (simpleExpression, term and factor come from OperatorLevels.)
-    int expression(int expected);
+    // (expression, simpleExpression, term and factor come from OperatorLevels.)
 
     // ---- calls
     // pos at the name of subroutine s (negative: a native command); user is set for a user
@@ -183,7 +182,6 @@ private:
     void emitOperator(int kind);
     bool isAdding(int kind) const;
     bool isMultiplying(int kind) const;
-    int relationalIndex(int kind) const; // 0..5, or -1
 };
 
 } // namespace skelmar::compiler

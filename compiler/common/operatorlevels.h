@@ -1,12 +1,14 @@
 #pragma once
-// The levels of an expression below its comparison, as every dialect with the classic grammar
-// compiles them: the simple expression (adding operators; "+" joins strings, converting a Char on
-// its left), the term (multiplying operators) and the factor's guard against nesting too deeply,
-// each with its parse traces ("S"/"s", "T"/"t", "F"/"f"). The dialect's compiler derives from
-// OperatorLevels<itself> and supplies:
-//   pos, kind(n), setKind(n, kind), failed(), record(message, at), trace(n, marker, found,
-//   expected), code (its Emitter), operatorRules(), isAdding(kind), isMultiplying(kind),
-//   emitOperator(kind), and factorBody(expected, first), the factor itself with pos at `first`.
+// The levels of an expression above its factors, as every dialect with the classic grammar
+// compiles them: the expression (one comparison at most, of strings too, a Char compared with a
+// String converted), the simple expression (adding operators; "+" joins strings, converting a
+// Char on its left), the term (multiplying operators) and the factor's guard against nesting too
+// deeply, each with its parse traces ("E"/"e", "S"/"s", "T"/"t", "F"/"f"). The dialect's
+// compiler derives from OperatorLevels<itself> and supplies:
+//   pos, kind(n), setKind(n, kind), kindName(kind), failed(), record(message, at), trace(n,
+//   marker, found, expected), code (its Emitter), operatorRules(), typeAccepted(found, expected),
+//   isAdding(kind), isMultiplying(kind), emitOperator(kind), and factorBody(expected, first), the
+//   factor itself with pos at `first`.
 
 #include "symbols.h"
 
@@ -46,7 +48,12 @@ struct OperatorRules {
     // Boolean is a type of the dialect: only "or" and "xor" add, and only "and" multiplies, two
     // Booleans.
     bool booleans;
+    // The type of a comparison (Integer or Boolean).
+    int comparison;
     // Message codes.
+    const char* booleanResult;
+    const char* exprA;
+    const char* exprB;
     const char* simple;
     const char* term;
     const char* tooDeep;
@@ -58,6 +65,61 @@ std::string operatorError(std::string_view operatorName, int type);
 template <class Self>
 class OperatorLevels {
 public:
+    int expression(int expected)
+    {
+        namespace op = machine::op;
+        static constexpr int RelationalCodes[6] = {op::EQAL, op::NOEQ, op::LESS, op::MORE, op::LSEQ, op::MREQ};
+        static constexpr int StringRelationalCodes[6] = {op::SEQL, op::SNEQ, op::SLES, op::SMOR, op::SLEQ, op::SMEQ};
+        Self& s = self();
+        const OperatorRules& r = s.operatorRules();
+        s.trace(s.pos, "E", Null, expected);
+        // A comparison (of strings too) may stand where a truth value is expected.
+        const bool truth = expected == r.comparison || expected == BoolInt;
+        const int left = simpleExpression(truth ? Null : expected);
+        if (s.failed())
+            return Null;
+        int result = left;
+        const int relation = relationalIndex(r.kinds, s.kind(s.pos));
+        if (relation >= 0) {
+            const int opLexeme = s.pos;
+            if (expected != Null && !truth) {
+                s.record(message(r.booleanResult, "Type error: " + std::string(s.kindName(s.kind(opLexeme))) +
+                                                      " will give Boolean result rather than " + typeName(expected)),
+                         opLexeme);
+                return Null;
+            }
+            const int noteLine = s.code.line();
+            const int noteCount = s.code.count(noteLine);
+            ++s.pos;
+            const int right = simpleExpression(left);
+            if (s.failed())
+                return Null;
+            int operands = left;
+            if (s.code.charComparedWithString(left, right, noteLine, noteCount)) {
+                operands = String;
+            } else if (!s.typeAccepted(right, left)) {
+                s.record(message(r.exprA, typeError(left, right)), s.pos - 1);
+                return Null;
+            }
+            if (operands == String) {
+                s.setKind(opLexeme, r.kinds.stringRelational[static_cast<size_t>(relation)]);
+                s.code.put(StringRelationalCodes[relation]);
+            } else {
+                s.code.put(RelationalCodes[relation]);
+            }
+            result = r.comparison;
+        } else if (expected == String && result == Char) {
+            s.code.put(op::CTOS);
+            result = String;
+        }
+        if (!s.typeAccepted(result, expected)) {
+            s.record(message(r.exprB, typeError(expected, result)), s.pos - 1);
+            return Null;
+        }
+        s.trace(s.pos, "e", result, expected);
+        return result;
+    }
+
     int simpleExpression(int expected)
     {
         Self& s = self();
@@ -144,6 +206,17 @@ private:
     int depth_ = 0;
 
     Self& self() { return static_cast<Self&>(*this); }
+
+    // 0 to 5 for "=", "<>", "<", ">", "<=", ">=" in either form, else -1.
+    static int relationalIndex(const ExpressionKinds& k, int kn)
+    {
+        if (kn < 0)
+            return -1;
+        for (size_t i = 0; i < 6; ++i)
+            if (k.relational[i] == kn || k.stringRelational[i] == kn)
+                return static_cast<int>(i);
+        return -1;
+    }
 
     static std::string message(const char* code, std::string_view text)
     {

@@ -137,8 +137,7 @@ private:
     void nativeExpansion(int native);
 
     // ---- expressions (pasexpressions_10.cpp); pos at the first lexeme, left after the last
-    // (simpleExpression, term and factor come from OperatorLevels.)
-    int expression(int expected);
+    // (expression, simpleExpression, term and factor come from OperatorLevels.)
     int factorBody(int expected, int first);
     const compiler::OperatorRules& operatorRules() const;
     static bool isAdding(int k);

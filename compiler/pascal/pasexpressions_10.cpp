@@ -62,9 +62,12 @@ const OperatorRules& Parser::operatorRules() const
         k.concat = KConcat;
         k.minus = KMinus;
         k.subtract = KSubtract;
+        k.relational = {KEqual, KNotEqual, KLess, KGreater, KLessEq, KGreaterEq};
+        k.stringRelational = {KSEqual, KSNotEqual, KSLess, KSGreater, KSLessEq, KSGreaterEq};
         return k;
     }();
-    static const OperatorRules rules{kinds, true, "Syn19simple", "Syn19term", "Syn22factor"};
+    static const OperatorRules rules{kinds,        true,          Boolean,     "Syn21expr", "Syn18exprA",
+                                     "Syn18exprB", "Syn19simple", "Syn19term", "Syn22factor"};
     return rules;
 }
 
@@ -131,55 +134,6 @@ int Parser::charToString(int found, int expected, int at)
     }
     ctype(found, expected, at);
     return found;
-}
-
-int Parser::expression(int expected)
-{
-    trace(pos, "E", Null, expected);
-    // A condition may be a comparison, whichever of the two logical types it is read as.
-    const bool logical = expected == Boolean || expected == BoolInt;
-    const int left = simpleExpression(logical ? Null : expected);
-    int result = left;
-    if (failed())
-        return Null;
-    if (isRelational(kind(pos))) {
-        const int opLexeme = pos;
-        int k = kind(pos);
-        if (expected != Null && !logical) {
-            record(std::string("Syn21expr: Type error: ") + kindName(k) + " will give Boolean result rather than " +
-                       typeName(expected),
-                   opLexeme);
-            return Null;
-        }
-        const int noteLine = code.line();
-        const int noteCount = code.count(noteLine);
-        ++pos;
-        const int right = simpleExpression(left);
-        if (failed())
-            return Null;
-        int operands = left;
-        if (code.charComparedWithString(left, right, noteLine, noteCount)) {
-            operands = String;
-        } else if (!typeAccepted(right, left)) {
-            record("Syn18exprA: " + typeError(left, right), pos - 1);
-            return Null;
-        }
-        if (operands == String && (k - KEqual) % 2 == 0) {
-            ++k;
-            setKind(opLexeme, k);
-        }
-        code.put(operatorCode(k));
-        result = Boolean;
-    } else if (expected == String && result == Char) {
-        code.put(op::CTOS);
-        result = String;
-    }
-    if (!typeAccepted(result, expected)) {
-        record("Syn18exprB: " + typeError(expected, result), pos - 1);
-        return Null;
-    }
-    trace(pos, "e", result, expected);
-    return result;
 }
 
 int Parser::factorBody(int expected, int first)
