@@ -48,8 +48,9 @@ int32_t literalValue(std::string_view t)
 
 ExpressionCompiler::ExpressionCompiler(Compilation& comp, const ExpressionDialect& d)
     : c(comp), code(comp.code), sym(comp.symbols), lex(comp.lexemes), dialect(d), k(d.kinds),
-      rules_{d.kinds, false, Integer, d.codes.booleanResult, d.codes.exprA, d.codes.exprB, d.codes.simple, d.codes.term,
-             d.codes.tooDeep}
+      rules_{.kinds = d.kinds, .booleans = false, .comparison = Integer, .booleanResult = d.codes.booleanResult,
+             .exprA = d.codes.exprA, .exprB = d.codes.exprB, .simple = d.codes.simple, .term = d.codes.term,
+             .tooDeep = d.codes.tooDeep}
 {
 }
 

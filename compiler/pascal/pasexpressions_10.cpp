@@ -53,21 +53,14 @@ int dimensionsOf(const Variable& v)
 
 const OperatorRules& Parser::operatorRules() const
 {
-    static const ExpressionKinds kinds = [] {
-        ExpressionKinds k;
-        k.andWord = KAnd;
-        k.orWord = KOr;
-        k.xorWord = KXor;
-        k.plus = KPlus;
-        k.concat = KConcat;
-        k.minus = KMinus;
-        k.subtract = KSubtract;
-        k.relational = {KEqual, KNotEqual, KLess, KGreater, KLessEq, KGreaterEq};
-        k.stringRelational = {KSEqual, KSNotEqual, KSLess, KSGreater, KSLessEq, KSGreaterEq};
-        return k;
-    }();
-    static const OperatorRules rules{kinds,        true,          Boolean,     "Syn21expr", "Syn18exprA",
-                                     "Syn18exprB", "Syn19simple", "Syn19term", "Syn22factor"};
+    // Only what the operator levels read.
+    static const ExpressionKinds kinds{
+        .andWord = KAnd, .orWord = KOr, .xorWord = KXor, .plus = KPlus, .concat = KConcat, .minus = KMinus,
+        .subtract = KSubtract, .relational = {KEqual, KNotEqual, KLess, KGreater, KLessEq, KGreaterEq},
+        .stringRelational = {KSEqual, KSNotEqual, KSLess, KSGreater, KSLessEq, KSGreaterEq}};
+    static const OperatorRules rules{.kinds = kinds, .booleans = true, .comparison = Boolean,
+                                     .booleanResult = "Syn21expr", .exprA = "Syn18exprA", .exprB = "Syn18exprB",
+                                     .simple = "Syn19simple", .term = "Syn19term", .tooDeep = "Syn22factor"};
     return rules;
 }
 
