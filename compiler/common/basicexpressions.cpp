@@ -50,7 +50,7 @@ ExpressionCompiler::ExpressionCompiler(Compilation& comp, const ExpressionDialec
     : c(comp), code(comp.code), sym(comp.symbols), lex(comp.lexemes), dialect(d), k(d.kinds),
       rules_{.kinds = d.kinds, .booleans = false, .comparison = Integer, .booleanResult = d.codes.booleanResult,
              .exprA = d.codes.exprA, .exprB = d.codes.exprB, .simple = d.codes.simple, .term = d.codes.term,
-             .tooDeep = d.codes.tooDeep}
+             .tooDeep = d.codes.tooDeep, .bracket = d.codes.bracket}
 {
 }
 
@@ -180,29 +180,10 @@ int ExpressionCompiler::factorBody(int expected, int first)
         inputQuery(first);
         return failed() ? Null : Integer;
     }
-    if (kn == k.lParen) {
-        ++pos;
-        const int t = expression(expected);
-        if (failed())
-            return Null;
-        if (kind(pos) != k.rParen) {
-            record(dialect.codes.bracket, "\")\" expected", pos);
-            return Null;
-        }
-        ++pos;
-        return t;
-    }
-    if (kn == k.minus || kn == k.negate) {
-        if (!ctype(Integer, expected, first))
-            return Null;
-        setKind(first, k.negate);
-        ++pos;
-        factor(Integer);
-        if (failed())
-            return Null;
-        code.put(op::NEG);
-        return Integer;
-    }
+    if (kn == k.lParen)
+        return bracketed(expected);
+    if (kn == k.minus || kn == k.negate)
+        return negation(expected, first);
     if (kn == k.decnum || kn == k.hexnum) {
         if (kn == k.hexnum)
             note(first, "Hx");

@@ -7,8 +7,10 @@
 // compiler derives from OperatorLevels<itself> and supplies:
 //   pos, kind(n), setKind(n, kind), kindName(kind), failed(), record(message, at), trace(n,
 //   marker, found, expected), code (its Emitter), operatorRules(), typeAccepted(found, expected),
-//   isAdding(kind), isMultiplying(kind), emitOperator(kind), and factorBody(expected, first), the
-//   factor itself with pos at `first`.
+//   ctype(found, expected, at) (the type test that records its message), isAdding(kind),
+//   isMultiplying(kind), emitOperator(kind), and factorBody(expected, first), the factor itself
+//   with pos at `first`, which may hand the factors every dialect reads alike to negation() and
+//   bracketed().
 
 #include "symbols.h"
 
@@ -57,6 +59,7 @@ struct OperatorRules {
     const char* simple;
     const char* term;
     const char* tooDeep;
+    const char* bracket;
 };
 
 // `Type error: "+" operator cannot be applied to String`.
@@ -200,6 +203,38 @@ public:
             return Null;
         s.trace(s.pos, "f", found, expected);
         return found;
+    }
+
+protected:
+    // The factor "-" at `first` and its operand, an Integer factor: negated.
+    int negation(int expected, int first)
+    {
+        Self& s = self();
+        if (!s.ctype(Integer, expected, first))
+            return Null;
+        s.setKind(first, s.operatorRules().kinds.negate);
+        ++s.pos;
+        factor(Integer);
+        if (s.failed())
+            return Null;
+        s.code.put(machine::op::NEG);
+        return Integer;
+    }
+
+    // The factor "(" at pos, an expression and ")".
+    int bracketed(int expected)
+    {
+        Self& s = self();
+        ++s.pos;
+        const int t = expression(expected);
+        if (s.failed())
+            return Null;
+        if (s.kind(s.pos) != s.operatorRules().kinds.rParen) {
+            s.record(message(s.operatorRules().bracket, "\")\" expected"), s.pos);
+            return Null;
+        }
+        ++s.pos;
+        return t;
     }
 
 private:

@@ -56,11 +56,12 @@ const OperatorRules& Parser::operatorRules() const
     // Only what the operator levels read.
     static const ExpressionKinds kinds{
         .andWord = KAnd, .orWord = KOr, .xorWord = KXor, .plus = KPlus, .concat = KConcat, .minus = KMinus,
-        .subtract = KSubtract, .relational = {KEqual, KNotEqual, KLess, KGreater, KLessEq, KGreaterEq},
-        .stringRelational = {KSEqual, KSNotEqual, KSLess, KSGreater, KSLessEq, KSGreaterEq}};
+        .subtract = KSubtract, .negate = KNegate, .relational = {KEqual, KNotEqual, KLess, KGreater, KLessEq, KGreaterEq},
+        .stringRelational = {KSEqual, KSNotEqual, KSLess, KSGreater, KSLessEq, KSGreaterEq}, .rParen = KRParen};
     static const OperatorRules rules{.kinds = kinds, .booleans = true, .comparison = Boolean,
                                      .booleanResult = "Syn21expr", .exprA = "Syn18exprA", .exprB = "Syn18exprB",
-                                     .simple = "Syn19simple", .term = "Syn19term", .tooDeep = "Syn22factor"};
+                                     .simple = "Syn19simple", .term = "Syn19term", .tooDeep = "Syn22factor",
+                                     .bracket = "Syn15factor"};
     return rules;
 }
 
@@ -154,17 +155,8 @@ int Parser::factorBody(int expected, int first)
         return t;
     }
     case KMinus:
-    case KNegate: {
-        if (!ctype(Integer, expected, first))
-            return Null;
-        setKind(first, KNegate);
-        ++pos;
-        factor(Integer);
-        if (failed())
-            return Null;
-        code.put(op::NEG);
-        return Integer;
-    }
+    case KNegate:
+        return negation(expected, first);
     case KDecnum:
     case KHexnum:
         if (kind(first) == KHexnum)
@@ -210,18 +202,8 @@ int Parser::factorBody(int expected, int first)
         ++pos;
         return charToString(type, expected, first);
     }
-    case KLParen: {
-        ++pos;
-        const int t = expression(expected);
-        if (failed())
-            return Null;
-        if (kind(pos) != KRParen) {
-            record("Syn15factor: \")\" expected", pos);
-            return Null;
-        }
-        ++pos;
-        return t;
-    }
+    case KLParen:
+        return bracketed(expected);
     case KQuery:
         c.parseNote(first, "Iq");
         if (!ctype(Integer, expected, first))
