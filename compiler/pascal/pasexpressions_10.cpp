@@ -56,7 +56,8 @@ const OperatorRules& Parser::operatorRules() const
     // Only what the operator levels read.
     static const ExpressionKinds kinds{
         .andWord = KAnd, .orWord = KOr, .xorWord = KXor, .plus = KPlus, .concat = KConcat, .minus = KMinus,
-        .subtract = KSubtract, .negate = KNegate, .relational = {KEqual, KNotEqual, KLess, KGreater, KLessEq, KGreaterEq},
+        .subtract = KSubtract, .negate = KNegate,
+        .relational = {KEqual, KNotEqual, KLess, KGreater, KLessEq, KGreaterEq},
         .stringRelational = {KSEqual, KSNotEqual, KSLess, KSGreater, KSLessEq, KSGreaterEq}, .rParen = KRParen};
     static const OperatorRules rules{.kinds = kinds, .booleans = true, .comparison = Boolean,
                                      .booleanResult = "Syn21expr", .exprA = "Syn18exprA", .exprB = "Syn18exprB",
