@@ -328,24 +328,19 @@ void ExpressionCompiler::arguments(int s, bool user)
         record(dialect.codes.formB, "Call of " + n + " should take form " + quoted(form), pos + 1);
         return;
     }
-    for (int i = 1; i <= count && !failed(); ++i) {
-        const int p = sym.parameter(s, i);
+    const auto argument = [&](int p, bool last) {
         const Variable& param = sym.variable(p);
-        const bool last = i == count;
-        ++pos;
         if (param.kind == Reference)
             referenceArgument(s, p, last);
         else
             expression(param.type);
-        if (failed())
-            return;
-        const auto syntax = [&] {
-            return std::string(dialect.codes.parameterSyntax) + ": Syntax error in parameter(s) to " + lowerCase(n);
-        };
-        const auto takes = [&] { return std::string(dialect.codes.takes) + ": " + takesText(n, count, r.parameterNames); };
-        if (!c.argumentEnd(pos, last, k.comma, k.rParen, syntax, takes))
-            return;
-    }
+    };
+    const auto syntax = [&] {
+        return std::string(dialect.codes.parameterSyntax) + ": Syntax error in parameter(s) to " + lowerCase(n);
+    };
+    const auto takes = [&] { return std::string(dialect.codes.takes) + ": " + takesText(n, count, r.parameterNames); };
+    if (!c.argumentList(pos, s, k.comma, k.rParen, argument, syntax, takes))
+        return;
     if (user && sym.hasStringParameter(s))
         code.put(op::HFIX);
 }

@@ -77,6 +77,23 @@ public:
     bool forLoopEnd(int storeLine, int exitJump, bool up, int at);
 
     // ---- argument lists
+    // The arguments of a call of subroutine s, with pos on its "(": pos moves onto each in turn
+    // and argument(parameter, last) compiles it, leaving pos after it; argumentEnd checks what
+    // follows. False when an error was recorded on the way.
+    template <class Argument, class Syntax, class Count>
+    bool argumentList(int& pos, int s, int comma, int rParen, Argument argument, Syntax syntaxMessage,
+                      Count countMessage)
+    {
+        const int count = symbols.subroutine(s).parameterCount;
+        for (int i = 1; i <= count && !failed(); ++i) {
+            const bool last = i == count;
+            ++pos;
+            argument(symbols.parameter(s, i), last);
+            if (failed() || !argumentEnd(pos, last, comma, rParen, syntaxMessage, countMessage))
+                return false;
+        }
+        return true;
+    }
     // After an argument of a call, at lexeme `at`: true when a comma comes before another
     // argument, or ")" after the last. Otherwise the message is recorded, syntaxMessage() when
     // neither follows, countMessage() when there are too few arguments or too many.

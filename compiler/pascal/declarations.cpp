@@ -293,11 +293,8 @@ void Parser::arguments(int s, bool user)
         record("Sub18ckparsB: Call of " + n + " should take form \"" + n + "(" + r.parameterNames + ");\"", pos + 1);
         return;
     }
-    for (int i = 1; i <= count && !failed(); ++i) {
-        const int p = sym.parameter(s, i);
+    const auto argument = [&](int p, bool last) {
         const Variable& param = sym.variable(p);
-        const bool last = i == count;
-        ++pos;
         switch (param.kind) {
         case RefArray:
         case CopyArray:
@@ -310,13 +307,11 @@ void Parser::arguments(int s, bool user)
             expression(param.type);
             break;
         }
-        if (failed())
-            return;
-        const auto syntax = [&] { return "Par12ckpars: Syntax error in parameter(s) to " + n; };
-        const auto takes = [&] { return "Par11ckpars: " + takesText(n, count, r.parameterNames); };
-        if (!c.argumentEnd(pos, last, KComma, KRParen, syntax, takes))
-            return;
-    }
+    };
+    const auto syntax = [&] { return "Par12ckpars: Syntax error in parameter(s) to " + n; };
+    const auto takes = [&] { return "Par11ckpars: " + takesText(n, count, r.parameterNames); };
+    if (!c.argumentList(pos, s, KComma, KRParen, argument, syntax, takes))
+        return;
     if (user && sym.hasStringParameter(s))
         code.put(machine::op::HFIX);
 }

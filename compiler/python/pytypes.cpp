@@ -553,11 +553,8 @@ void Parser::checkArguments(int s)
         record("SubB18ckparsB: Incorrect parameters for call of " + n, pos + 1);
         return;
     }
-    for (int i = 1; i <= count && !failed(); ++i) {
-        const int p = sym.parameter(s, i);
+    const auto argument = [&](int p, bool) {
         const Variable& param = sym.variable(p);
-        const bool last = i == count;
-        ++pos;
         if (param.kind == Reference && kind(pos) == PIdentifier &&
             (kind(pos + 1) == PComma || kind(pos + 1) == PRParen)) {
             // The final pass checks the shape of a variable argument; here it is read like any
@@ -582,13 +579,10 @@ void Parser::checkArguments(int s)
             checkExpression(param.type);
         }
         soleVariable = 0;
-        if (failed())
-            return;
-        const auto syntax = [&] { return "ParB12ckpars: Syntax error in parameter(s) to " + lowerCase(n); };
-        const auto takes = [&] { return "ParB11ckpars: " + takesText(n, count, r.parameterNames); };
-        if (!c.argumentEnd(pos, last, PComma, PRParen, syntax, takes))
-            return;
-    }
+    };
+    const auto syntax = [&] { return "ParB12ckpars: Syntax error in parameter(s) to " + lowerCase(n); };
+    const auto takes = [&] { return "ParB11ckpars: " + takesText(n, count, r.parameterNames); };
+    c.argumentList(pos, s, PComma, PRParen, argument, syntax, takes);
 }
 
 } // namespace skelmar::python
