@@ -193,15 +193,8 @@ int ExpressionCompiler::factorBody(int expected, int first)
         ++pos;
         return Integer;
     }
-    if (kn == k.strVal) {
-        note(first, "St");
-        if (!ctype(String, expected, first))
-            return Null;
-        const std::string& t = text(first);
-        code.appendString(t.size() >= 2 ? std::string_view(t).substr(1, t.size() - 2) : std::string_view{});
-        ++pos;
-        return String;
-    }
+    if (kn == k.strVal)
+        return stringLiteral(expected, first);
     if (kn == k.keycode) {
         note(first, "Ky");
         if (!ctype(Integer, expected, first))

@@ -9,8 +9,8 @@
 //   marker, found, expected), code (its Emitter), operatorRules(), typeAccepted(found, expected),
 //   ctype(found, expected, at) (the type test that records its message), isAdding(kind),
 //   isMultiplying(kind), emitOperator(kind), and factorBody(expected, first), the factor itself
-//   with pos at `first`, which may hand the factors every dialect reads alike to negation() and
-//   bracketed().
+//   with pos at `first`, which may hand the factors every dialect reads alike to negation(),
+//   bracketed() and stringLiteral(); these write their notes with note(n, marker).
 
 #include "symbols.h"
 
@@ -219,6 +219,19 @@ protected:
             return Null;
         s.code.put(machine::op::NEG);
         return Integer;
+    }
+
+    // The factor of a string literal at `first`: its text between the quotes.
+    int stringLiteral(int expected, int first)
+    {
+        Self& s = self();
+        s.note(first, "St");
+        if (!s.ctype(String, expected, first))
+            return Null;
+        const std::string& t = s.text(first);
+        s.code.appendString(t.size() >= 2 ? std::string_view(t).substr(1, t.size() - 2) : std::string_view{});
+        ++s.pos;
+        return String;
     }
 
     // The factor "(" at pos, an expression and ")".

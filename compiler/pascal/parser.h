@@ -156,6 +156,7 @@ private:
     void keyName(int n);
     void inputQuery(int n);
     void trace(int n, const char* marker, int found, int expected) { c.parseTrace(n, marker, found, expected); }
+    void note(int n, const char* marker) { c.parseNote(n, marker); }
 
     // ---- statements (statements.cpp); pos at the first lexeme, left at the last consumed
     void statement(int d);

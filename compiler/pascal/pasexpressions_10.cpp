@@ -175,15 +175,8 @@ int Parser::factorBody(int expected, int first)
         ++pos;
         return charToString(Char, expected, first);
     }
-    case KStrVal: {
-        c.parseNote(first, "St");
-        if (!ctype(String, expected, first))
-            return Null;
-        const std::string& t = text(first);
-        code.appendString(t.size() >= 2 ? std::string_view(t).substr(1, t.size() - 2) : std::string_view{});
-        ++pos;
-        return String;
-    }
+    case KStrVal:
+        return stringLiteral(expected, first);
     case KConstant: {
         const int k = sym.findConstant(name(first));
         if (k == 0) {
