@@ -156,8 +156,7 @@ bool Parser::push(uint8_t k, int first, int second)
 {
     if (stack_.push(k, first, second))
         return true;
-    record("Syn23push: Too many nested structures - at most " + std::to_string(MaxStructures) + " can be open at once",
-           pos);
+    record(tooManyStructures("Syn23push", MaxStructures), pos);
     return false;
 }
 
@@ -479,14 +478,8 @@ void Parser::untilStatement()
     if (pass1()) {
         pos = skipExpression(at + 1) - 1;
     } else {
-        const int bodyLine = top().first;
-        code.newLine();
-        ++pos;
-        expression(Integer);
-        if (failed())
+        if (!closingCondition(Integer, top().first))
             return;
-        code.put(op::IFNO, bodyLine);
-        --pos;
     }
     pop();
     require(followedCorrectly(pos + 1),

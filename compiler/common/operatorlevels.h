@@ -206,6 +206,22 @@ public:
     }
 
 protected:
+    // The condition that closes a loop (UNTIL's), at pos + 1: on a new line, the expression as
+    // `type` and IFNO back to the loop's first line while it is false. pos is left on its last
+    // lexeme. False when an error was recorded.
+    bool closingCondition(int type, int firstLine)
+    {
+        Self& s = self();
+        s.code.newLine();
+        ++s.pos;
+        expression(type);
+        if (s.failed())
+            return false;
+        s.code.put(machine::op::IFNO, firstLine);
+        --s.pos;
+        return true;
+    }
+
     // The factor "-" at `first` and its operand, an Integer factor: negated.
     int negation(int expected, int first)
     {

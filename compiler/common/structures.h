@@ -17,6 +17,16 @@ struct Structure {
     int32_t second = 0;
 };
 
+// "Too many nested structures - at most 1000 can be open at once", after the message code.
+inline std::string tooManyStructures(std::string_view code, int max)
+{
+    std::string m(code);
+    m += ": Too many nested structures - at most ";
+    m += std::to_string(max);
+    m += " can be open at once";
+    return m;
+}
+
 template <int Max>
 class StructureStack {
 public:

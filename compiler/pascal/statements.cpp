@@ -15,8 +15,7 @@ bool Parser::push(uint8_t k, int first, int second)
 {
     if (stack.push(k, first, second))
         return true;
-    record("Blk22stmt: Too many nested structures - at most " + std::to_string(MaxStructures) + " can be open at once",
-           pos);
+    record(tooManyStructures("Blk22stmt", MaxStructures), pos);
     return false;
 }
 
@@ -229,14 +228,8 @@ void Parser::untilStatement(int d)
     setIndent(pos, stack.depth() + d - elseIf + 1);
     if (!close("UNTIL", SRepeat))
         return;
-    const int bodyLine = stack.top().first;
-    code.newLine();
-    ++pos;
-    expression(Boolean);
-    if (failed())
+    if (!closingCondition(Boolean, stack.top().first))
         return;
-    code.put(op::IFNO, bodyLine);
-    --pos;
     pop();
 }
 
