@@ -65,10 +65,12 @@ void FillTraceGrid10000Rows(benchmark::State& state)
     test::RecordingHost host;
     machine::Settings settings;
     machine::Machine m(host, settings);
-    m.traceLines.assign(1, std::string());
-    for (int i = 1; i <= Rows; ++i)
-        m.traceLines.push_back(std::to_string(i) + "|" + std::to_string(i / 10 + 1) + "." + std::to_string(i % 10 + 1) +
-                               "|LDIN|17|Pd U|12|0/0|17|5|803");
+    // A traced run of exactly Rows instructions, as many lines.
+    std::string src;
+    for (int i = 0; i < Rows / 10; ++i)
+        src += "LDIN 17 LDIN 5 PLUS LDIN 803 STVG 300 LDIN 2 MULT LDVG 300 PLUS STVG 301\n";
+    test::assemble(m.pcode(), src);
+    m.run(true);
     environment::TraceModel model(m);
     environment::Grid grid(&model, "Trace", environment::TraceFixedColumns);
     grid.setColumnWidths({56, 48, 40, 64, 40, 48, 34, 64, 64, 64});

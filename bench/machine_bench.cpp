@@ -2,12 +2,15 @@
 // run allocates nothing.
 
 #include "pcode_asm.h"
+#include "workbench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <sstream>
 
 static std::atomic<long> allocations{0};
 
@@ -109,6 +112,51 @@ void RealFunctions(benchmark::State& state)
     state.counters["s/call"] = benchmark::Counter(16000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(RealFunctions)->Unit(benchmark::kMillisecond);
+
+struct QuietUi : skelmar::environment::WorkbenchUi {
+    void showErrorDialog(const skelmar::compiler::ErrorDialog&) override {}
+    void showMessage(const std::string&) override {}
+};
+
+// The compute rows of bench/run (their Pascal programs) through the workbench as the window runs
+// them, untraced and traced into the stored trace (its default bound, so that the longer rows
+// also pay for the latest lines giving way), their first 5 * 10^6 instructions: the traced
+// row's instructions/s over the untraced one's is what tracing costs per instruction.
+void TracedComputeRow(benchmark::State& state, const char* name)
+{
+    const bool traced = state.range(0) != 0;
+    skelmar::test::RecordingHost host;
+    host.eventsEachLine = false;
+    host.showsStatus = false;
+    skelmar::environment::Workbench bench{host};
+    QuietUi ui;
+    bench.ui = &ui;
+    bench.settings.language = 1;
+    bench.settings.stackSize = 20000;
+    bench.settings.traceOnRun = traced;
+    if (const char* mb = std::getenv("TRACE_MB"))
+        bench.settings.traceMemory = std::atoi(mb);
+    std::ifstream in(std::string(SKELMAR_BENCH_PROGRAMS) + "/" + name + ".skp");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!bench.compile(text.str(), true, false, true)) {
+        state.SkipWithError("does not compile");
+        return;
+    }
+    bench.machine.maxCycles = 5000000;
+    uint64_t instructions = 0;
+    for (auto _ : state) {
+        bench.run();
+        instructions += bench.machine.cycles;
+    }
+    state.counters["instructions/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
+    state.counters["traced"] = static_cast<double>(bench.machine.tracedCycles);
+}
+BENCHMARK_CAPTURE(TracedComputeRow, intloop, "intloop")->Arg(0)->Arg(1)->ArgNames({"traced"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TracedComputeRow, fib, "fib")->Arg(0)->Arg(1)->ArgNames({"traced"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TracedComputeRow, sieve, "sieve")->Arg(0)->Arg(1)->ArgNames({"traced"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TracedComputeRow, calls, "calls")->Arg(0)->Arg(1)->ArgNames({"traced"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TracedComputeRow, strings, "strings")->Arg(0)->Arg(1)->ArgNames({"traced"})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -316,6 +316,7 @@ void AnalysisTabs::setPCodeMode(bool assembler, bool hex)
 }
 
 void AnalysisTabs::fillTrace() { traceModel_->fill(); }
+void AnalysisTabs::growTrace() { traceModel_->grow(); }
 
 void AnalysisTabs::traceHeading(const std::string& heading)
 {

@@ -68,6 +68,7 @@ public:
     void setPCodeMode(bool assembler, bool hex);
     // FillTrace: the trace grid from the stored trace lines.
     void fillTrace();
+    void growTrace(); // the lines a running program traced since the last look
     // The trace grid's last heading; a run starting empties the grid.
     void traceHeading(const std::string& heading);
     // The memory display from the machine as it is now (the workbench keeps the grids).

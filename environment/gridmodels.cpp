@@ -294,14 +294,48 @@ TraceModel::TraceModel(const machine::Machine& m, QObject* parent) : GridModel(p
 void TraceModel::fill()
 {
     beginResetModel();
-    rows_ = machine_.traceLines.empty() ? 0 : static_cast<int>(machine_.traceLines.size()) - 1;
+    sinceGrow_.invalidate();
+    rows_ = static_cast<int>(machine_.storedTrace().count());
+    leftOut_ = machine_.storedTrace().leftOut();
+    cachedRow_ = -1;
     endResetModel();
+}
+
+void TraceModel::grow()
+{
+    // The window is brought up to date a hundred times a second; a grid a few times a second
+    // is as readable, and a traced run spends its time on the run.
+    if (sinceGrow_.isValid() && sinceGrow_.elapsed() < GrowIntervalMs)
+        return;
+    sinceGrow_.start();
+    const machine::TraceStore& trace = machine_.storedTrace();
+    const int n = static_cast<int>(trace.count());
+    const uint64_t leftOut = trace.leftOut();
+    if (n < rows_) {
+        fill();
+        return;
+    }
+    if (n > rows_) {
+        beginInsertRows({}, rows_, n - 1);
+        rows_ = n;
+        endInsertRows();
+    }
+    if (leftOut != leftOut_) {
+        // Full: the latest lines move up by as many as were left out since.
+        leftOut_ = leftOut;
+        cachedRow_ = -1;
+        if (rows_ > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, TraceColumns - 1));
+    }
 }
 
 void TraceModel::clear(const std::string& lastHeading)
 {
     beginResetModel();
     rows_ = 0;
+    leftOut_ = 0;
+    cachedRow_ = -1;
+    sinceGrow_.invalidate();
     last_ = latin1(lastHeading);
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, TraceColumns - 1, TraceColumns - 1);
@@ -312,11 +346,20 @@ int TraceModel::columnCount(const QModelIndex& parent) const { return parent.isV
 
 QString TraceModel::text(int r, int column) const
 {
-    // Entries are numbered from 1; a run started since the fill may have fewer.
-    const size_t i = static_cast<size_t>(r) + 1;
-    if (r < 0 || i >= machine_.traceLines.size())
+    // Lines are numbered from 1; a run started since the fill may have fewer. A row's cells are
+    // asked for one after another, and its line is made from its record only once.
+    if (r < 0 || r >= rows_)
         return {};
-    return latin1(rowField(machine_.traceLines[i], column));
+    const machine::TraceStore& trace = machine_.storedTrace();
+    const size_t count = trace.count();
+    const uint64_t leftOut = trace.leftOut();
+    if (r != cachedRow_ || count != cachedCount_ || leftOut != cachedLeftOut_) {
+        cachedLine_ = trace.line(static_cast<size_t>(r) + 1);
+        cachedRow_ = r;
+        cachedCount_ = count;
+        cachedLeftOut_ = leftOut;
+    }
+    return latin1(rowField(cachedLine_, column));
 }
 
 QString TraceModel::heading(int column) const

@@ -14,6 +14,7 @@
 #include "qtcolours.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QFont>
 
 #include <string>
@@ -111,6 +112,8 @@ public:
 
     // FillTrace: one row per stored trace line.
     void fill();
+    // While the run goes on: the rows recorded since the last fill or grow.
+    void grow();
     // Empties the grid and names the last column ("EvStack3", "Height" or "Watch").
     void clear(const std::string& lastHeading);
 
@@ -124,6 +127,14 @@ private:
     const machine::Machine& machine_;
     QString last_ = QStringLiteral("EvStack3");
     int rows_ = 0;
+    uint64_t leftOut_ = 0;
+    static constexpr int GrowIntervalMs = 100;
+    QElapsedTimer sinceGrow_;
+    // The line of the row last asked for, and the state of the store it was made from.
+    mutable int cachedRow_ = -1;
+    mutable size_t cachedCount_ = 0;
+    mutable uint64_t cachedLeftOut_ = 0;
+    mutable std::string cachedLine_;
 };
 
 // One grid of the memory display.

@@ -146,6 +146,8 @@ void WindowHost::flush(bool repaintCanvas)
     applyText();
     readStatus();
     applyStatus();
+    if (AnalysisTabs* a = window_.analysis())
+        a->growTrace(); // the trace grid fills as the run goes
     if (canvasDirty_ && repaintCanvas) {
         canvasDirty_ = false;
         lastRepaint_ = coarseMs();

@@ -5,6 +5,7 @@
 
 #include "machine.h"
 #include "PCodeTypes.h"
+#include "tracetext.h"
 
 #include <algorithm>
 #include <atomic>
@@ -243,223 +244,137 @@ void Machine::endOfLine()
 
 namespace {
 
-// Trace fields written straight into a character buffer: a trace line is made for every
-// instruction, and going through std::string and its allocations would cost more than the
-// instruction itself many times over. Decimal, or at least two hexadecimal digits of the 32-bit
-// value in hexadecimal display.
-struct TraceText {
-    char* p;
-    void put(char c) { *p++ = c; }
-    void put(const char* s)
+// The machine as the instruction runs, as the source of a trace line's fields (tracetext.h):
+// for a sink, which is sent each line as it is made.
+struct LiveFields {
+    const char* cycleText;
+    int cycleLength;
+    int line_, position_, code_;
+    bool hex_;
+    const PCodeLine& rec;
+    char* cycle(char* p) const
     {
-        while (*s)
-            *p++ = *s++;
+        std::memcpy(p, cycleText, 24);
+        return p + cycleLength;
     }
-    void decimal(int64_t v)
+    int line() const { return line_; }
+    int position() const { return position_; }
+    int code() const { return code_; }
+    bool hex() const { return hex_; }
+    int32_t operand(int k) const { return rec.values[static_cast<size_t>(position_ + 1 + k)]; }
+    int characters(char* out) const
     {
-        static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                        "8081828384858687888990919293949596979899";
-        uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        if (v < 0)
-            *p++ = '-';
-        if (u < 10) {
-            *p++ = static_cast<char>('0' + u);
-            return;
-        }
-        int n = 2;
-        for (uint64_t t = 100; n < 20 && u >= t; t *= 10)
-            ++n;
-        char* q = p + n;
-        p = q;
-        while (u >= 100) {
-            const size_t r = static_cast<size_t>(u % 100) * 2;
-            u /= 100;
-            q -= 2;
-            q[0] = pairs[r];
-            q[1] = pairs[r + 1];
-        }
-        if (u >= 10) {
-            q[-2] = pairs[u * 2];
-            q[-1] = pairs[u * 2 + 1];
-        } else {
-            q[-1] = static_cast<char>('0' + u);
-        }
-    }
-    void hexadecimal(uint32_t v) // as "%02X"
-    {
-        char t[8];
         int n = 0;
-        do {
-            t[n++] = "0123456789ABCDEF"[v & 15];
-            v >>= 4;
-        } while (v != 0);
-        if (n < 2)
-            t[n++] = '0';
-        while (n > 0)
-            *p++ = t[--n];
+        for (int p = position_ + 1; p <= rec.count && rec.values[p] != 0 && n < 8; ++p, ++n) {
+            const int32_t c = rec.values[p];
+            out[n] = c >= 1 && c <= 255 ? shownTextCharacter(c) : '?';
+        }
+        return n;
     }
-    void number(int64_t v, bool hex)
-    {
-        if (hex)
-            hexadecimal(static_cast<uint32_t>(v));
-        else
-            decimal(v);
-    }
+};
+
+struct LiveValues {
+    const Machine& m;
+    int display_;
+    bool watchAddress_;
+    bool penDown() const { return m.penDown; }
+    bool updating() const { return m.updating; }
+    bool hex() const { return m.hexDisplay; }
+    int32_t memoryTop() const { return m.memoryTop(); }
+    int32_t registerTop() const { return m.registers[static_cast<size_t>(m.registerHeight)]; }
+    int32_t registerHeight() const { return m.registerHeight; }
+    int32_t evalHeight() const { return m.evalHeight; }
+    int32_t stack(int depth) const { return m.eval[static_cast<size_t>(m.evalHeight - depth)]; }
+    int display() const { return display_; }
+    bool watchAddress() const { return watchAddress_; }
+    int32_t watch() const { return watchAddress_ ? m.watch : m.peek(m.watch); }
 };
 
 } // namespace
 
 void Machine::traceBefore(const PCodeLine& rec, int code)
 {
-    // At most 20 + 1 + 23 + 1 + 8 + 1 + 8 or 3 x 12 characters, well inside the buffer.
-    TraceText s{traceText_};
-    // Traced instructions mostly follow one another: the cycle count is the last one's plus one,
-    // and its digits are counted up in place.
-    if (cycles == traceCycleValue_ + 1 && traceCycleLength_ > 0) {
-        int i = traceCycleLength_ - 1;
-        while (i >= 0 && traceCycleText_[i] == '9')
-            traceCycleText_[i--] = '0';
-        if (i >= 0) {
-            ++traceCycleText_[i];
+    if (traceSink) {
+        // Traced instructions mostly follow one another: the cycle count is the last one's plus
+        // one, and its digits are counted up in place.
+        if (cycles == traceCycleValue_ + 1 && traceCycleLength_ > 0) {
+            int i = traceCycleLength_ - 1;
+            while (i >= 0 && traceCycleText_[i] == '9')
+                traceCycleText_[i--] = '0';
+            if (i >= 0) {
+                ++traceCycleText_[i];
+            } else {
+                std::memmove(traceCycleText_ + 1, traceCycleText_, static_cast<size_t>(traceCycleLength_));
+                traceCycleText_[0] = '1';
+                ++traceCycleLength_;
+            }
         } else {
-            std::memmove(traceCycleText_ + 1, traceCycleText_, static_cast<size_t>(traceCycleLength_));
-            traceCycleText_[0] = '1';
-            ++traceCycleLength_;
+            tracetext::TraceText c{traceCycleText_};
+            c.decimal(static_cast<int64_t>(cycles));
+            traceCycleLength_ = static_cast<int>(c.p - traceCycleText_);
         }
-    } else {
-        TraceText c{traceCycleText_};
-        c.decimal(static_cast<int64_t>(cycles));
-        traceCycleLength_ = static_cast<int>(c.p - traceCycleText_);
-    }
-    traceCycleValue_ = cycles;
-    std::memcpy(s.p, traceCycleText_, sizeof traceCycleText_);
-    s.p += traceCycleLength_;
-    s.put('|');
-    s.decimal(line);
-    s.put('.');
-    s.decimal(position);
-    s.put('|');
-    const bool known = code >= 0 && code <= 255 && pcodes[static_cast<size_t>(code)].mnemonic[0] != 0;
-    if (!known) {
-        s.put("? ");
-        s.decimal(code);
-        s.put('|');
-        traceHeadLength_ = static_cast<int>(s.p - traceText_);
+        traceCycleValue_ = cycles;
+        traceHead_ = tracetext::head(LiveFields{traceCycleText_, traceCycleLength_, line, position, code, hexDisplay, rec},
+                                     traceText_);
+        tracePending_ = nullptr;
         return;
     }
-    const Tpc& info = pcodes[static_cast<size_t>(code)];
-    s.put(info.mnemonic);
-    s.put('|');
-    if (info.operands == -1) {
-        int shown = 0;
-        for (int p = position + 1; p <= rec.count && rec.values[p] != 0 && shown < 8; ++p, ++shown) {
-            const int32_t c = rec.values[p];
-            s.put(c >= 1 && c <= 255 ? shownTextCharacter(c) : '?');
-        }
+    // Straight into the store's next record.
+    TraceRecord& r = traceStore_.open(traceMemoryLimit);
+    tracePending_ = &r;
+    r.cycle = cycles;
+    r.line = line;
+    r.position = position;
+    r.code = code;
+    r.flags = hexDisplay ? TraceHexOperands : 0;
+    if (static_cast<unsigned>(code) < 256u && pcodes[static_cast<size_t>(code)].operands == -1) {
+        r.characters = static_cast<uint8_t>(LiveFields{nullptr, 0, line, position, code, false, rec}.characters(
+            reinterpret_cast<char*>(r.operands)));
     } else {
-        for (int k = 1; k <= info.operands && k <= 8; ++k) {
-            if (k > 1)
-                s.put(',');
-            s.number(rec.values[position + k], hexDisplay);
-        }
+        // The padding past a line's values keeps these inside it.
+        r.operands[0] = rec.values[static_cast<size_t>(position) + 1];
+        r.operands[1] = rec.values[static_cast<size_t>(position) + 2];
+        r.characters = 0;
     }
-    traceHeadLength_ = static_cast<int>(s.p - traceText_);
 }
 
 void Machine::traceAfter()
 {
-    // Fields 5 on after the head traceBefore left in the same buffer.
-    char* const text = traceText_;
-    TraceText s{text + traceHeadLength_};
-    s.put('|');
-    s.put(penDown ? "Pd " : "Pu ");
-    s.put(updating ? 'U' : 'N');
-    s.put('|');
-    s.number(memoryTop(), hexDisplay);
-    s.put('|');
-    s.number(registers[static_cast<size_t>(registerHeight)], hexDisplay);
-    s.put('/');
-    s.decimal(registerHeight);
-    auto stackField = [&](int depth) {
-        s.put('|');
-        if (evalHeight - depth >= 1)
-            s.number(eval[static_cast<size_t>(evalHeight - depth)], hexDisplay);
-    };
-    stackField(0);
-    stackField(1);
-    switch (settings.traceDisplay) {
-    case 1:
-        s.put('|');
-        s.decimal(evalHeight);
-        break;
-    case 2:
-        s.put('|');
-        if (traceFirst || watch != traceLastWatch) {
-            s.put("=>[");
-            s.number(watch, hexDisplay);
-            s.put(']');
-        } else {
-            s.number(peek(watch), hexDisplay);
-        }
+    const int display = settings.traceDisplay == 1 || settings.traceDisplay == 2 ? settings.traceDisplay : 0;
+    bool watchAddress = false;
+    if (display == 2) {
+        watchAddress = traceFirst || watch != traceLastWatch;
         traceLastWatch = watch;
-        break;
-    default:
-        stackField(2);
-        break;
     }
     traceFirst = false;
-    const size_t length = std::min<size_t>(static_cast<size_t>(s.p - text), 100);
-    if (traceSink) {
-        traceSink->traceLine(std::string_view(text, length));
+    if (!tracePending_) {
+        char* end = tracetext::tail(LiveValues{*this, display, watchAddress}, traceHead_);
+        if (traceSink)
+            traceSink->traceLine(
+                std::string_view(traceText_, std::min<size_t>(static_cast<size_t>(end - traceText_), tracetext::MaxLine)));
         return;
     }
-    storeTraceLine(std::string(text, length));
-}
-
-namespace {
-
-// The most a stored line can take: the string and its 101-byte block with the allocator's own.
-constexpr size_t TraceLineCost = sizeof(std::string) + 128;
-
-} // namespace
-
-void Machine::storeTraceLine(std::string&& line)
-{
-    const size_t most = std::max<size_t>(traceMemoryLimit / TraceLineCost, 4);
-    const size_t stored = traceLines.size() - 1;
-    if (stored < most) {
-        // Doubling keeps a long trace linear; the last step stops at the bound.
-        if (traceLines.size() == traceLines.capacity())
-            traceLines.reserve(std::min(std::max<size_t>(traceLines.capacity() * 2, 1024), most + 2));
-        traceLines.push_back(std::move(line));
-        return;
-    }
-    const size_t head = most / 2; // entries 1..head are the run's first lines
-    if (traceLeftOut == 0)
-        traceRing_ = head + 1;
-    std::string& oldest = traceLines[traceRing_];
-    std::string cycle = oldest.substr(0, oldest.find('|'));
-    if (traceLeftOut == 0)
-        traceFirstLeftOut_ = cycle;
-    traceLastLeftOut_ = std::move(cycle);
-    ++traceLeftOut;
-    oldest = std::move(line);
-    if (++traceRing_ > most)
-        traceRing_ = head + 1;
-}
-
-void Machine::closeStoredTrace()
-{
-    if (traceLeftOut == 0 || traceRing_ == 0)
-        return;
-    const size_t head = std::max<size_t>(traceMemoryLimit / TraceLineCost, 4) / 2;
-    std::rotate(traceLines.begin() + static_cast<std::ptrdiff_t>(head + 1),
-                traceLines.begin() + static_cast<std::ptrdiff_t>(traceRing_), traceLines.end());
-    traceLines.insert(traceLines.begin() + static_cast<std::ptrdiff_t>(head + 1),
-                      traceFirstLeftOut_ + "-" + traceLastLeftOut_ + "|...|...|" + std::to_string(traceLeftOut) +
-                          " trace lines left out||||||");
-    traceRing_ = 0;
+    TraceRecord& r = *tracePending_;
+    uint8_t flags = static_cast<uint8_t>(r.flags | (display << TraceDisplayShift));
+    if (penDown)
+        flags |= TracePenDown;
+    if (updating)
+        flags |= TraceUpdating;
+    if (hexDisplay)
+        flags |= TraceHexValues;
+    if (watchAddress)
+        flags |= TraceWatchAddress;
+    r.flags = flags;
+    r.memoryTop = memoryTop();
+    r.registerTop = registers[static_cast<size_t>(registerHeight)];
+    r.registerHeight = registerHeight;
+    const int h = evalHeight;
+    r.evalHeight = h;
+    r.stack[0] = h >= 1 ? eval[static_cast<size_t>(h)] : 0;
+    r.stack[1] = h >= 2 ? eval[static_cast<size_t>(h - 1)] : 0;
+    r.stack[2] = h >= 3 ? eval[static_cast<size_t>(h - 2)] : 0;
+    r.watch = display != 2 ? 0 : watchAddress ? watch : peek(watch);
+    traceStore_.commit();
 }
 
 } // namespace skelmar::machine

@@ -89,9 +89,7 @@ std::string Machine::traceHeading() const
 void Machine::resetForRun(bool trace)
 {
     setState(Running);
-    traceLines.clear();
-    traceLines.emplace_back(); // entries are numbered from 1
-    traceLeftOut = 0;
+    traceStore_.clear();
     host.traceHeading(traceHeading());
 
     heapBase = settings.stackSize;
@@ -104,6 +102,7 @@ void Machine::resetForRun(bool trace)
 
     keyTable.fill(-1);
     cycles = 0;
+    midLine = false;
     tracedCycles = 0;
     nextUpdate = updateInterval();
     if (lineWatch_) {
@@ -122,6 +121,7 @@ void Machine::resetForRun(bool trace)
     memoryHigh = 0;
     heapTop = heapFix = heapHigh = heapBase - 1;
     buffers_.clear();
+    made_ = MadeString{};
 
     host.consoleClear();
     host.outputClear();
@@ -159,7 +159,6 @@ void Machine::finishRun()
     showStatus();
     setState(HaltRequested);
     host.busyCursor(true);
-    closeStoredTrace();
     host.traceReady();
     host.busyCursor(false);
     host.canvasCursor(0);

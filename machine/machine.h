@@ -5,6 +5,7 @@
 #include "fastpath.h"
 #include "host.h"
 #include "settings.h"
+#include "tracestore.h"
 #include "realmath/realmath.h"
 
 #include <array>
@@ -50,6 +51,18 @@ class LineWatch {
 public:
     virtual ~LineWatch() = default;
     virtual void lineEnd(Machine& m) = 0;
+};
+
+// Someone stepping a run instruction by instruction (Machine::instructionSteps): called after
+// the instruction that brings the count to zero, where the run then stands. Mid-line
+// (Machine::midLine set) it may set the paused flag, and the run waits right there; or set the
+// stop reason to Stop::CycleLimit, and execute() returns there, to go on mid-line when it is
+// called again. After an instruction that ends its line the run goes on to that line end, which
+// the paused flag or a cycle limit stops as usual.
+class InstructionWatch {
+public:
+    virtual ~InstructionWatch() = default;
+    virtual void instructionEnd(Machine& m) = 0;
 };
 
 // Takes each trace line as it is made, in place of the stored trace (skelmarc's --trace FILE).
@@ -142,6 +155,12 @@ public:
         return tap ? tap->reading(t) : t;
     }
 
+    // While nonzero every line runs on the exact interpreter and every instruction counts it
+    // down; the instruction that brings it to zero is followed by the instruction watch's call.
+    // Zero and null unless someone steps by instruction.
+    uint64_t instructionSteps = 0;
+    InstructionWatch* instructionWatch = nullptr;
+
     // ---- memory
     std::array<int32_t, MemoryCells> memory{};
     static bool inMemory(int64_t a) { return a >= MemoryLow && a <= MemoryHigh; }
@@ -189,6 +208,12 @@ public:
     int line = 0;
     int position = 0;
     bool jumped = false;
+    // The run stands inside a line, after the instruction at `position` of line `runningLine`
+    // (a return may already have set `line` to the caller's): only while it waits or stops there
+    // after an instruction step, or a state of such a point was copied in. Otherwise it stands
+    // at a line end.
+    bool midLine = false;
+    int runningLine = 0;
     uint64_t cycles = 0;
     uint64_t tracedCycles = 0;
     uint64_t nextUpdate = 0;
@@ -222,7 +247,9 @@ public:
     // ---- PCode and trace
     std::unique_ptr<PCodeStore> pcodeStore;
     PCodeStore& pcode() { return *pcodeStore; }
-    std::vector<std::string> traceLines; // entries 1..tracedCycles (index 0 unused)
+    // The stored trace of the last run (or of this one so far: safe to read from another thread
+    // while it runs), lines 1..count().
+    const TraceStore& storedTrace() const { return traceStore_; }
     // With a sink every trace line goes there and none is stored.
     TraceSink* traceSink = nullptr;
     // Memory the stored trace may take (a line counted at its largest), set at run start from the
@@ -230,7 +257,7 @@ public:
     // lines, and at the run's end one row between them says how many lines were left out and
     // between which cycles.
     size_t traceMemoryLimit = size_t(256) << 20;
-    uint64_t traceLeftOut = 0; // lines the stored trace left out in the last run
+    uint64_t traceLeftOut() const { return traceStore_.leftOut(); } // lines the stored trace left out
     std::string traceHeading() const;     // "EvStack3", "Height" or "Watch"
     bool hexDisplay = false;              // operands and stack values in hexadecimal
 
@@ -342,6 +369,13 @@ private:
     }
     // A new string of `count` character cells, which may overlap the cells it is stored in.
     int32_t newStringFromCells(const int32_t* from, size_t count);
+    // The last string newStringFromCells made whole, and the instruction that made it.
+    struct MadeString {
+        int32_t address = 0; // 0: none (no string is read there)
+        size_t length = 0;
+        uint64_t cycle = 0;
+        int line = 0, position = 0;
+    } made_;
     // Calls see(v) for every value that can hold a heap reference (memory up to `floor`, stacks).
     template <class See>
     void eachRoot(int32_t floor, See&& see) const;
@@ -363,6 +397,9 @@ private:
     void traceAfter();
     void runtimeError(int error);
     void endOfLine();
+    // The instruction watch's call mid-line, and the wait there while paused; true when
+    // execute() is to return where the run stands.
+    bool standMidLine();
     void showStatus(); // the turtle's attributes to the status labels
     Host::Wait waitKind(int entry) const; // what a TDET on `entry` waits for
     bool keyQueryRead = false;  // the last INPT read ?key or ?kshift ...
@@ -371,21 +408,20 @@ private:
     fast::OpStore fastOps;
     std::vector<fast::Op> decoded; // one line's operations as decoding leaves them
     std::vector<fast::LineState> fastLines;
-    // The trace line being built: traceBefore writes fields 1..4 (at most 128 characters),
-    // traceAfter the rest (at most 160 more).
+    // The trace line being made: traceBefore writes what the instruction starts with, traceAfter
+    // the rest, into the store's next record or, for a sink, as text into traceText_ (fields
+    // 1..4 at most 128 characters, the rest at most 160 more).
+    TraceRecord* tracePending_ = nullptr; // the record traceBefore began; null: the text
     char traceText_[320] = {};
-    int traceHeadLength_ = 0;
-    char traceCycleText_[24] = {}; // the cycle count of the last trace line, as text
+    char* traceHead_ = traceText_; // the end of fields 1..4
+    char traceCycleText_[24] = {}; // the cycle count of the last line sent, as text
     int traceCycleLength_ = 0;
     uint64_t traceCycleValue_ = 0;
+    TraceStore traceStore_;
     std::string operandA, operandB; // string operands of the instruction being executed
     LineWatch* lineWatch_ = nullptr;
     uint64_t heldUpdate_ = 0; // the display-update threshold while a line watch is installed
     bool traceFirst = true;  // no trace line recorded yet in this run
-    void storeTraceLine(std::string&& line);
-    void closeStoredTrace(); // the latest lines in order, and the row for those left out
-    size_t traceRing_ = 0;   // once full: the entry holding the oldest of the latest lines
-    std::string traceFirstLeftOut_, traceLastLeftOut_; // cycles of the first and last left out
     int traceLastWatch = 0;  // watch address shown in the previous trace line
 };
 

@@ -38,6 +38,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace skelmar::machine {
 
@@ -127,10 +130,51 @@ void Machine::readStringInto(int32_t a, bool release, std::string& s, size_t lim
 int32_t Machine::newStringFromCells(const int32_t* from, size_t count)
 {
     // A released operand's cells are commonly the ones being written over.
-    return appendString(count, [&](int32_t* cells, size_t characters) {
+    const int32_t a = appendString(count, [&](int32_t* cells, size_t characters) {
         std::memmove(cells, from, characters * sizeof(int32_t));
     });
+    // Every cell is a character (the callers found them so): when the next instruction reads
+    // this string, nothing can have changed it in between, and its length need not be sought.
+    if (int64_t(a) + int64_t(count) <= MemoryHigh && memory[static_cast<size_t>(a + int64_t(count) - MemoryLow)] == 0) {
+        made_ = {a, count, cycles, line, position};
+    }
+    return a;
 }
+
+namespace {
+
+// The first of the n cells from p that is no character (0 or outside 1..255), or n. Sixteen
+// cells at a time where `readable` cells from p may be read (past n too: inside memory).
+size_t firstNonCharacter(const int32_t* p, size_t n, size_t readable)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // c is a character when c - 1 is at most 254 unsigned, that is when c + 0x7FFFFFFF is at
+    // most INT32_MIN + 254 signed: one add and one compare per four cells.
+    const __m128i bias = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i last = _mm_set1_epi32(INT32_MIN + 254);
+    for (; i < n && i + 16 <= readable; i += 16) {
+        const auto* q = reinterpret_cast<const __m128i*>(p + i);
+        const __m128i m0 = _mm_cmpgt_epi32(_mm_add_epi32(_mm_loadu_si128(q), bias), last);
+        const __m128i m1 = _mm_cmpgt_epi32(_mm_add_epi32(_mm_loadu_si128(q + 1), bias), last);
+        const __m128i m2 = _mm_cmpgt_epi32(_mm_add_epi32(_mm_loadu_si128(q + 2), bias), last);
+        const __m128i m3 = _mm_cmpgt_epi32(_mm_add_epi32(_mm_loadu_si128(q + 3), bias), last);
+        // One bit per cell, in order.
+        const int mask = _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3)));
+        if (mask != 0)
+            return std::min(n, i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))));
+    }
+    if (i >= n)
+        return n;
+#else
+    (void)readable;
+#endif
+    while (i < n && static_cast<uint32_t>(p[i]) - 1u < 255u)
+        ++i;
+    return i;
+}
+
+} // namespace
 
 const int32_t* Machine::plainCells(int32_t a, size_t limit, size_t& count)
 {
@@ -143,14 +187,17 @@ const int32_t* Machine::plainCells(int32_t a, size_t limit, size_t& count)
         throw RunFault{OtherRunError};
     const int32_t* p = memory.data() + (a - MemoryLow);
     const size_t window = std::min(static_cast<size_t>(memory.data() + MemoryCells - p), limit);
-    const auto* zero = reinterpret_cast<const int32_t*>(std::wmemchr(reinterpret_cast<const wchar_t*>(p), 0, window));
-    const size_t n = zero ? static_cast<size_t>(zero - p) : window;
-    // No cell before the 0 holds 0, so a character is a cell with no bit above the lowest eight;
-    // one plain OR over the run, which the compiler vectorises.
-    uint32_t bits = 0;
-    for (size_t j = 0; j < n; ++j)
-        bits |= static_cast<uint32_t>(p[j]);
-    if (bits > 255u)
+    // The string the instruction just before made, in the same line: as it was made. (A line end
+    // between, where the window or a step back in time may change memory, starts the next
+    // instruction at an earlier position.)
+    if (a == made_.address && cycles == made_.cycle + 1 && line == made_.line && position > made_.position) {
+        count = std::min(made_.length, window);
+        return p;
+    }
+    // One pass to the first cell that is no character: the string's 0 (or the window's end)
+    // when every cell before is one, and otherwise a cell the caller must pass over.
+    const size_t n = firstNonCharacter(p, window, static_cast<size_t>(memory.data() + MemoryCells - p));
+    if (n < window && p[n] != 0)
         return nullptr;
     count = n;
     return p;

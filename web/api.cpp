@@ -230,9 +230,8 @@ EMSCRIPTEN_KEEPALIVE const char* sk_run(int haveSeed, unsigned seed, int virtual
 
 EMSCRIPTEN_KEEPALIVE const char* sk_trace()
 {
-    const auto& lines = session().bench.machine.traceLines;
-    return reply("{\"heading\":" + json(session().bench.machine.traceHeading()) + ",\"lines\":" +
-                 jsonList(std::vector<std::string>(lines.begin() + (lines.empty() ? 0 : 1), lines.end())) + "}");
+    const auto& m = session().bench.machine;
+    return reply("{\"heading\":" + json(m.traceHeading()) + ",\"lines\":" + jsonList(m.storedTrace().lines()) + "}");
 }
 
 EMSCRIPTEN_KEEPALIVE const char* sk_memory()

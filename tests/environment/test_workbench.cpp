@@ -319,7 +319,7 @@ TEST(WorkbenchRun, TraceFollowsThePCodeDisplayModeAtRunStartAndWhenItChanges)
             }
         };
         bench.run();
-        EXPECT_EQ(std::vector<std::string>(bench.machine.traceLines.begin() + 1, bench.machine.traceLines.end()), c.trace)
+        EXPECT_EQ(bench.machine.storedTrace().lines(), c.trace)
             << c.hexAtStart << " " << c.switchAfterLine1;
     }
 }

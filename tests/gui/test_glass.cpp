@@ -277,10 +277,10 @@ TEST_F(Glass, TraceOnRunShowsTheTraceGridAndARunFillsIt)
     const machine::Machine& m = w.bench().machine;
     const Grid* trace = a().traceGrid();
     ASSERT_GT(m.tracedCycles, 10u);
-    ASSERT_EQ(trace->model()->rowCount(), static_cast<int>(m.traceLines.size()) - 1);
+    ASSERT_EQ(trace->model()->rowCount(), static_cast<int>(m.storedTrace().count()));
     EXPECT_EQ(cell(trace, 0, 0).trimmed(), "1");
     for (int c = 0; c < environment::TraceColumns; ++c)
-        EXPECT_EQ(cell(trace, 4, c).toStdString(), std::string(environment::rowField(m.traceLines[5], c)));
+        EXPECT_EQ(cell(trace, 4, c).toStdString(), std::string(environment::rowField(m.storedTrace().line(5), c)));
     EXPECT_EQ(headings(trace), (std::vector<QString>{"Cycle", "PCode", "Instr", "Param", "Flags", "MStack", "Subr",
                                                      "EvStack1", "EvStack2", "EvStack3"}));
     EXPECT_EQ(trace->fixedColumns(), 7);

@@ -9,6 +9,8 @@
 #include "errordialog.h"
 #include "keynames.h"
 #include "languages.h"
+#include "analysistabs.h"
+#include "gridview.h"
 #include "mainwindow.h"
 #include "pcode_asm.h"
 #include "runoptions.h"
@@ -565,6 +567,29 @@ TEST_F(Window, ClosingAsksAboutEachEditedProgram)
     EXPECT_EQ(w.programLabel()->text(), "No programs loaded");
 }
 
+// The trace grid shows the lines traced so far while the run goes on, and every line at its end.
+TEST_F(Window, TheTraceGridFillsAsTheRunGoes)
+{
+    fakeFrontEnd();
+    pcode = "LDIN 0; INCR; JUMP 2";
+    setText(1, "loop");
+    bench().settings.traceOnRun = true;
+    const QAbstractItemModel* grid = w.analysis()->traceGrid()->model();
+    int rowsDuring = 0;
+    QString firstInstruction;
+    during(60, [&] {
+        rowsDuring = grid->rowCount();
+        firstInstruction = grid->index(0, 2).data().toString().trimmed();
+        w.requestHalt();
+    });
+    safetyHalt();
+    click(w.runButtonWidget());
+    EXPECT_GT(rowsDuring, 0);
+    EXPECT_EQ(firstInstruction, "LDIN");
+    EXPECT_GE(grid->rowCount(), rowsDuring);
+    EXPECT_EQ(grid->rowCount(), static_cast<int>(m().storedTrace().count()));
+}
+
 TEST_F(Window, RunTakesTheTraceDisplayModeAndKeepsTheMemoryOfTheLastDump)
 {
     fakeFrontEnd();
@@ -574,8 +599,8 @@ TEST_F(Window, RunTakesTheTraceDisplayModeAndKeepsTheMemoryOfTheLastDump)
         bench().settings.pcodeHex = hex;
         bench().settings.traceOnRun = true;
         w.runProgram();
-        ASSERT_GE(m().traceLines.size(), 2u);
-        EXPECT_EQ(m().traceLines[1], hex ? "1|1.1|LDIN|11|Pd U|00|00/0|11||" : "1|1.1|LDIN|17|Pd U|0|0/0|17||");
+        ASSERT_GE(m().storedTrace().count(), 1u);
+        EXPECT_EQ(m().storedTrace().line(1), hex ? "1|1.1|LDIN|11|Pd U|00|00/0|11||" : "1|1.1|LDIN|17|Pd U|0|0/0|17||");
         ASSERT_GE(bench().memoryStack.rows.size(), 8u);
         EXPECT_EQ(bench().memoryStack.rows[6].cells[7].text, "111") << "address 16 as DUMP saw it";
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -136,7 +139,7 @@ TEST(Machine, DivisionByZeroLocatedAtLineTwelveAndLaterLinesSkipped)
     EXPECT_EQ(t.host.errors[0].second, "Run3: Division by zero at 12.5");
     EXPECT_EQ(t.stack(), (std::vector<int32_t>{1, 0})) << "line 13 must not run";
     // The faulting instruction is still traced.
-    EXPECT_EQ(t.m.traceLines.back().substr(0, t.m.traceLines.back().find('|', 5)), std::to_string(t.m.cycles) + "|12.5");
+    EXPECT_EQ(t.m.storedTrace().line(t.m.storedTrace().count()).substr(0, t.m.storedTrace().line(t.m.storedTrace().count()).find('|', 5)), std::to_string(t.m.cycles) + "|12.5");
 }
 
 TEST(Machine, EvaluationStackOverflowIsARunTimeError)
@@ -220,11 +223,11 @@ TEST(Trace, TenFieldsPerLine)
     TestMachine t;
     t.run("LDIN 5 LDIN 6 LDIN 7 PNUP NDAT; LSTR \"abcdefghijk\" #7", true);
     ASSERT_EQ(t.m.tracedCycles, 7u);
-    ASSERT_EQ(t.m.traceLines.size(), 8u);
-    EXPECT_EQ(fields(t.m.traceLines[3]), (std::vector<std::string>{"3", "1.5", "LDIN", "7", "Pd U", "0", "0/0", "7", "6", "5"}));
-    EXPECT_EQ(fields(t.m.traceLines[5]), (std::vector<std::string>{"5", "1.8", "NDAT", "", "Pu N", "0", "0/0", "7", "6", "5"}));
-    EXPECT_EQ(fields(t.m.traceLines[6])[3], "abcdefgh");
-    EXPECT_EQ(fields(t.m.traceLines[7]), (std::vector<std::string>{"7", "2.14", "? 7", "", "Pu N", "0", "0/0", "800", "7", "6"}));
+    ASSERT_EQ(t.m.storedTrace().count(), 7u);
+    EXPECT_EQ(fields(t.m.storedTrace().line(3)), (std::vector<std::string>{"3", "1.5", "LDIN", "7", "Pd U", "0", "0/0", "7", "6", "5"}));
+    EXPECT_EQ(fields(t.m.storedTrace().line(5)), (std::vector<std::string>{"5", "1.8", "NDAT", "", "Pu N", "0", "0/0", "7", "6", "5"}));
+    EXPECT_EQ(fields(t.m.storedTrace().line(6))[3], "abcdefgh");
+    EXPECT_EQ(fields(t.m.storedTrace().line(7)), (std::vector<std::string>{"7", "2.14", "? 7", "", "Pu N", "0", "0/0", "800", "7", "6"}));
 }
 
 TEST(Trace, HeightAndWatchColumns)
@@ -232,14 +235,14 @@ TEST(Trace, HeightAndWatchColumns)
     TestMachine t;
     t.settings.traceDisplay = 1;
     t.run("LDIN 1 LDIN 2 LDIN 3", true);
-    EXPECT_EQ(fields(t.m.traceLines[3]), (std::vector<std::string>{"3", "1.5", "LDIN", "3", "Pd U", "0", "0/0", "3", "2", "3"}));
+    EXPECT_EQ(fields(t.m.storedTrace().line(3)), (std::vector<std::string>{"3", "1.5", "LDIN", "3", "Pd U", "0", "0/0", "3", "2", "3"}));
 
     t.settings.traceDisplay = 2;
     t.run("LDIN 9 STVG 300 LDIN 300 MEMW LDIN 1", true);
-    EXPECT_EQ(fields(t.m.traceLines[1])[9], "=>[0]");
-    EXPECT_EQ(fields(t.m.traceLines[2])[9], "0");
-    EXPECT_EQ(fields(t.m.traceLines[4])[9], "=>[300]");
-    EXPECT_EQ(fields(t.m.traceLines[5])[9], "9");
+    EXPECT_EQ(fields(t.m.storedTrace().line(1))[9], "=>[0]");
+    EXPECT_EQ(fields(t.m.storedTrace().line(2))[9], "0");
+    EXPECT_EQ(fields(t.m.storedTrace().line(4))[9], "=>[300]");
+    EXPECT_EQ(fields(t.m.storedTrace().line(5))[9], "9");
 }
 
 TEST(Trace, TracOnMidRunRecordsFromNextInstruction)
@@ -247,9 +250,9 @@ TEST(Trace, TracOnMidRunRecordsFromNextInstruction)
     TestMachine t;
     t.run("LDIN 1 LDIN -1 TRAC LDIN 2 LDIN 3 LDIN 0 TRAC LDIN 4");
     EXPECT_EQ(t.m.tracedCycles, 3u);
-    ASSERT_EQ(t.m.traceLines.size(), 4u);
-    EXPECT_EQ(fields(t.m.traceLines[1])[0], "4");
-    EXPECT_EQ(fields(t.m.traceLines[1])[2], "LDIN");
+    ASSERT_EQ(t.m.storedTrace().count(), 3u);
+    EXPECT_EQ(fields(t.m.storedTrace().line(1))[0], "4");
+    EXPECT_EQ(fields(t.m.storedTrace().line(1))[2], "LDIN");
 }
 
 TEST(Trace, HexadecimalDisplay)
@@ -257,8 +260,8 @@ TEST(Trace, HexadecimalDisplay)
     TestMachine t;
     t.m.hexDisplay = true;
     t.run("LDIN 255 LDIN -1", true);
-    EXPECT_EQ(fields(t.m.traceLines[2])[3], "FFFFFFFF");
-    EXPECT_EQ(fields(t.m.traceLines[2])[8], "FF");
+    EXPECT_EQ(fields(t.m.storedTrace().line(2))[3], "FFFFFFFF");
+    EXPECT_EQ(fields(t.m.storedTrace().line(2))[8], "FF");
 }
 
 TEST(RunControl, HaltRequestEndsAtLineEnd)
@@ -415,12 +418,102 @@ TEST(Trace, StoredTraceKeepsItsBound)
     t.m.finishRun();
     const uint64_t n = t.m.tracedCycles; // the run goes on to the line end after the limit
     EXPECT_GE(n, 100u);
-    EXPECT_EQ(t.m.traceLeftOut, n - 10);
-    ASSERT_EQ(t.m.traceLines.size(), 1u + 10u + 1u);
-    auto cycle = [&](size_t i) { return t.m.traceLines[i].substr(0, t.m.traceLines[i].find('|')); };
+    EXPECT_EQ(t.m.traceLeftOut(), n - 10);
+    ASSERT_EQ(t.m.storedTrace().count(), 10u + 1u);
+    auto cycle = [&](size_t i) { return t.m.storedTrace().line(i).substr(0, t.m.storedTrace().line(i).find('|')); };
     for (size_t i = 1; i <= 5; ++i)
         EXPECT_EQ(cycle(i), std::to_string(i));
-    EXPECT_EQ(t.m.traceLines[6], "6-" + std::to_string(n - 5) + "|...|...|" + std::to_string(n - 10) + " trace lines left out||||||");
+    EXPECT_EQ(t.m.storedTrace().line(6), "6-" + std::to_string(n - 5) + "|...|...|" + std::to_string(n - 10) + " trace lines left out||||||");
     for (size_t i = 7; i <= 11; ++i)
         EXPECT_EQ(cycle(i), std::to_string(n - 11 + i));
+}
+
+namespace {
+
+struct CollectTrace : skelmar::machine::TraceSink {
+    std::vector<std::string> lines;
+    void traceLine(std::string_view line) override { lines.emplace_back(line); }
+};
+
+// A loop whose trace shows a watch, a character list, the pen, a growing stack and hexadecimal.
+constexpr const char* MixedLoop = "LDIN 300 MEMW LDIN 7 STVG 300 LSTR \"abcdefghijk\" LDIN -5 PNUP\n"
+                                  "LDVG 300 INCR STVG 300 PNDN JUMP 1";
+
+} // namespace
+
+// The stored trace's lines are made from records when they are read: they are the lines a sink
+// is sent as the run goes, in every display, bounded or not.
+TEST(Trace, StoredLinesAreTheLinesMadeAsTheRunGoes)
+{
+    for (const int display : {0, 1, 2})
+        for (const bool hex : {false, true})
+            for (const size_t kept : {size_t(0), size_t(10)}) {
+                SCOPED_TRACE(testing::Message() << "display " << display << " hex " << hex << " kept " << kept);
+                auto run = [&](TestMachine& t, skelmar::machine::TraceSink* sink) {
+                    t.settings.traceDisplay = display;
+                    t.m.hexDisplay = hex;
+                    t.m.maxCycles = 100;
+                    t.m.traceSink = sink;
+                    t.load(MixedLoop);
+                    t.m.resetForRun(true);
+                    if (kept)
+                        t.m.traceMemoryLimit = kept * skelmar::machine::TraceStore::LineCost;
+                    t.m.execute();
+                    t.m.finishRun();
+                };
+                TestMachine sent, stored;
+                CollectTrace sink;
+                run(sent, &sink);
+                run(stored, nullptr);
+                const std::vector<std::string> lines = stored.m.storedTrace().lines();
+                ASSERT_GE(sink.lines.size(), 100u);
+                if (!kept) {
+                    EXPECT_EQ(lines, sink.lines);
+                    continue;
+                }
+                ASSERT_EQ(lines.size(), kept + 1);
+                const size_t n = sink.lines.size();
+                for (size_t i = 0; i < kept / 2; ++i) {
+                    EXPECT_EQ(lines[i], sink.lines[i]);
+                    EXPECT_EQ(lines[kept / 2 + 1 + i], sink.lines[n - kept / 2 + i]);
+                }
+                EXPECT_EQ(lines[kept / 2], std::to_string(kept / 2 + 1) + "-" + std::to_string(n - kept / 2) +
+                                               "|...|...|" + std::to_string(n - kept) + " trace lines left out||||||");
+                for (size_t i = 1; i <= lines.size(); ++i)
+                    EXPECT_EQ(stored.m.storedTrace().line(i), lines[i - 1]);
+                EXPECT_EQ(stored.m.storedTrace().line(0), "");
+                EXPECT_EQ(stored.m.storedTrace().line(lines.size() + 1), "");
+            }
+}
+
+// Another thread may read the lines recorded so far while the run goes on, also once the
+// latest lines give way to newer ones: every line it reads is whole.
+TEST(Trace, ReadWhileTheRunRecords)
+{
+    TestMachine t;
+    t.m.maxCycles = 1000000;
+    t.load("LDIN 300 MEMW LDIN 7 STVG 300 PNUP\nLDVG 300 INCR STVG 300 LDIN -5 LDIN 6 PLUS STVG 301 JUMP 2");
+    t.m.resetForRun(true);
+    t.m.traceMemoryLimit = 64 * skelmar::machine::TraceStore::LineCost;
+    std::atomic<bool> done{false};
+    size_t reads = 0, bad = 0;
+    std::thread reader([&] {
+        while (!done.load()) {
+            const size_t n = t.m.storedTrace().count();
+            for (size_t i = n > 40 ? n - 40 : 1; i <= n; ++i) {
+                const std::string line = t.m.storedTrace().line(i);
+                ++reads;
+                if (std::count(line.begin(), line.end(), '|') != 9 || line.empty() || !std::isdigit(line[0]))
+                    ++bad;
+            }
+        }
+    });
+    t.m.execute();
+    t.m.finishRun();
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad, 0u) << "of " << reads;
+    EXPECT_GT(reads, 0u);
+    EXPECT_EQ(t.m.stopReason, skelmar::machine::Machine::Stop::CycleLimit);
+    EXPECT_EQ(t.m.storedTrace().count(), 65u);
 }

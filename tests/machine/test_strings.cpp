@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <random>
 #include <string>
@@ -444,3 +445,83 @@ TEST(HeapReclaim, RandomStringProgramsWriteWhatALargeHeapWrites)
 }
 
 } // namespace
+
+// COPY, POSS and CASE find a string's end and its odd cells sixteen cells at a time: wherever
+// the 0 or an odd cell falls in or across a group of sixteen, and when the string runs on to the
+// end of memory, the instructions give what reading the characters one by one gives.
+TEST(HeapStrings, EveryLengthAndOddCellReadsAsTheCharacters)
+{
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (const int length : {0, 1, 7, 15, 16, 17, 31, 32, 33, 47, 50}) {
+        for (const int odd : {-1, 0, 1, 14, 15, 16, 17, 32, 49}) {
+            if (odd >= length)
+                continue;
+            for (const int32_t value : {300, -7}) {
+                SCOPED_TRACE(testing::Message() << "length " << length << " odd cell " << odd << " = " << value);
+                const std::string text = alphabet.substr(0, static_cast<size_t>(length));
+                std::string shown = text; // what a character read gives
+                if (odd >= 0)
+                    shown.erase(static_cast<size_t>(odd), 1);
+                // The string at 800, its odd cell written over, then: COPY of all but the first
+                // character, POSS of its last character, CASE up.
+                std::string src = "LSTR \"" + text + "\" ";
+                if (odd >= 0)
+                    src += "LDIN " + std::to_string(value) + " LDIN " + std::to_string(800 + odd) + " SPTR ";
+                src += "HFIX LDIN 800 LDIN 2 LDIN 99 COPY ";
+                src += "LSTR \"" + (shown.empty() ? std::string("?") : shown.substr(shown.size() - 1)) + "\" LDIN 800 POSS ";
+                src += "LDIN 800 LDIN 1 CASE";
+                TestMachine t;
+                t.run(src);
+                ASSERT_TRUE(t.host.errors.empty());
+                const std::vector<int32_t> s = t.stack();
+                ASSERT_EQ(s.size(), 4u);
+                EXPECT_EQ(t.m.readString(s[1], false), shown.empty() ? "" : shown.substr(1));
+                EXPECT_EQ(s[2], shown.empty() ? 0 : static_cast<int32_t>(shown.size()));
+                std::string upper = shown;
+                for (char& c : upper)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                EXPECT_EQ(t.m.readString(s[3], false), upper);
+            }
+        }
+    }
+    // Characters up to the last cell of memory and no 0 after them, in a buffer that fills the
+    // heap: POSS finds the last one.
+    for (const int32_t from : {skelmar::machine::MemoryHigh - 20, skelmar::machine::MemoryHigh - 5}) {
+        TestMachine t;
+        for (int32_t a = from; a <= skelmar::machine::MemoryHigh; ++a)
+            t.m.cell(a) = 'a' + (a % 26);
+        const std::string last(1, static_cast<char>('a' + skelmar::machine::MemoryHigh % 26));
+        const int m = skelmar::machine::MemoryHigh - 802 - 3; // the buffer after the needle's two cells
+        t.run("LSTR \"" + last + "\" LDIN " + std::to_string(m) + " BUFR SWAP HFIX LDIN " + std::to_string(from) + " POSS");
+        ASSERT_TRUE(t.host.errors.empty());
+        ASSERT_EQ(t.m.heapTop, skelmar::machine::MemoryHigh);
+        EXPECT_EQ(t.stack().back(), skelmar::machine::MemoryHigh - from + 1) << from;
+    }
+}
+
+// A string the instruction before made is read without seeking its end again, but only when
+// nothing can have come between: after a line end (where the window, or a step back in time,
+// may change memory) its cells are looked at again.
+TEST(HeapStrings, AStringMadeBeforeALineEndIsLookedAtAgain)
+{
+    for (const bool sameLine : {true, false}) {
+        SCOPED_TRACE(sameLine ? "same line" : "next line");
+        TestMachine t;
+        // "hello" copied; POSS of "l" in the copy, at once or on the next line.
+        t.load(std::string("LSTR \"l\" LSTR \"hello\" LDIN 1 LDIN 5 COPY") + (sameLine ? " POSS" : "\nPOSS"));
+        int32_t copy = 0;
+        t.host.onEvents = [&] {
+            // At the first line end: the copy's second cell is no character any more.
+            if (copy == 0 && t.m.evalHeight == 2) {
+                copy = t.m.eval[2];
+                t.m.cell(copy + 1) = 300;
+            }
+        };
+        t.m.run(false);
+        ASSERT_TRUE(t.host.errors.empty());
+        ASSERT_EQ(t.stack().size(), 1u);
+        // "hllo" once the odd cell is passed over; "hello" when POSS ran before the line end.
+        EXPECT_EQ(t.stack()[0], sameLine ? 3 : 2);
+        EXPECT_EQ(copy != 0, !sameLine);
+    }
+}
