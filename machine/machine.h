@@ -155,12 +155,6 @@ public:
         return tap ? tap->reading(t) : t;
     }
 
-    // While nonzero every line runs on the exact interpreter and every instruction counts it
-    // down; the instruction that brings it to zero is followed by the instruction watch's call.
-    // Zero and null unless someone steps by instruction.
-    uint64_t instructionSteps = 0;
-    InstructionWatch* instructionWatch = nullptr;
-
     // ---- memory
     std::array<int32_t, MemoryCells> memory{};
     static bool inMemory(int64_t a) { return a >= MemoryLow && a <= MemoryHigh; }
@@ -208,12 +202,6 @@ public:
     int line = 0;
     int position = 0;
     bool jumped = false;
-    // The run stands inside a line, after the instruction at `position` of line `runningLine`
-    // (a return may already have set `line` to the caller's): only while it waits or stops there
-    // after an instruction step, or a state of such a point was copied in. Otherwise it stands
-    // at a line end.
-    bool midLine = false;
-    int runningLine = 0;
     uint64_t cycles = 0;
     uint64_t tracedCycles = 0;
     uint64_t nextUpdate = 0;
@@ -423,6 +411,23 @@ private:
     uint64_t heldUpdate_ = 0; // the display-update threshold while a line watch is installed
     bool traceFirst = true;  // no trace line recorded yet in this run
     int traceLastWatch = 0;  // watch address shown in the previous trace line
+
+public:
+    // (Last, so that the registers the loop reads keep their places.)
+    // While nonzero every line runs on the exact interpreter and every instruction counts it
+    // down; the instruction that brings it to zero is followed by the instruction watch's call.
+    // Zero and null unless someone steps by instruction.
+    uint64_t instructionSteps = 0;
+    InstructionWatch* instructionWatch = nullptr;
+    // The run stands inside a line, after the instruction at `position` of line `runningLine`
+    // (a return may already have set `line` to the caller's): only while it waits or stops there
+    // after an instruction step, or a state of such a point was copied in. Otherwise it stands
+    // at a line end.
+    bool midLine = false;
+    int runningLine = 0;
+
+private:
+    bool traceOpen_ = false; // traceBefore ran for the instruction the exact loop is executing
 };
 
 } // namespace skelmar::machine
