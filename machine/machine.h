@@ -371,6 +371,8 @@ private:
     void execReal(int code);        // 32..47
     void traceBefore(const PCodeLine& record, int code);
     void traceAfter();
+    [[gnu::noinline]] void traceTextBefore(const PCodeLine& record, int code); // for a sink
+    [[gnu::noinline]] void traceTextAfter(int display, bool watchAddress);
     void runtimeError(int error);
     void endOfLine();
     void showStatus(); // the turtle's attributes to the status labels
