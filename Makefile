@@ -40,7 +40,7 @@ run: setup-run
 	@bash scripts/run.sh $(BUILD)
 
 bench: setup
-	@bash bench/run
+	@python3 bench/run
 
 $(ASAN)/build.ninja:
 	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKELMAR_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null

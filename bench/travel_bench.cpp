@@ -3,6 +3,7 @@
 
 #include "pcode_asm.h"
 #include "timetravel.h"
+#include "stepper.h"
 #include "workbench.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,11 @@
 #include <sstream>
 
 namespace {
+
+struct QuietUi : skelmar::environment::WorkbenchUi {
+    void showErrorDialog(const skelmar::compiler::ErrorDialog&) override {}
+    void showMessage(const std::string&) override {}
+};
 
 // A counting loop of `turns` turns, five instructions a turn plus the jump line.
 std::string loop(int turns)
@@ -63,10 +69,57 @@ void StepBackOnALongRun(benchmark::State& state)
 }
 BENCHMARK(StepBackOnALongRun)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-struct QuietUi : skelmar::environment::WorkbenchUi {
-    void showErrorDialog(const skelmar::compiler::ErrorDialog&) override {}
-    void showMessage(const std::string&) override {}
-};
+// The window's step back on a compiled program of some 10^8 instructions, from its end: the
+// points a step lands on near there (the walk TravelWatch makes: from the start, as it did for
+// every run, or window by window from the checkpoints near the present, as it does for a long
+// one) and the move to the one before the end.
+void WindowStepBackOnALongRun(benchmark::State& state)
+{
+    const bool windowed = state.range(0) != 0;
+    skelmar::test::RecordingHost host;
+    host.eventsEachLine = false;
+    host.showsStatus = false;
+    skelmar::environment::Workbench bench{host};
+    QuietUi ui;
+    bench.ui = &ui;
+    bench.settings.language = 1;
+    const char* const program = "program long;\nvar i, s: integer;\n\nfunction f(n: integer): integer;\nbegin\n"
+                                "  result := (n * 7) mod 1000003\nend;\n\nbegin\n  s := 0;\n"
+                                "  for i := 1 to 3300000 do\n    s := (s + f(i)) mod 1000003;\n  writeln(str(s))\nend.\n";
+    if (!bench.compile(program, true, false, true)) {
+        state.SkipWithError("does not compile");
+        return;
+    }
+    skelmar::machine::TimeTravel travel;
+    travel.attach(bench.machine);
+    bench.run();
+    const uint64_t end = travel.endCycle();
+    skelmar::machine::Machine& replay = travel.replayMachine();
+    for (auto _ : state) {
+        skelmar::environment::Stepper stepper(replay, bench.tables);
+        std::vector<uint64_t> points;
+        stepper.keepStepping = true;
+        stepper.onPause = [&](const skelmar::environment::Stepper::Stop&) { points.push_back(replay.cycles); };
+        uint64_t from = windowed && end > (1u << 20) ? end - (1u << 20) : 0, start = 0;
+        for (;;) {
+            points.clear();
+            stepper.stepLine();
+            stepper.runStarts();
+            const uint64_t reached = travel.scanFrom(
+                from, end, stepper,
+                [&](const skelmar::machine::Machine& m) { return m.cycles == 0 || stepper.resumeAt(m); }, start);
+            stepper.runEnded();
+            if (reached != UINT64_MAX)
+                break;
+            from = start - 1;
+        }
+        travel.goTo(points.size() > 2 ? points[points.size() - 2] : 0);
+        benchmark::DoNotOptimize(points.data());
+    }
+    state.counters["instructions"] = static_cast<double>(end);
+}
+BENCHMARK(WindowStepBackOnALongRun)->Arg(0)->Arg(1)->ArgNames({"windowed"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
 
 // The compute rows of bench/run (their Pascal programs) through the workbench, as the window
 // runs them, without and with the recorder the window keeps attached.

@@ -69,6 +69,8 @@ const char* const runHelp =
     "      --at CYCLE         record the run, then write the state at the first line end at or\n"
     "                         after CYCLE (output, --memory, --canvas, --trace), as --max-cycles\n"
     "                         would have stopped it\n"
+    "      --exact            with --at: the state right after the CYCLE-th instruction, which\n"
+    "                         may lie inside a line\n"
     "      --step-back        record the run, then step back from its end (or --at) to its start,\n"
     "                         one line per source line as --step writes them, last first\n"
     "      --step             pause where each source line begins\n"
@@ -288,8 +290,9 @@ int parse(int argc, char** argv, Options& o)
             ->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     }
-    bool stepBack = false, step = false, stepOver = false;
+    bool stepBack = false, step = false, stepOver = false, exact = false;
     app.add_flag("--list", o.list);
+    app.add_flag("--exact", exact);
     app.add_flag("--step-back", stepBack);
     app.add_flag("--step", step);
     app.add_flag("--step-over", stepOver);
@@ -373,6 +376,9 @@ int parse(int argc, char** argv, Options& o)
         o.travel.haveAt = true;
     }
     o.travel.stepBack = stepBack;
+    if (exact && !o.travel.haveAt)
+        return usage("--exact goes with --at");
+    o.travel.exact = exact;
     // The later of --step and --step-over wins, as each one given replaces the other.
     if (step || stepOver) {
         int lastStep = 0;

@@ -71,10 +71,10 @@ void travelAfterRun(machine::TimeTravel& travel, environment::Workbench& bench, 
             std::fwrite(p->text.data(), 1, p->text.size(), stderr);
     }
     if (trace)
-        travel.traceTo(target, *trace);
+        travel.traceTo(target, *trace, request.exact);
     const machine::Machine::Stop stopped = m.stopReason;
     const std::string why = m.errorText;
-    const uint64_t reached = travel.goTo(target);
+    const uint64_t reached = travel.goTo(target, true, request.exact);
     if (reached >= end) {
         // The run's own end, and why it ended.
         m.stopReason = stopped;

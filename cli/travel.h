@@ -14,6 +14,7 @@ struct TravelRequest {
     bool haveAt = false;
     uint64_t at = 0;
     bool stepBack = false;
+    bool exact = false; // --at lands right after that instruction, inside a line or at its end
 };
 
 // Installs the recorder before the run.

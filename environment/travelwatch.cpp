@@ -1,5 +1,6 @@
 #include "travelwatch.h"
 
+#include "instructionstep.h"
 #include "mainwindow.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
@@ -28,6 +29,7 @@ public:
         double at; // 0..1 along the run
         QColor colour;
         int height;
+        const char* kind;
     };
     std::vector<Tick> ticks;
 
@@ -78,6 +80,8 @@ TravelWatch::TravelWatch(MainWindow& window, QMenu* runMenu) : QObject(&window),
     add("runBackToCursor", QStringLiteral("Run back to cursor"), QStringLiteral("Ctrl+F7"), &TravelWatch::runBackToCursor);
     add("runBackToBreakpoint", QStringLiteral("Run back to breakpoint"), QStringLiteral("Ctrl+Shift+F7"),
         &TravelWatch::runBackToBreakpoint);
+    QWidget* panelParent = window_.watchStrip() ? window_.watchStrip()->parentWidget() : nullptr;
+    instruction_ = new InstructionStep(window_, *this, runMenu, before, panelParent);
     recordAction_ = new QAction(QStringLiteral("Time t&ravel"), runMenu);
     recordAction_->setObjectName(QStringLiteral("timeTravel"));
     recordAction_->setCheckable(true);
@@ -102,8 +106,11 @@ TravelWatch::TravelWatch(MainWindow& window, QMenu* runMenu) : QObject(&window),
         label_->setObjectName(QStringLiteral("timelineLabel"));
         h->addWidget(slider_, 1);
         h->addWidget(label_);
-        if (auto* box = qobject_cast<QBoxLayout*>(page->layout()))
+        if (auto* box = qobject_cast<QBoxLayout*>(page->layout())) {
             box->insertWidget(box->indexOf(strip) + 1, row_);
+            if (instruction_->panel())
+                box->insertWidget(box->indexOf(row_) + 1, instruction_->panel());
+        }
         row_->hide();
         auto follow = [this] {
             if (moving_)
@@ -153,9 +160,18 @@ const std::vector<TravelWatch::Mark>& TravelWatch::marks()
     const uint64_t present = travel_.presentCycle();
     if (marksTo_ == present)
         return marks_;
-    // Where a forward step pauses, all the way from the start: a step needs to know which line
-    // every open activation is on, which only a walk from the start tells.
     marks_.clear();
+    if (present > fullWalkLimit) {
+        marksTo_ = present;
+        coveredFrom_ = present;
+        coveredAll_ = false;
+        extend();
+        return marks_;
+    }
+    coveredAll_ = true;
+    coveredFrom_ = 0;
+    // Where a forward step pauses, all the way from the start: a step needs to know which line
+    // every open activation is on, which a walk from the start tells.
     Workbench& b = benchOf(window_);
     machine::Machine& replay = travel_.replayMachine();
     Stepper stepper(replay, b.tables);
@@ -172,6 +188,99 @@ const std::vector<TravelWatch::Mark>& TravelWatch::marks()
         marks_.pop_back();
     marksTo_ = present;
     return marks_;
+}
+
+bool TravelWatch::extend()
+{
+    if (coveredAll_)
+        return false;
+    // A window of about a million instructions before what is covered, from the latest
+    // checkpoint at which the walk can go on as one from the start would (Stepper::resumeAt).
+    Workbench& b = benchOf(window_);
+    machine::Machine& replay = travel_.replayMachine();
+    if (!walker_)
+        walker_ = std::make_unique<Stepper>(replay, b.tables);
+    Stepper& walker = *walker_;
+    const uint64_t end = coveredFrom_;
+    uint64_t from = end > walkWindow ? end - walkWindow : 0;
+    std::vector<Mark> found;
+    // The walk's line ends, to see whether a source line begins in an activation open at the
+    // window's start whose line the walk could not know (Stepper::resumeAt) before any other
+    // has: only there could it decide otherwise than a walk from the start.
+    struct Unsure : machine::LineWatch {
+        Stepper& walker;
+        std::vector<bool> unknown; // by depth, for the activations open at the start
+        int low = 0;               // the lowest depth since the start
+        bool failed = false;
+        explicit Unsure(Stepper& s) : walker(s) {}
+        void lineEnd(machine::Machine& m) override
+        {
+            const int d = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
+            low = std::min(low, d);
+            if (d == low && static_cast<size_t>(d) < unknown.size() && unknown[static_cast<size_t>(d)] &&
+                m.state == machine::Running && !m.halt && m.line < m.pcode().last &&
+                walker.sourceLines().sourceOf(m.line + 1) != 0) {
+                failed = true;
+                unknown[static_cast<size_t>(d)] = false;
+            }
+            walker.lineEnd(m);
+        }
+    } unsure(walker);
+    walker.keepStepping = true;
+    walker.onPause = [&](const Stepper::Stop& s) {
+        found.push_back(Mark{replay.cycles, s.sourceLine, std::clamp(replay.returnHeight, 0, machine::ReturnStackSize),
+                             s.pcodeLine, s.subroutine});
+    };
+    for (;;) {
+        found.clear();
+        walker.stepLine();
+        walker.runStarts();
+        uint64_t start = 0;
+        unsure.failed = false;
+        const uint64_t reached = travel_.scanFrom(
+            from, end, unsure,
+            [&](const machine::Machine& m) {
+                unsure.unknown.clear();
+                unsure.low = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
+                if (m.cycles == 0)
+                    return true;
+                if (walker.resumeAt(m) == -2)
+                    return false;
+                for (int d = 0; d < unsure.low; ++d)
+                    unsure.unknown.push_back(walker.sourceLines().sourceOf(m.returns[static_cast<size_t>(d) + 1]) == 0);
+                return true;
+            },
+            start);
+        walker.runEnded();
+        if (reached != UINT64_MAX && !unsure.failed) {
+            std::erase_if(found, [&](const Mark& k) { return k.cycle > end || (start > 0 && k.cycle <= start); });
+            marks_.insert(marks_.begin(), found.begin(), found.end());
+            coveredFrom_ = start;
+            coveredAll_ = start == 0;
+            windowsResumed += start > 0;
+            break;
+        }
+        from = start > 0 ? start - 1 : 0;
+    }
+    walker.onPause = nullptr;
+    return true;
+}
+
+void TravelWatch::cover(uint64_t cycle)
+{
+    marks();
+    while (!coveredAll_ && coveredFrom_ >= cycle && extend()) {
+    }
+}
+
+std::vector<uint64_t> TravelWatch::allPoints()
+{
+    marksTo_ = UINT64_MAX;
+    cover(0);
+    std::vector<uint64_t> out;
+    for (const Mark& k : marks_)
+        out.push_back(k.cycle);
+    return out;
 }
 
 int TravelWatch::cursorLine() const
@@ -196,18 +305,21 @@ void TravelWatch::back(Keep keep, const QString& none)
     const machine::Machine& m = window_.bench().machine;
     const uint64_t now = m.cycles;
     const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
-    const std::vector<Mark>& ms = marks();
-    for (auto it = ms.rbegin(); it != ms.rend(); ++it) {
-        if (it->cycle < now && keep(*it, depth)) {
-            Stepper::Stop s;
-            s.sourceLine = it->sourceLine;
-            s.pcodeLine = it->pcodeLine;
-            s.subroutine = it->subroutine;
-            s.breakpoint = isBreakpoint(it->sourceLine);
-            land(it->cycle, &s);
-            return;
+    marks();
+    do {
+        for (auto it = marks_.rbegin(); it != marks_.rend(); ++it) {
+            if (it->cycle < now && keep(*it, depth)) {
+                const Mark k = *it;
+                Stepper::Stop s;
+                s.sourceLine = k.sourceLine;
+                s.pcodeLine = k.pcodeLine;
+                s.subroutine = k.subroutine;
+                s.breakpoint = isBreakpoint(k.sourceLine);
+                land(k.cycle, &s);
+                return;
+            }
         }
-    }
+    } while (extend());
     refresh();
     if (label_)
         label_->setText(label_->text() + QStringLiteral(" - ") + none);
@@ -245,7 +357,8 @@ bool TravelWatch::stepForward(Forward kind)
     const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
     const int line = kind == Forward::Cursor ? cursorLine() : 0;
     const uint64_t present = travel_.presentCycle();
-    for (const Mark& k : marks()) {
+    cover(now);
+    for (const Mark& k : marks_) {
         if (k.cycle <= now)
             continue;
         const bool stops = kind == Forward::Line || (kind == Forward::Over && k.depth <= depth) ||
@@ -284,12 +397,48 @@ void TravelWatch::moveTo(uint64_t cycle)
     land(cycle, nullptr);
 }
 
-void TravelWatch::land(uint64_t cycle, const Stepper::Stop* stop)
+void TravelWatch::landAt(uint64_t cycle, bool exact)
+{
+    if (!mayTravel())
+        return;
+    land(cycle, nullptr, exact);
+}
+
+void TravelWatch::backToPresent()
+{
+    if (viewing_) {
+        land(travel_.endCycle(), nullptr);
+        viewing_ = false;
+        return;
+    }
+    travel_.returnToPresent();
+    if (window_.bench().machine.midLine)
+        showStanding();
+    else
+        window_.runWatch()->showStop(window_.bench().stepper.lastStop());
+    refresh();
+}
+
+void TravelWatch::showStanding()
+{
+    const Workbench& b = window_.bench();
+    const machine::Machine& m = b.machine;
+    const compiler::SourceLines& lines = const_cast<Workbench&>(b).stepper.sourceLines();
+    Stepper::Stop s;
+    s.pcodeLine = m.midLine ? m.runningLine : m.line + 1;
+    s.sourceLine = lines.nearestSource(s.pcodeLine);
+    s.subroutine = std::max(lines.subroutineOf(s.pcodeLine), 0);
+    // Every instruction shows its values, also one of a line no source line owns.
+    window_.runWatch()->showStop(s);
+    refresh();
+}
+
+void TravelWatch::land(uint64_t cycle, const Stepper::Stop* stop, bool exact)
 {
     Workbench& b = benchOf(window_);
     machine::Machine& m = b.machine;
     moving_ = true;
-    travel_.goTo(cycle);
+    travel_.goTo(cycle, true, exact);
     if (m.state == machine::Idle)
         viewing_ = m.cycles < travel_.endCycle();
     Stepper::Stop s;
@@ -298,11 +447,11 @@ void TravelWatch::land(uint64_t cycle, const Stepper::Stop* stop)
     } else {
         // A point of the timeline: the line the run stands in.
         const compiler::SourceLines& lines = b.stepper.sourceLines();
-        s.pcodeLine = m.line + 1;
+        s.pcodeLine = m.midLine ? m.runningLine : m.line + 1;
         s.sourceLine = lines.nearestSource(s.pcodeLine);
         s.subroutine = std::max(lines.subroutineOf(s.pcodeLine), 0);
     }
-    if (s.sourceLine > 0)
+    if (s.sourceLine > 0 || exact)
         window_.runWatch()->showStop(s);
     else
         window_.host().memoryDisplayRefresh();
@@ -317,6 +466,7 @@ void TravelWatch::refresh()
     const machine::Machine& m = window_.bench().machine;
     const bool show = mayTravel();
     row_->setVisible(show);
+    instruction_->show(show);
     if (!show)
         return;
     const uint64_t present = std::max<uint64_t>(travel_.presentCycle(), 1);
@@ -327,13 +477,13 @@ void TravelWatch::refresh()
     std::vector<TimelineSlider::Tick> ticks;
     auto at = [present](uint64_t c) { return std::min(1.0, static_cast<double>(c) / static_cast<double>(present)); };
     for (uint64_t c : travel_.outputMarks())
-        ticks.push_back({at(c), QColor(0, 90, 200), 4});
+        ticks.push_back({at(c), QColor(0, 90, 200), 4, "output"});
     if (marksTo_ == travel_.presentCycle())
         for (const Mark& k : marks_)
             if (isBreakpoint(k.sourceLine))
-                ticks.push_back({at(k.cycle), QColor(200, 0, 0), 7});
+                ticks.push_back({at(k.cycle), QColor(200, 0, 0), 7, "breakpoint"});
     if (ended_ && m.state == machine::Idle && errorAt_ != UINT64_MAX)
-        ticks.push_back({at(errorAt_), QColor(120, 0, 0), 10});
+        ticks.push_back({at(errorAt_), QColor(120, 0, 0), 10, "error"});
     slider_->ticks = std::move(ticks);
     slider_->update();
     const int line = window_.bench().stepper.lastStop().sourceLine;
@@ -346,8 +496,19 @@ void TravelWatch::refresh()
     label_->setAccessibleName(text);
 }
 
+std::vector<std::pair<double, QString>> TravelWatch::timelineMarks() const
+{
+    std::vector<std::pair<double, QString>> out;
+    if (slider_)
+        for (const TimelineSlider::Tick& t : slider_->ticks)
+            out.emplace_back(t.at, QString::fromLatin1(t.kind));
+    return out;
+}
+
 void TravelWatch::runStarting()
 {
+    instruction_->runStarting();
+    walker_.reset();
     ended_ = viewing_ = false;
     marks_.clear();
     marksTo_ = UINT64_MAX;
@@ -364,7 +525,9 @@ void TravelWatch::runEnded()
     const machine::Machine& m = window_.bench().machine;
     ended_ = travel_.attached() && travel_.complete();
     viewing_ = false;
-    errorAt_ = m.stopReason == machine::Machine::Stop::RuntimeError ? m.cycles : UINT64_MAX;
+    errorAt_ = m.stopReason == machine::Machine::Stop::RuntimeError || m.stopReason == machine::Machine::Stop::Overflow
+                   ? m.cycles
+                   : UINT64_MAX;
     refresh();
 }
 
@@ -382,6 +545,8 @@ void TravelWatch::goingLive()
 
 void TravelWatch::forget()
 {
+    instruction_->forget();
+    walker_.reset();
     ended_ = viewing_ = false;
     marks_.clear();
     marksTo_ = UINT64_MAX;

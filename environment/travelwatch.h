@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -26,6 +27,7 @@ class QWidget;
 
 namespace skelmar::environment {
 
+class InstructionStep;
 class MainWindow;
 class TimelineSlider;
 
@@ -42,6 +44,14 @@ public:
     void runBackToBreakpoint();
     // The state at the first line end at or after `cycle` (the timeline).
     void moveTo(uint64_t cycle);
+    // The state at `cycle`: with `exact` right after that instruction, maybe inside a line.
+    void landAt(uint64_t cycle, bool exact);
+    // Back to where the paused run was left, shown as it was.
+    void backToPresent();
+    // Shows the pause where the machine stands (after an instruction step inside a line).
+    void showStanding();
+    // A pause or an ended run the commands can travel through.
+    bool mayTravel() const;
     // A forward step asked for while the machine stands in the past: true when it was done
     // through the recording; false when the step goes on live (the run is back at its present).
     enum class Forward { Line, Over, Cursor };
@@ -59,19 +69,34 @@ public:
     void refresh();
 
     machine::TimeTravel& travel() { return travel_; }
+    // A run up to this long is walked from its start to find the points a step lands on; a
+    // longer one from checkpoints near the present, window by window backwards, as far as a
+    // command needs (so that the first step back on a long run answers at once).
+    uint64_t fullWalkLimit = 20000000;
+    uint64_t walkWindow = uint64_t(1) << 20; // instructions a window walks at least
+    size_t windowsResumed = 0;               // windows walked from a checkpoint past the start
+    // Every point up to the present, found anew (for tests).
+    std::vector<uint64_t> allPoints();
     bool inPast() const;
     QSlider* timeline() const;
     QLabel* timelineLabel() const { return label_; }
+    InstructionStep* instructionStep() const { return instruction_; }
+    // The timeline's marks as they are drawn: where (0..1 along the run) and what ("output",
+    // "breakpoint", "error").
+    std::vector<std::pair<double, QString>> timelineMarks() const;
 
 private:
     struct Mark {
         uint64_t cycle;
         int sourceLine, depth, pcodeLine, subroutine;
     };
-    bool mayTravel() const;
-    // The line-begin points of the run up to its present.
+    // The line-begin points of the run up to its present, from the start or from coveredFrom_.
     const std::vector<Mark>& marks();
-    void land(uint64_t cycle, const Stepper::Stop* stop);
+    // Walks one more window back; false when the points reach back to the start already.
+    bool extend();
+    // The points cover everything after `cycle`.
+    void cover(uint64_t cycle);
+    void land(uint64_t cycle, const Stepper::Stop* stop, bool exact = false);
     int cursorLine() const;
     bool isBreakpoint(int line) const;
     template <class Keep>
@@ -83,8 +108,12 @@ private:
     QWidget* row_ = nullptr;
     TimelineSlider* slider_ = nullptr;
     QLabel* label_ = nullptr;
+    InstructionStep* instruction_ = nullptr;
     std::vector<Mark> marks_;
     uint64_t marksTo_ = UINT64_MAX;
+    uint64_t coveredFrom_ = 0; // marks_ holds every point after this cycle ...
+    bool coveredAll_ = true;   // ... or every one
+    std::unique_ptr<Stepper> walker_;
     bool ended_ = false; // the recorded run has ended and no compile came since
     bool viewing_ = false; // the ended run's machine was moved to an earlier point
     bool moving_ = false;

@@ -110,7 +110,10 @@ void Machine::execute()
     int sp = evalHeight;
     int pos = 0;
     uint64_t cyc = cycles;
-    bool trace = tracing; // the trace flag before the instruction now executing
+    // The trace flag before the instruction now executing, or instruction steps: either way every
+    // instruction goes through `traced` and `advance`.
+    bool trace = tracing || instructionSteps != 0;
+    bool traceOpen = false; // traceBefore ran for the instruction now executing
     int err = 0;
     int code = 0;
     const PCodeLine* rec = nullptr;
@@ -125,7 +128,9 @@ void Machine::execute()
         // line leaves the fast path first.
         if (fastLines.size() < used)
             fastLines.resize(used);
-        std::fill(fastLines.begin(), fastLines.begin() + static_cast<ptrdiff_t>(used), fast::LineState{});
+        fast::LineState undecoded;
+        undecoded.handler = undecoded.unitHandler = ftable[fast::Undecoded];
+        std::fill(fastLines.begin(), fastLines.begin() + static_cast<ptrdiff_t>(used), undecoded);
         fastOps.clear();
     }
     const fast::Op* o = nullptr;
@@ -170,6 +175,9 @@ void Machine::execute()
 #define OVERFLOW(message) do { overflowMessage = (message); goto overflow; } while (0)
     const char* overflowMessage = nullptr;
 
+    if (midLine) [[unlikely]]
+        goto resumed; // returned mid-line after an instruction step (InstructionWatch)
+
 nextLine:
     ++line;
     if (useFast && !trace) {
@@ -209,7 +217,9 @@ exactLine:
 fetched:
     if (trace) [[unlikely]] {
         SYNC();
-        traceBefore(*rec, code);
+        traceOpen = tracing;
+        if (traceOpen)
+            traceBefore(*rec, code);
     }
     DISPATCH();
 
@@ -462,15 +472,30 @@ afterSlow:
 traced:
     // Recorded only when tracing was on before the instruction and still is.
     SYNC();
-    if (tracing) {
+    if (tracing && traceOpen) {
         ++tracedCycles;
         traceAfter();
     }
 
 advance:
-    trace = tracing;
+    if (instructionSteps != 0) [[unlikely]] {
+        if (--instructionSteps == 0 && instructionWatch) {
+            SYNC();
+            if (pos >= count || jumped || halt) {
+                instructionWatch->instructionEnd(*this);
+                RELOAD();
+            } else {
+                runningLine = static_cast<int>(rec - lines);
+                if (standMidLine())
+                    return;
+                goto resumed;
+            }
+        }
+    }
+    trace = tracing || instructionSteps != 0;
     if (pos >= count || jumped || halt)
         goto lineEnd;
+nextInstruction:
     ++pos;
     ++cyc;
     code = v[pos];
@@ -483,9 +508,11 @@ lineEnd:
         cyc >= nextUpdate || firstOutput == 1 || paused) [[unlikely]] {
         SYNC();
         endOfLine();
-        // A pause may have moved the whole run to another point in time (timetravel.h).
-        RELOAD();
+        // A pause may have moved the whole run to another point in time (timetravel.h), a
+        // line end or a point inside a line.
+        goto resumed;
     }
+afterPause:
     if (checkpointAt != 0 && cyc >= checkpointAt) [[unlikely]] {
         SYNC();
         tap->checkpoint(*this);
@@ -496,11 +523,32 @@ lineEnd:
             stopReason = Stop::CycleLimit;
             return;
         }
-        trace = tracing;
+        trace = tracing || instructionSteps != 0;
         goto nextLine;
     }
     SYNC();
     return;
+
+resumed:
+    // Where a pause left the run, or where it was moved to while paused: inside a line after an
+    // instruction step, or a line end.
+    RELOAD();
+    trace = tracing || instructionSteps != 0;
+    if (!midLine)
+        goto afterPause;
+    midLine = false;
+    if (runningLine < 1 || runningLine > MaxPCodeLines) [[unlikely]] {
+        // Not a point a run can reach; the line ends here.
+        SYNC();
+        goto afterPause;
+    }
+    rec = lines + runningLine;
+    v = rec->values.data();
+    count = rec->count;
+    jumped = false;
+    if (pos >= count || halt)
+        goto lineEnd;
+    goto nextInstruction;
 
 #include "fastloop.inc"
 
@@ -517,6 +565,22 @@ lineEnd:
 #undef COMPARE
 #undef LOCAL
 #undef OVERFLOW
+}
+
+bool Machine::standMidLine()
+{
+    midLine = true;
+    const Stop before = stopReason;
+    if (instructionWatch)
+        instructionWatch->instructionEnd(*this);
+    if (stopReason == Stop::CycleLimit && before != Stop::CycleLimit)
+        return true;
+    while (paused && state == Running) {
+        showStatus();
+        host.processEvents();
+        host.idle(Host::Wait::Time, -1);
+    }
+    return false;
 }
 
 

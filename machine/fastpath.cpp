@@ -258,6 +258,18 @@ int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
         out.d = raw[i + 3].op.a;
         return 4;
     }
+    if (kind(0) == PushL && kind(1) == PushL && kind(2) == Plus && kind(3) == StoreL && raw[i + 1].op.a == x.a &&
+        raw[i + 3].op.a == x.a) {
+        out.kind = AddLL;
+        out.c = raw[i + 1].op.b;
+        out.d = raw[i + 3].op.b;
+        return 4;
+    }
+    if (kind(0) == PushL && (kind(1) == Incr || kind(1) == Decr) && kind(2) == StoreL && raw[i + 2].op.a == x.a) {
+        out.kind = kind(1) == Incr ? IncrLL : DecrLL;
+        out.c = raw[i + 2].op.b;
+        return 3;
+    }
     if (kind(0) == PushL && kind(1) == PushK && (kind(2) == Plus || kind(2) == Subt)) {
         out.kind = kind(2) == Plus ? PushLPlusK : PushLSubtK;
         out.c = raw[i + 1].op.a;
@@ -395,11 +407,18 @@ int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops
     const size_t begin = ops.size();
     int counts[MaxUnitLines];
     size_t starts[MaxUnitLines];
+    // The lines of the calls made inside the unit whose subroutine has not returned yet.
+    int calls[MaxUnitLines];
+    int depth = 0;
     int n = 0;
     int total = 0;
-    for (int l = first;; ++l) {
+    // The previous line's last operation as it was decoded, put back if the unit ends before
+    // the line it went on to.
+    Op tail;
+    bool tailGone = false;
+    for (int l = first;;) {
         const size_t start = ops.size();
-        const int cycles = decodeLine(lines[l - first], ops, true);
+        const int cycles = decodeLine(lines[l], ops, true);
         // A return before the line's last operation changes the line register while the line
         // goes on; such a line stays a line of its own.
         bool early = false;
@@ -407,26 +426,58 @@ int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops
             early = early || returns(ops[i].kind % KindCount);
         if (early && n > 0) {
             ops.resize(start);
+            if (tailGone)
+                ops.push_back(tail);
+            else
+                ops.back() = tail;
             break;
         }
         for (size_t i = start; i < ops.size(); ++i) {
             ops[i].rline = static_cast<uint16_t>(l);
-            ops[i].delta = static_cast<uint16_t>(l - first);
+            ops[i].delta = static_cast<int16_t>(l - first);
         }
         counts[n] = cycles;
         starts[n] = start;
         ++n;
         total += cycles;
-        const int k = ops.back().kind;
-        const bool falls = !early && (k == End || (k >= KindCount && !returns(k - KindCount)));
+        Op& end = ops.back();
+        const int k = end.kind;
+        // The line the unit goes on with when no branch is taken (0: none).
+        int next = 0;
+        if (!early) {
+            if (k == End || (k >= KindCount && !returns(k - KindCount)))
+                next = l + 1;
+            else if (k == Jump || k == Subr)
+                next = end.a + 1;
+            else if (k == PushGIncrJump || k == PushLIncrJump)
+                next = end.c + 1;
+            else if (k >= KindCount && returns(k - KindCount) && depth > 0)
+                next = calls[depth - 1] + 1;
+        }
         // Long lines gain little from joining (MaxUnitOps).
-        if (!falls || l >= last || n == MaxUnitLines || ops.size() - begin > MaxUnitOps)
+        if (next < 1 || next > last || n == MaxUnitLines || ops.size() - begin > MaxUnitOps)
             break;
-        // Inside the unit the line end is only the way on to the next line's operations.
-        if (k == End)
+        // Inside the unit the line end is only the way on to the next line's operations, and a
+        // jump, call or return only what it does to the stacks.
+        tail = end;
+        tailGone = k == End || k == Jump;
+        if (tailGone) {
             ops.pop_back();
-        else
-            ops.back().kind = static_cast<uint16_t>(k - KindCount);
+        } else if (k == Subr) {
+            end.kind = SubrRun;
+            calls[depth++] = l;
+        } else if (k == PushGIncrJump) {
+            end.kind = PushGIncr;
+        } else if (k == PushLIncrJump) {
+            end.kind = PushLPlusK; // its stricter room check only hands over sooner
+            end.c = 1;
+        } else if (k >= KindCount && returns(k - KindCount)) {
+            end.kind = k - KindCount == Retn ? RetnRun : EpilogueRun;
+            end.d = calls[--depth];
+        } else {
+            end.kind = static_cast<uint16_t>(k - KindCount);
+        }
+        l = next;
     }
     int after = total;
     for (int j = 0; j < n; ++j) {
@@ -457,6 +508,10 @@ int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops
             Op p = x;
             p.kind = KindCount + MoveEpilogueRun;
             p.exitPos = ops[i + 1].exitPos;
+            joined.push_back(p);
+        } else if (i + 1 < ops.size() && x.kind == MoveLL && ops[i + 1].kind == EpilogueRun) {
+            Op p = x;
+            p.kind = MoveEpilogueIn;
             joined.push_back(p);
         }
         joined.push_back(x);

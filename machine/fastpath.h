@@ -142,7 +142,27 @@ enum Kind : uint16_t {
     PrologueRun,
     // Inside a unit, MoveEpilogue across the line end it has made unobservable.
     MoveEpilogueRun,
-    KindCount = MoveEpilogueRun + 1
+    // Inside a unit that goes on into the subroutine: SUBR's push of the return line, without
+    // the branch (the unit's next operations are the subroutine's).
+    SubrRun,
+    // Inside a unit, the return of a subroutine the unit called itself: RETN and the epilogue
+    // without the branch, handing over unless the return line on top is D, the calling line
+    // (the unit's next operations are those of the line after it).
+    RetnRun,
+    EpilogueRun,
+    // MoveEpilogueRun when the epilogue is an EpilogueRun: on to the operation after the two.
+    MoveEpilogueIn,
+    // A local of one frame set from two of its locals added (LDVV LDVV PLUS STVV) or from one
+    // plus or minus one (LDVV INCR STVV, LDVV DECR STVV), all through base cell A: offsets B, C
+    // and D (AddLL), B to C (IncrLL, DecrLL). Nothing is stored between their reads of the base
+    // cell, so one read serves all.
+    AddLL,
+    IncrLL,
+    DecrLL,
+    // Not an operation: the handler a line's state starts with, which goes back to the line
+    // entry to decode the line (so that the line end need not look whether it is decoded).
+    Undecoded,
+    KindCount = Undecoded + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
 // An operation that is the last of its line does the line end itself (kind + KindCount) when it
@@ -153,6 +173,7 @@ constexpr bool endsLine(int k)
     case PushK: case PushG: case PushL: case StoreG: case StoreL: case MoveKG: case MoveGG: case MoveLG:
     case MoveKL: case MoveGL: case MoveLL: case StoreIndK: case StoreIndG: case AddKG: case AddGG: case Stmb:
     case Epilogue: case Retn: case Pssr: case Memc: case Ifno: case LptrIfno: case StoreGPushK: case StoreLPushK:
+    case AddLL: case IncrLL: case DecrLL:
         return true;
     default:
         return (k >= CompareIfno && k < MoveKG) || (k >= CompareIfnoGK && k < CompareIfnoLK + 6);
@@ -169,24 +190,29 @@ struct Op {
     uint16_t jcorr = 0; // instructions of the line after the branch of this operation
     uint16_t exitPos = 0; // position after the operation's last instruction and its operands
     uint16_t rline = 0;   // the line the operation's instructions belong to
-    uint16_t delta = 0;   // rline less the first line of its unit (0 outside a unit)
+    int16_t delta = 0;    // rline less the first line of its unit (0 outside a unit)
 };
 
-// A unit is a run of lines decoded as one: each line but the last falls through to the next,
-// and none returns before its last operation, so that the line register holds the unit's first
-// line throughout and each operation knows its own (`delta`). It runs only when the cycle count
-// after all of its lines stays below the fast path's stop count, so that none of the line ends
-// inside it could be observed; otherwise the line runs alone.
+// A unit is a run of lines decoded as one, along the way they run when no conditional branch is
+// taken: each line but the last falls through to the next, jumps to it (JUMP, the FOR step),
+// calls it (SUBR: the subroutine's lines follow) or returns to it (a return from a subroutine
+// called inside the unit: the line after the call follows). None returns before its last
+// operation, so that the line register holds the unit's first line throughout and each
+// operation knows its own (`delta`). A branch taken inside leaves the unit at its own line end.
+// A unit runs only when the cycle count after all of its lines stays below the fast path's stop
+// count, so that none of the line ends inside it could be observed; otherwise the line runs
+// alone.
 struct LineState {
     const Op* unit = nullptr;          // the unit starting at this line (`first` when it is one line)
     const void* unitHandler = nullptr; // unit->handler
     const Op* first = nullptr;         // the line's first operation; null until decoded
-    const void* handler = nullptr;     // first->handler, read without waiting for `first`
+    const void* handler = nullptr;     // first->handler, read without waiting for `first`; until
+                                       // decoded (unitHandler too) the Undecoded handler
     uint32_t unitCycles = 0;           // instructions of the unit's lines, as `cycles`
     uint16_t cycles = 0;               // instructions the line runs when nothing hands over or branches
     bool seen = false;                 // entered once
 };
-constexpr int MaxUnitLines = 16;
+constexpr int MaxUnitLines = 32;
 // A line of more operations than this begins no unit, and a unit takes no further line once it
 // holds this many: a long line's line end costs little beside its work, and every line a unit
 // spans is decoded again for it. With its last line and the fused operations put in, a unit
@@ -211,8 +237,9 @@ private:
 // Every run of operations ends in End, a branch that always leaves the line, or Handover.
 int decodeLine(const PCodeLine& line, std::vector<Op>& ops, bool fuse = true);
 
-// Appends the unit starting at lines[0] (line `first`; the store's last line is `last`) and
-// returns the instructions of its lines; `unitLines` tells how many lines it spans. Every
+// Appends the unit starting at line `first` of `lines` (indexed by line number; the store's last
+// line is `last`) and returns the instructions of its lines; `unitLines` tells how many lines it
+// spans, a line counted each time the unit passes it. Every
 // operation's rline and delta are set, and its corrections count the later lines too.
 int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops, int& unitLines);
 

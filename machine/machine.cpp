@@ -102,6 +102,7 @@ void Machine::resetForRun(bool trace)
 
     keyTable.fill(-1);
     cycles = 0;
+    midLine = false;
     tracedCycles = 0;
     nextUpdate = updateInterval();
     if (lineWatch_) {

@@ -53,6 +53,18 @@ public:
     virtual void lineEnd(Machine& m) = 0;
 };
 
+// Someone stepping a run instruction by instruction (Machine::instructionSteps): called after
+// the instruction that brings the count to zero, where the run then stands. Mid-line
+// (Machine::midLine set) it may set the paused flag, and the run waits right there; or set the
+// stop reason to Stop::CycleLimit, and execute() returns there, to go on mid-line when it is
+// called again. After an instruction that ends its line the run goes on to that line end, which
+// the paused flag or a cycle limit stops as usual.
+class InstructionWatch {
+public:
+    virtual ~InstructionWatch() = default;
+    virtual void instructionEnd(Machine& m) = 0;
+};
+
 // Takes each trace line as it is made, in place of the stored trace (skelmarc's --trace FILE).
 class TraceSink {
 public:
@@ -143,6 +155,12 @@ public:
         return tap ? tap->reading(t) : t;
     }
 
+    // While nonzero every line runs on the exact interpreter and every instruction counts it
+    // down; the instruction that brings it to zero is followed by the instruction watch's call.
+    // Zero and null unless someone steps by instruction.
+    uint64_t instructionSteps = 0;
+    InstructionWatch* instructionWatch = nullptr;
+
     // ---- memory
     std::array<int32_t, MemoryCells> memory{};
     static bool inMemory(int64_t a) { return a >= MemoryLow && a <= MemoryHigh; }
@@ -190,6 +208,12 @@ public:
     int line = 0;
     int position = 0;
     bool jumped = false;
+    // The run stands inside a line, after the instruction at `position` of line `runningLine`
+    // (a return may already have set `line` to the caller's): only while it waits or stops there
+    // after an instruction step, or a state of such a point was copied in. Otherwise it stands
+    // at a line end.
+    bool midLine = false;
+    int runningLine = 0;
     uint64_t cycles = 0;
     uint64_t tracedCycles = 0;
     uint64_t nextUpdate = 0;
@@ -375,6 +399,9 @@ private:
     [[gnu::noinline]] void traceTextAfter(int display, bool watchAddress);
     void runtimeError(int error);
     void endOfLine();
+    // The instruction watch's call mid-line, and the wait there while paused; true when
+    // execute() is to return where the run stands.
+    bool standMidLine();
     void showStatus(); // the turtle's attributes to the status labels
     Host::Wait waitKind(int entry) const; // what a TDET on `entry` waits for
     bool keyQueryRead = false;  // the last INPT read ?key or ?kshift ...

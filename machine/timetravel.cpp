@@ -36,7 +36,8 @@ struct TimeTravel::Snapshot {
     std::vector<int32_t> memory, eval, returns, registers, memoryControl;
     std::array<int32_t, KeyTableHigh - KeyTableLow + 1> keyTable{};
     int line = 0, position = 0;
-    bool jumped = false;
+    bool jumped = false, midLine = false;
+    int runningLine = 0;
     uint64_t tracedCycles = 0;
     bool updating = true, penDown = true, keyEcho = true, tracing = false, halt = false;
     int heapBase = 0, heapTop = 0, heapFix = 0, heapHigh = 0, memoryHigh = 0, watch = 0;
@@ -77,6 +78,8 @@ void TimeTravel::copyRegisters(To& to, const From& from)
     to.line = from.line;
     to.position = from.position;
     to.jumped = from.jumped;
+    to.midLine = from.midLine;
+    to.runningLine = from.runningLine;
     to.tracedCycles = from.tracedCycles;
     to.updating = from.updating;
     to.penDown = from.penDown;
@@ -194,13 +197,14 @@ void TimeTravel::showPanes(Machine& m, const PaneText& p)
 
 // ---- the replay machine --------------------------------------------------------------------
 
-class TimeTravel::Replay : public InputTap, public Host, public LineWatch {
+class TimeTravel::Replay : public InputTap, public Host, public LineWatch, public InstructionWatch {
 public:
     explicit Replay(TimeTravel& t) : travel(t), machine(*this, settings)
     {
         eventsEachLine = false;
         showsStatus = false;
         machine.tap = this;
+        machine.instructionWatch = this;
     }
 
     TimeTravel& travel;
@@ -213,6 +217,9 @@ public:
     } discard;
     size_t nextEvent = 0, nextReading = 0;
     uint64_t target = 0;
+    // The replay stops exactly at `target`, inside a line or at its end, not at the line end
+    // at or after it.
+    bool exact = false;
     LineWatch* observer = nullptr;
     // Events are near when they may arrive before the next stop of a line end that nobody
     // watches: a line holds at most MaxLineValues instructions.
@@ -227,6 +234,7 @@ public:
         machine.state = Running;
         machine.paused = false;
         machine.traceStore_.clear();
+        machine.instructionSteps = 0;
         machine.traceSink = &discard;
     }
 
@@ -258,12 +266,31 @@ public:
     {
         return nextEvent < travel.events_.size() && travel.events_[nextEvent].cycle <= machine.cycles + Margin;
     }
+    // Events and the exact target may lie inside a line (a window event taken while the run
+    // stood there after an instruction step): near them the replay counts instructions.
+    bool near() const { return eventNear() || (exact && target <= machine.cycles + Margin); }
+    void arm()
+    {
+        uint64_t next = UINT64_MAX;
+        const uint64_t now = machine.cycles;
+        if (nextEvent < travel.events_.size()) {
+            const uint64_t e = travel.events_[nextEvent].cycle;
+            if (e > now && e <= now + Margin)
+                next = e;
+        }
+        if (exact && target > now && target <= now + Margin)
+            next = std::min(next, target);
+        machine.instructionSteps = next == UINT64_MAX ? 0 : next - now;
+    }
     uint64_t quietUntil() const
     {
+        // An exact target is approached on the fast path only to a line end before it: a line
+        // holds at most MaxLineValues instructions.
+        const uint64_t t = exact && target > Margin ? target - Margin : target;
         if (nextEvent >= travel.events_.size())
-            return target;
+            return t;
         const uint64_t e = travel.events_[nextEvent].cycle;
-        return std::min(target, e > Margin ? e - Margin : 1);
+        return std::min(t, e > Margin ? e - Margin : 1);
     }
 
     // The run forward to `target`; returns the cycle count reached.
@@ -271,11 +298,13 @@ public:
     {
         while (machine.cycles < target && !ended()) {
             deliver();
-            if (observer || eventNear()) {
+            if (observer || near()) {
                 machine.setLineWatch(this);
                 machine.maxCycles = target;
+                arm();
             } else {
                 machine.setLineWatch(nullptr);
+                machine.instructionSteps = 0;
                 machine.maxCycles = quietUntil();
             }
             machine.stopReason = Machine::Stop::Normal;
@@ -283,9 +312,12 @@ public:
             if (machine.stopReason != Machine::Stop::CycleLimit)
                 break;
             machine.stopReason = Machine::Stop::Normal;
+            if (machine.midLine)
+                break; // the exact target, inside a line
         }
         machine.setLineWatch(nullptr);
         machine.maxCycles = 0;
+        machine.instructionSteps = 0;
         return machine.cycles;
     }
 
@@ -295,12 +327,27 @@ public:
         deliver();
         if (observer) {
             observer->lineEnd(m);
+            arm();
             return;
         }
-        if (!eventNear()) {
+        if (!near()) {
             m.maxCycles = std::max(quietUntil(), m.cycles);
             m.setLineWatch(nullptr);
         }
+        arm();
+    }
+
+    // InstructionWatch: the exact target or an event inside a line.
+    void instructionEnd(Machine& m) override
+    {
+        if (m.midLine) {
+            deliver();
+            if (exact && m.cycles >= target) {
+                m.stopReason = Machine::Stop::CycleLimit;
+                return;
+            }
+        }
+        arm();
     }
 
     // InputTap
@@ -566,7 +613,7 @@ uint64_t TimeTravel::run(uint64_t c, LineWatch* observer)
     return reached;
 }
 
-uint64_t TimeTravel::replayTo(uint64_t c)
+uint64_t TimeTravel::replayTo(uint64_t c, bool exact)
 {
     if (!replay_ || checkpoints_.empty())
         return 0;
@@ -580,10 +627,13 @@ uint64_t TimeTravel::replayTo(uint64_t c)
     // A checkpoint stands at a line end (the first one at the run's start, which is cycle 0).
     if (s->cycles >= c)
         return r.machine.cycles;
-    return run(c, nullptr);
+    r.exact = exact;
+    const uint64_t reached = run(c, nullptr);
+    r.exact = false;
+    return reached;
 }
 
-uint64_t TimeTravel::goTo(uint64_t c, bool pixels)
+uint64_t TimeTravel::goTo(uint64_t c, bool pixels, bool exact)
 {
     if (!machine_ || !replay_ || checkpoints_.empty())
         return machine_ ? machine_->cycles : 0;
@@ -601,7 +651,7 @@ uint64_t TimeTravel::goTo(uint64_t c, bool pixels)
         presentTrace_ = machine_->traceStore_;
         presentLeftOut_ = machine_->traceLeftOut();
     }
-    const uint64_t reached = replayTo(c);
+    const uint64_t reached = replayTo(c, exact);
     Snapshot s;
     capture(replay_->machine, replay_->panes, nullptr, s, pixels);
     restore(*machine_, s, pixels);
@@ -685,16 +735,25 @@ void TimeTravel::fitTrace(uint64_t reached, size_t traced)
     }
 }
 
-uint64_t TimeTravel::traceTo(uint64_t c, TraceSink& sink)
+uint64_t TimeTravel::traceTo(uint64_t c, TraceSink& sink, bool exact)
 {
     if (!replay_ || checkpoints_.empty())
         return 0;
     Replay& r = *replay_;
     r.from(*checkpoints_.front());
     r.machine.traceSink = &sink;
+    r.exact = exact;
     const uint64_t reached = run(c, nullptr);
+    r.exact = false;
     r.machine.traceSink = &r.discard;
     return reached;
+}
+
+Machine& TimeTravel::replayFrom(uint64_t c)
+{
+    Machine& m = replayMachine();
+    replay_->from(*nearest(c));
+    return m;
 }
 
 uint64_t TimeTravel::scan(uint64_t from, uint64_t to, LineWatch& observer)

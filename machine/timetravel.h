@@ -10,7 +10,8 @@
 // machine, whose host shows nothing) until that point, and copied into the real machine.
 //
 // A point is a line end: "cycle c" is the first line end at which the cycle count is c or more,
-// exactly where a run with that cycle limit stops.
+// exactly where a run with that cycle limit stops; or, asked for exactly, the point right after
+// the c-th instruction, which may lie inside a line (where an instruction step pauses).
 //
 // Checkpoints are spaced by cycles; when they hold more memory than the bound allows every other
 // one is dropped and the spacing doubles, so a long run keeps evenly spread checkpoints within
@@ -87,11 +88,13 @@ public:
     // Moves `m` (the recorded machine) to the first line end at or after cycle c of the recorded
     // run (the end of the recording when c lies beyond it). Returns the cycle count reached.
     // Without `pixels` the canvas's bitmap is left as it is (its registers move): for a walk
-    // through many points that shows only the last one's picture.
-    uint64_t goTo(uint64_t c, bool pixels = true);
+    // through many points that shows only the last one's picture. With `exact` the point is
+    // exactly cycle c, after the c-th instruction, inside a line or at its end: the machine then
+    // goes on from the middle of that line (Machine::midLine).
+    uint64_t goTo(uint64_t c, bool pixels = true, bool exact = false);
     // The same, without touching the recorded machine: the state is left in the replay machine
     // (replayMachine()) and in `panes`.
-    uint64_t replayTo(uint64_t c);
+    uint64_t replayTo(uint64_t c, bool exact = false);
     Machine& replayMachine();
     const PaneText& replayPanes() const;
     const PaneText& livePanes() const { return livePanes_; }
@@ -100,9 +103,22 @@ public:
     // `to`, calling `observer` at every line end on the way (where the replay machine stands
     // after the line), as a line watch would be. `from` is the cycle the replay starts at.
     uint64_t scan(uint64_t from, uint64_t to, LineWatch& observer);
+    // The same from exactly the checkpoint at or before `from`, when `begin` (shown the replay
+    // machine standing there) agrees; its cycle count in `start`. UINT64_MAX when it does not.
+    template <class Begin>
+    uint64_t scanFrom(uint64_t from, uint64_t to, LineWatch& observer, Begin&& begin, uint64_t& start)
+    {
+        if (checkpoints_.empty())
+            return 0;
+        Machine& r = replayFrom(from);
+        start = r.cycles;
+        if (!begin(r))
+            return UINT64_MAX;
+        return run(to, &observer);
+    }
     // The trace a fresh run stopped at the first line end at or after c writes, line by line, to
-    // `sink`; returns the cycle count reached.
-    uint64_t traceTo(uint64_t c, TraceSink& sink);
+    // `sink`; returns the cycle count reached. With `exact`, up to exactly cycle c (goTo).
+    uint64_t traceTo(uint64_t c, TraceSink& sink, bool exact = false);
     // The cycle of the checkpoint at or before c.
     uint64_t checkpointBefore(uint64_t c) const;
 
@@ -149,6 +165,7 @@ private:
     void take(Machine& m);
     void thin();
     const Snapshot* nearest(uint64_t c) const;
+    Machine& replayFrom(uint64_t c); // the replay machine at the checkpoint at or before c
     uint64_t run(uint64_t c, LineWatch* observer);
     void fitTrace(uint64_t reached, size_t traced);
     void logFull();

@@ -110,6 +110,30 @@ void Stepper::runStarts()
     lineAt_[0] = 0;
 }
 
+int Stepper::resumeAt(const machine::Machine& m)
+{
+    // A walk from the start holds, for an activation that has called, the source line of its
+    // call's line (set at the line end before that line began) when it has one, and for the
+    // current one the line about to begin.
+    const compiler::SourceLines& lines = sourceLines();
+    const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
+    const int next = m.line + 1;
+    if (lines.sourceOf(next) == 0)
+        return -2;
+    int unknown = -1;
+    for (int d = 0; d < depth; ++d) {
+        const int source = lines.sourceOf(m.returns[static_cast<size_t>(d) + 1]);
+        lineAt_[static_cast<size_t>(d)] = source != 0 ? source : -1;
+        if (source == 0)
+            unknown = d;
+    }
+    lineAt_[static_cast<size_t>(depth)] = lines.sourceOf(next);
+    lastDepth_ = depth;
+    lastNext_ = next;
+    primed_ = true;
+    return unknown;
+}
+
 void Stepper::runEnded()
 {
     running_ = false;

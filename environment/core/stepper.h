@@ -62,6 +62,13 @@ public:
     // The run was moved to another point (time travel): the open activations' lines are found
     // again from the next line end, as when the watch is installed in the middle of a run.
     void relocate() { primed_ = false; }
+    // A walk through a recorded run that starts at a line end in its middle (time travel): goes
+    // on from the line end where `m` stands as a walk from the start would. Each open
+    // activation's line follows from the return stack when its call's line belongs to a source
+    // line; returns the deepest activation whose line does not (-1: none), so that the walk is
+    // exact as long as the run does not return into it. -2, changing nothing, when the line about
+    // to begin belongs to no source line.
+    int resumeAt(const machine::Machine& m);
     void setSpeed(Speed s);
     Speed speed() const { return speed_; }
     Mode mode() const { return mode_; }

@@ -86,6 +86,31 @@ TEST_P(Travel, StateAtACycleIsAFreshRunStoppedThere)
     }
 }
 
+// --exact stops right after the instruction asked for: the trace holds exactly that many lines,
+// the first ones of the trace to the line end after it.
+TEST_P(Travel, ExactlyAtAnInstructionStopsInsideItsLine)
+{
+    const QString file = source();
+    for (int c : {1001, 2502}) {
+        SCOPED_TRACE(c);
+        const QString n = QString::number(c);
+        QStringList exact = common(file);
+        exact << "--at" << n << "--exact" << "--trace" << dir.filePath("e.tr") << "--set" << "TraceOnRun=+";
+        QStringList lineEnd = common(file);
+        lineEnd << "--at" << n << "--trace" << dir.filePath("l.tr") << "--set" << "TraceOnRun=+";
+        const auto e = skelmarc(exact);
+        const auto l = skelmarc(lineEnd);
+        EXPECT_EQ(e.status, l.status);
+        const std::string atEnd = read("l.tr"), at = read("e.tr");
+        const size_t lineCount = static_cast<size_t>(std::count(atEnd.begin(), atEnd.end(), '\n'));
+        EXPECT_EQ(static_cast<size_t>(std::count(at.begin(), at.end(), '\n')), std::min<size_t>(lineCount, c));
+        EXPECT_EQ(atEnd.compare(0, at.size(), at), 0);
+    }
+    QStringList alone = common(file);
+    alone << "--exact";
+    EXPECT_EQ(skelmarc(alone).status, 64);
+}
+
 TEST_P(Travel, StepBackWritesTheStepLinesInReverse)
 {
     const QString file = source();

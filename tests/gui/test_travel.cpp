@@ -5,6 +5,9 @@
 
 #include "analysistabs.h"
 #include "gridview.h"
+#include "recursion_program.h"
+#include "instructionstep.h"
+#include "PCodeTypes.h"
 #include "languages.h"
 #include "mainwindow.h"
 #include "runwatch.h"
@@ -73,6 +76,8 @@ struct Travelling : ::testing::TestWithParam<Program> {
     std::vector<std::function<void()>> script;
     size_t next = 0;
     std::vector<Seen> seen;
+    // Also a pause where no source line shows (an instruction of the program's prologue).
+    bool anyPause = false;
 
     Travelling()
     {
@@ -82,7 +87,7 @@ struct Travelling : ::testing::TestWithParam<Program> {
         w.firstActivation();
         poll.setInterval(1);
         QObject::connect(&poll, &QTimer::timeout, &w, [this] {
-            if (!w.bench().machine.paused || editor()->executionLine() == 0)
+            if (!w.bench().machine.paused || (editor()->executionLine() == 0 && !anyPause))
                 return;
             seen.push_back(look());
             if (next < script.size())
@@ -227,6 +232,160 @@ TEST_P(Travelling, StepBackOverCursorBreakpointThenContinueLive)
     EXPECT_TRUE(travel().timeline()->isVisibleTo(&w));
     w.compile(true, false, false);
     EXPECT_FALSE(travel().timeline()->isVisibleTo(&w));
+}
+
+// What an instruction step shows: the point, the PCode grid's cell, the register panel, and the
+// Variables, Memory and watch strip as they follow.
+struct InstructionSeen {
+    uint64_t cycles = 0;
+    bool midLine = false;
+    int row = -1, column = -1;
+    std::string cell, panel, variables;
+    Seen shown;
+    bool operator==(const InstructionSeen&) const = default;
+};
+
+void PrintTo(const InstructionSeen& s, std::ostream* os)
+{
+    *os << "cycle " << s.cycles << (s.midLine ? " inside" : " line end") << " cell " << s.row << "," << s.column
+        << " [" << s.cell << "] variables [" << s.variables << "] ";
+    PrintTo(s.shown, os);
+    *os << " memory " << s.shown.memory.size();
+}
+
+TEST_P(Travelling, StepInstructionShowsEachInstructionAndStepsBackExactly)
+{
+    start();
+    std::vector<InstructionSeen> at;
+    auto lookInstruction = [this] {
+        const machine::Machine& m = w.bench().machine;
+        InstructionSeen s;
+        s.cycles = m.cycles;
+        s.midLine = m.midLine;
+        const environment::Grid* grid = w.analysis()->pcodeGrid();
+        const QModelIndex i = grid->currentIndex();
+        s.row = i.row();
+        s.column = i.column();
+        s.cell = grid->gridModel()->text(i.row(), i.column()).toStdString();
+        const auto* panel = travel().instructionStep()->panel();
+        EXPECT_TRUE(panel->isVisibleTo(&w));
+        s.panel = panel->toPlainText().toStdString();
+        const environment::VariablesModel* v = w.analysis()->variablesModel();
+        for (int r = 0; r < v->rowCount(); ++r)
+            s.variables += v->text(r, environment::VariablesModel::ValueColumn).toStdString() + "|";
+        s.shown = look();
+        // The cell is the instruction about to run, and the panel shows the evaluation stack.
+        const auto [line, position] = environment::InstructionStep::nextInstruction(m);
+        const machine::PCodeLine& rec = w.bench().machine.pcode().lines[static_cast<size_t>(line)];
+        const int code = rec.values[static_cast<size_t>(position)];
+        EXPECT_TRUE(s.cell == machine::pcodes[static_cast<size_t>(code)].mnemonic || s.cell == std::to_string(code))
+            << s.cell << " for code " << code << " at " << line << "." << position;
+        EXPECT_NE(s.panel.find("Evaluation stack (" + std::to_string(m.evalHeight) + ")"), std::string::npos) << s.panel;
+        return s;
+    };
+    const size_t k = 14;
+    anyPause = true;
+    script.clear();
+    next = 0;
+    seen.clear();
+    auto step = [&] {
+        at.push_back(lookInstruction());
+        w.action("stepInstruction")->trigger();
+    };
+    auto back = [&] {
+        at.push_back(lookInstruction());
+        w.action("stepBackInstruction")->trigger();
+    };
+    for (size_t i = 0; i < k; ++i)
+        script.push_back(step);
+    for (size_t i = 0; i < k; ++i)
+        script.push_back(back);
+    for (size_t i = 0; i < k; ++i)
+        script.push_back(step);
+    script.push_back([&] { at.push_back(lookInstruction()); });
+    poll.start();
+    w.action("stepInstruction")->trigger();
+    poll.stop();
+    ASSERT_EQ(at.size(), 3 * k + 1);
+    int inside = 0;
+    for (size_t i = 0; i <= k; ++i) {
+        EXPECT_EQ(at[i].cycles, i + 1) << "one instruction a step";
+        inside += at[i].midLine;
+    }
+    EXPECT_GT(inside, 3);
+    // Back one instruction at a time, then forward again through the recording to the present.
+    for (size_t i = 0; i <= k; ++i)
+        EXPECT_EQ(at[k + i], at[k - i]) << "back to " << k - i;
+    for (size_t i = 0; i <= k; ++i)
+        EXPECT_EQ(at[2 * k + i], at[i]) << "forward again to " << i;
+}
+
+// The points a step lands on, found window by window backwards from checkpoints near the
+// present, are those of a walk from the start: in each language and in a recursion.
+TEST_P(Travelling, WindowsBackFromThePresentFindTheSamePoints)
+{
+    // Also calls as statements, whose return is followed at once by the next source line.
+    const char* const calls = "program p;\nvar i, s: integer;\n\nprocedure add(n: integer);\nbegin\n  s := s + n\nend;\n\n"
+                              "begin\n  s := 0;\n  for i := 1 to 4 do\n  begin\n    add(i);\n    add(2 * i)\n  end;\n"
+                              "  writeln(str(s))\nend.\n";
+    const bool pascal = GetParam().language == environment::Pascal;
+    for (const char* text : {GetParam().text, pascal ? test::Recursion : nullptr, pascal ? calls : nullptr}) {
+        if (!text)
+            continue;
+        w.chooseLanguage(GetParam().language);
+        editor()->setPlainText(text);
+        travel().travel().firstSpacing = 8;
+        travel().travel().spacingFollowsCost = false;
+        w.runProgram();
+        ASSERT_EQ(w.bench().machine.state, machine::Idle);
+        ASSERT_GT(travel().travel().checkpointCount(), 10u);
+        travel().fullWalkLimit = UINT64_MAX;
+        const std::vector<uint64_t> fromStart = travel().allPoints();
+        ASSERT_GT(fromStart.size(), 5u);
+        for (uint64_t window : {1, 5, 40}) {
+            travel().fullWalkLimit = 0;
+            travel().walkWindow = window;
+            travel().windowsResumed = 0;
+            EXPECT_EQ(travel().allPoints(), fromStart) << "window " << window;
+            EXPECT_GT(travel().windowsResumed, window < 40 ? 3u : 0u) << "window " << window;
+        }
+        // And the steps back land on them.
+        travel().walkWindow = 3;
+        travel().allPoints();
+        w.action("stepBack")->trigger();
+        EXPECT_EQ(w.bench().machine.cycles, fromStart.back());
+        w.action("stepBack")->trigger();
+        EXPECT_EQ(w.bench().machine.cycles, fromStart[fromStart.size() - 2]);
+        travel().fullWalkLimit = 20000000;
+        travel().walkWindow = uint64_t(1) << 20;
+    }
+}
+
+// A run that ends in a run-time error shows the error on the timeline, with its output lines.
+TEST(TravelMarks, TheTimelineMarksTheRunTimeError)
+{
+    MainWindow w;
+    w.runModal = [](QDialog&) { return int(QDialog::Accepted); };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.firstActivation();
+    w.chooseLanguage(environment::Pascal);
+    w.editor(w.bench().currentSlot)
+        ->setPlainText("program e;\nvar i, z: integer;\nbegin\n  z := 0;\n  for i := 1 to 3 do\n    writeln(str(i));\n"
+                       "  i := 10 / z\nend.\n");
+    w.runProgram();
+    ASSERT_EQ(w.bench().machine.stopReason, machine::Machine::Stop::RuntimeError);
+    const auto marks = w.travelWatch()->timelineMarks();
+    int errors = 0, outputs = 0;
+    for (const auto& [where, kind] : marks) {
+        errors += kind == "error";
+        outputs += kind == "output";
+        EXPECT_GE(where, 0.0);
+        EXPECT_LE(where, 1.0);
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(outputs, 3);
+    EXPECT_TRUE(w.travelWatch()->timeline()->isVisibleTo(&w));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Travelling, ::testing::ValuesIn(programs),

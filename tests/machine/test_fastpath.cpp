@@ -147,6 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A string instruction run in place: an unassigned string on the second pass.
         FaultCase{"SlowCopy", "LSTR \"abc\" STVG 23 HFIX", "LDVG 23 LDVG 21 LDIN 0 EQAL AND LDIN 1 LDIN 2 COPY SLEN STVG 22", "1", "Run1: String pointer unassigned at 4.13"},
         FaultCase{"SlowDivm", "", "LDIN 6 LDVG 21 LDIN 0 EQAL LDIN 4 DIVM STVG 22", "1", "Run8: Run-time error at 4.10"},
+        // Locals of one frame set from two of them or from one plus or minus one: each of the
+        // three cells in turn out of memory (the base cell moved), then in the middle of a line.
+        FaultCase{"AddLLFirst", "LDVG 21 STVG 9", "LDVV 0 30 LDVV 0 1 PLUS STVV 0 2", "24990", "Run8: Run-time error at 4.1"},
+        FaultCase{"AddLLSecond", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 30 PLUS STVV 0 2", "24990", "Run8: Run-time error at 4.4"},
+        FaultCase{"AddLLStore", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 2 PLUS STVV 0 30", "-110", "Run8: Run-time error at 4.1"},
+        FaultCase{"IncrLL", "LDVG 21 STVG 9", "LDVV 0 1 INCR STVV 0 30 LDIN 1 STVG 23", "24990", "Run8: Run-time error at 4.5"},
+        FaultCase{"DecrLL", "LDVG 21 STVG 9", "LDVV 0 -30 DECR STVV 0 1", "-80", "Run8: Run-time error at 4.1"},
         // Calls: RETN with an empty return stack keeps running the rest of the line.
         FaultCase{"Retn", "LDVG 21 IFNO 3 RETN", "LDIN 3 LDIN 4 PLUS STVG 24", "1", ""}));
 
@@ -213,6 +220,8 @@ TEST(FastPath, FullStackFaultsInsideFusedOperations)
         "DUPL LDIN 0 EQAL IFNO 3 LDVG 32 DECR STVG 33",
         "LDVV 0 32 INCR JUMP 3",
         "STVV 0 33 LDIN 5",
+        "LDVV 0 32 LDVV 0 33 PLUS STVV 0 34",
+        "LDVV 0 32 INCR STVV 0 33 LDVV 0 33 DECR STVV 0 32",
     };
     for (const char* pattern : patterns) {
         for (const bool fuse : {true, false}) {
@@ -359,6 +368,61 @@ TEST(FastPath, UnitsOfLinesAndEveryLineEndBetween)
             c.trace = true;
             ASSERT_EQ(runDiffCase(c), "") << v.name << " traced, fuse " << fuse;
             ASSERT_EQ(differenceAtLimitsAndStrides(source, fuse, 100, fuse ? 1 : 9), "") << v.name << " fuse " << fuse;
+        }
+    }
+}
+
+// Units follow jumps, calls and the returns of the subroutines they called, so that a call and
+// its return run inside one unit: the front ends' recursive function (with the result in its
+// return cell, or in a local moved there on a line of its own), a FOR loop around a call, a
+// procedure whose RETN stands alone, a callee that returns in the middle of a line (which stays a
+// line of its own) and one that overflows the return stack. Each at every cycle limit and every
+// window stride, so that each line end the units hide is a place to stop.
+TEST(FastPath, UnitsAcrossJumpsCallsAndReturns)
+{
+    const std::string fib = "PSSR 1\nMEMC 1 2\nSTVV 1 2\nLDVV 1 2 LDIN 2 LESS IFNO 9\nLDVV 1 2 STVV 1 1\nJUMP 14\nNULL\n"
+                            "LDVV 1 2 LDIN 1 SUBT SUBR 3\nLDVV 2 1\nLDVV 1 2 LDIN 2 SUBT SUBR 3\n";
+    struct Variant {
+        const char* name;
+        std::string source;
+        const char* stop;
+        uint64_t limits; // the cycle limits tried: the whole run, or its first calls
+    };
+    const Variant variants[] = {
+        {"Function", "LDIN 100 STMT LDIN 5 SUBR 3\nLDVV 2 1 STVG 50 HALT\n" + fib + "LDVV 2 1 PLUS STVV 1 1\nLDMB 1 STMB 2 MEMR 1 PLSR RETN\n", "", 310},
+        {"ResultLocal",
+         "LDIN 100 STMT LDIN 5 SUBR 3\nLDVV 2 1 STVG 50 HALT\n" + std::string("PSSR 1\nMEMC 1 3\nSTVV 1 2\nLDVV 1 2 LDIN 2 LESS IFNO 9\n") +
+             "LDVV 1 2 STVV 1 3\nJUMP 14\nNULL\nLDVV 1 2 LDIN 1 SUBT SUBR 3\nLDVV 2 1\nLDVV 1 2 LDIN 2 SUBT SUBR 3\n"
+             "LDVV 2 1 PLUS STVV 1 3\nLDVV 1 3 STVV 1 1\nLDMB 1 STMB 2 MEMR 1 PLSR RETN\n",
+         "", 340},
+        {"LoopAroundACall",
+         "LDIN 100 STMT JUMP 6\nPSSR 1\nMEMC 1 3\nSTVV 1 3 STVV 1 2\nLDVV 1 2 LDIN 3 MULT LDVV 1 3 PLUS STVV 1 1 LDMB 1 STMB 2 MEMR 1 PLSR RETN\n"
+         "LDIN 0 STVG 20\nLDIN 1\nSTVG 18 LDIN 4\nLDVG 18 MREQ IFNO 17\nLDIN 1\nSTVG 19 LDIN 5\nLDVG 19 MREQ IFNO 16\n"
+         "LDVG 18 LDVG 19 SUBR 2\nLDVV 2 1 LDVG 20 PLUS STVG 20\nLDVG 19 INCR JUMP 11\nLDVG 18 INCR JUMP 8\nHALT\n",
+         "", 340},
+        {"RetnAlone", "LDIN 9 STVG 40\nLDVG 40 DECR DUPL STVG 40 SUBR 5\nLDIN 0 MORE IFNO 7\nJUMP 2\nLDVG 41 INCR STVG 41\nRETN\nHALT\n", "", 120},
+        {"ReturnMidLine",
+         "LDIN 9 STVG 40\nLDVG 40 DECR DUPL STVG 40 SUBR 5\nLDIN 0 MORE IFNO 8\nJUMP 2\nLDVG 41 INCR STVG 41\n"
+         "LDVG 43 DECR STVG 43\nLDIN 2 STVG 42 RETN LDVG 42 INCR STVG 42\nHALT\n",
+         "", 220},
+        {"ReturnStackOverflow", "LDIN 0 STVG 40\nLDVG 40 INCR STVG 40 SUBR 2\n", "?", 60},
+        {"RegisterStackOverflow", "LDIN 100 STMT LDIN 0\nPSSR 1\nMEMC 1 2\nSTVV 1 2\nLDVV 1 2 LDIN 1 PLUS SUBR 2\n", "?", 60},
+    };
+    for (const Variant& v : variants) {
+        for (const bool fuse : {true, false}) {
+            DiffCase c = plain(v.source);
+            c.maxCycles = 0;
+            c.fuse = fuse;
+            c.stackSize = 20000;
+            std::string stop;
+            ASSERT_EQ(runDiffCase(c, &stop), "") << v.name << " fuse " << fuse;
+            if (std::string(v.stop) == "?")
+                EXPECT_NE(stop, "") << v.name;
+            else
+                EXPECT_EQ(stop, v.stop) << v.name;
+            c.trace = true;
+            ASSERT_EQ(runDiffCase(c), "") << v.name << " traced, fuse " << fuse;
+            ASSERT_EQ(differenceAtLimitsAndStrides(v.source, fuse, v.limits, fuse ? 1 : 13), "") << v.name << " fuse " << fuse;
         }
     }
 }

@@ -176,7 +176,7 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                         t << "LDVV " << b.next() % 4 << ' ' << small();
                     return t.str();
                 };
-                switch (w % 13) {
+                switch (w % 15) {
                 case 0: s << var() << ' ' << var() << " SWAP TEST PLUS INCR "; break;
                 case 1: s << (w & 8 ? "LDIN " : "LDVG ") << small() << " SWAP SPTR "; break;
                 case 2: s << "LDMB " << w % 5 << " STMB " << b.next() % 5 << " MEMR " << b.next() % 5 << " PLSR RETN "; break;
@@ -185,6 +185,16 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                 case 5: s << var() << " LDIN " << small() << ' ' << binary[10 + b.next() % 6] << " IFNO " << target() << ' '; break;
                 case 6: s << "LPTR IFNO " << target() << ' '; break;
                 case 7: s << "LDVV " << b.next() % 4 << ' ' << small() << " LDIN " << small() << (w & 8 ? " PLUS " : " SUBT "); break;
+                case 14: {
+                    // Locals of one frame (now and then of two): one set from two added, or
+                    // from one plus or minus one.
+                    const int f = b.next() % 4, g = w & 16 ? b.next() % 4 : f;
+                    if (w & 8)
+                        s << "LDVV " << f << ' ' << small() << " LDVV " << g << ' ' << small() << " PLUS STVV " << f << ' ' << small() << ' ';
+                    else
+                        s << "LDVV " << f << ' ' << small() << (w & 32 ? " INCR" : " DECR") << " STVV " << g << ' ' << small() << ' ';
+                    break;
+                }
                 case 8:
                     if (w & 8)
                         s << "STVG " << cellAddress();
@@ -202,6 +212,22 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                     // passes run again and again, each line end between them a place to stop.
                     s << "LDVG 40 DECR DUPL STVG 40 LDIN 0 MORE IFNO " << target() << " JUMP " << target() << '\n';
                     break;
+                case 13: {
+                    // A call of a subroutine laid out right after it and jumped over, as the front
+                    // ends lay out a function (a procedure ending in RETN, or a function with its
+                    // prologue and epilogue): units run the call, its lines and the return as one.
+                    const std::string text = s.str();
+                    const int at = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+                    if (w & 8) {
+                        s << "SUBR " << at + 2 << "\nJUMP " << at + 4 << '\n' << var() << " STVG " << cellAddress()
+                          << "\nRETN\n";
+                    } else {
+                        s << var() << " SUBR " << at + 2 << "\nJUMP " << at + 7 << "\nPSSR 1\nMEMC 1 " << b.next() % 4
+                          << "\nSTVV 1 2\n" << var() << " LDIN " << small() << " PLUS STVV 1 " << b.next() % 3
+                          << "\nLDMB 1 STMB 2 MEMR 1 PLSR RETN\n";
+                    }
+                    break;
+                }
                 default:
                     // A call prologue, its three instructions on lines of their own.
                     s << "\nPSSR " << small() << "\nMEMC " << b.next() % 4 << ' ' << small() << "\nSTVV " << b.next() % 4 << ' '
