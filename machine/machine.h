@@ -369,13 +369,6 @@ private:
     }
     // A new string of `count` character cells, which may overlap the cells it is stored in.
     int32_t newStringFromCells(const int32_t* from, size_t count);
-    // The last string newStringFromCells made whole, and the instruction that made it.
-    struct MadeString {
-        int32_t address = 0; // 0: none (no string is read there)
-        size_t length = 0;
-        uint64_t cycle = 0;
-        int line = 0, position = 0;
-    } made_;
     // Calls see(v) for every value that can hold a heap reference (memory up to `floor`, stacks).
     template <class See>
     void eachRoot(int32_t floor, See&& see) const;
