@@ -357,13 +357,6 @@ private:
     }
     // A new string of `count` character cells, which may overlap the cells it is stored in.
     int32_t newStringFromCells(const int32_t* from, size_t count);
-    // The last string newStringFromCells made whole, and the instruction that made it.
-    struct MadeString {
-        int32_t address = 0; // 0: none (no string is read there)
-        size_t length = 0;
-        uint64_t cycle = 0;
-        int line = 0, position = 0;
-    } made_;
     // Calls see(v) for every value that can hold a heap reference (memory up to `floor`, stacks).
     template <class See>
     void eachRoot(int32_t floor, See&& see) const;
@@ -383,6 +376,8 @@ private:
     void execReal(int code);        // 32..47
     void traceBefore(const PCodeLine& record, int code);
     void traceAfter();
+    [[gnu::noinline]] void traceTextBefore(const PCodeLine& record, int code); // for a sink
+    [[gnu::noinline]] void traceTextAfter(int display, bool watchAddress);
     void runtimeError(int error);
     void endOfLine();
     // The instruction watch's call mid-line, and the wait there while paused; true when
