@@ -1,6 +1,7 @@
 // skelmar: the Skelmar Programming System's desktop environment.
 
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "version.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
     if (runAndQuit) {
         // After the first activation has opened FILE; bench/run subtracts the start-up time.
         QTimer::singleShot(300, &window, [&window] {
-            window.runProgram();
+            window.runControl()->runProgram();
             QApplication::exit(0);
         });
     }

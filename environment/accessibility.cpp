@@ -1,17 +1,12 @@
-// What a screen reader hears and where the keyboard goes: the accessible names and descriptions of
-// the main window's own controls, the order the Tab key walks them in, and the About box. The
-// parts of the window built elsewhere (grids, Quick Help, the stepping controls, the dialogs) name
-// their controls where they make them.
-
-#include "mainwindow.h"
+#include "accessibility.h"
 
 #include "canvasform.h"
 #include "canvasview.h"
 #include "errorbox.h"
 #include "languages.h"
-#include "runwatch.h"
 #include "sourceeditor.h"
-#include "version.h"
+#include "windowservices.h"
+#include "workbench.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -23,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -167,7 +161,12 @@ QAccessibleInterface* tabBarAccessible(const QString& className, QObject* object
 
 } // namespace
 
-void MainWindow::nameControls()
+Accessibility::Accessibility(const Workbench& bench, WindowServices& window, NamedControls controls)
+    : bench_(bench), window_(window), c_(controls)
+{
+}
+
+void Accessibility::nameControls()
 {
     static const bool installed = [] {
         QAccessible::installFactory(canvasAccessible);
@@ -176,80 +175,80 @@ void MainWindow::nameControls()
     }();
     (void)installed;
 
-    editorTabs_->setAccessibleName(QStringLiteral("Programs"));
-    editorTabs_->tabBar()->setAccessibleName(QStringLiteral("Program tabs"));
+    c_.editorTabs->setAccessibleName(QStringLiteral("Programs"));
+    c_.editorTabs->tabBar()->setAccessibleName(QStringLiteral("Program tabs"));
     for (int s = 0; s < SlotCount; ++s)
         nameEditor(s);
 
     // The error box only paints its text; with the focus a screen reader reads it out.
-    errorBox_->setFocusPolicy(Qt::TabFocus);
+    c_.errorBox->setFocusPolicy(Qt::TabFocus);
 
-    console_->setAccessibleName(QStringLiteral("Console"));
-    console_->setAccessibleDescription(QStringLiteral("Text the running program writes beside the canvas"));
-    output_->setAccessibleName(QStringLiteral("Output"));
-    output_->setAccessibleDescription(QStringLiteral("Text output of the running program"));
-    wordwrap_->setAccessibleName(QStringLiteral("Wordwrap"));
-    wordwrap_->setAccessibleDescription(QStringLiteral("Wrap long lines of the output and the console"));
-    areaTabs_->setAccessibleName(QStringLiteral("Tab set"));
-    areaTabs_->tabBar()->setAccessibleName(QStringLiteral("Tab set tabs"));
+    c_.console->setAccessibleName(QStringLiteral("Console"));
+    c_.console->setAccessibleDescription(QStringLiteral("Text the running program writes beside the canvas"));
+    c_.output->setAccessibleName(QStringLiteral("Output"));
+    c_.output->setAccessibleDescription(QStringLiteral("Text output of the running program"));
+    c_.wordwrap->setAccessibleName(QStringLiteral("Wordwrap"));
+    c_.wordwrap->setAccessibleDescription(QStringLiteral("Wrap long lines of the output and the console"));
+    c_.areaTabs->setAccessibleName(QStringLiteral("Tab set"));
+    c_.areaTabs->tabBar()->setAccessibleName(QStringLiteral("Tab set tabs"));
 
-    CanvasView* canvas = canvasPanel_->view();
+    CanvasView* canvas = c_.canvasPanel->view();
     canvas->setAccessibleName(QStringLiteral("Canvas"));
     // Tab stops at the canvas so that a screen reader says where the turtle is; a click on it stays
     // a click for the running program.
     canvas->setFocusPolicy(Qt::TabFocus);
     for (int i = 0; i < 10; ++i)
-        canvasPanel_->coordinateLabel(i)->setAccessibleName(
+        c_.canvasPanel->coordinateLabel(i)->setAccessibleName(
             QStringLiteral("Canvas %1 coordinate %2").arg(i < 5 ? QStringLiteral("x") : QStringLiteral("y")).arg(i % 5 + 1));
 
     // The RUN button's caption (RUN, WAIT, HALT) is its name, so the name follows the state.
-    runButton_->setAccessibleDescription(QStringLiteral("Runs the program (Ctrl+R); halts a running program (Ctrl+H)"));
-    pauseButton_->setAccessibleDescription(QStringLiteral("Pauses the running program (Ctrl+P)"));
-    continueButton_->setAccessibleDescription(QStringLiteral("Lets the paused program go on (Ctrl+P)"));
-    keySink_->setAccessibleName(QStringLiteral("Keys for the running program"));
-    keySink_->setAccessibleDescription(QStringLiteral("Holds the focus during a run: keys typed go to the program"));
+    c_.runButton->setAccessibleDescription(QStringLiteral("Runs the program (Ctrl+R); halts a running program (Ctrl+H)"));
+    c_.pauseButton->setAccessibleDescription(QStringLiteral("Pauses the running program (Ctrl+P)"));
+    c_.continueButton->setAccessibleDescription(QStringLiteral("Lets the paused program go on (Ctrl+P)"));
+    c_.keySink->setAccessibleName(QStringLiteral("Keys for the running program"));
+    c_.keySink->setAccessibleDescription(QStringLiteral("Holds the focus during a run: keys typed go to the program"));
     // It takes the focus when a run starts; Tab never stops at an invisible box.
-    keySink_->setFocusPolicy(Qt::ClickFocus);
+    c_.keySink->setFocusPolicy(Qt::ClickFocus);
 
     // A sighted learner hovering over them is told the same.
-    runButton_->setToolTip(QStringLiteral("RUN compiles and runs the program (Ctrl+R); while it runs, HALT stops it (Ctrl+H)"));
-    pauseButton_->setToolTip(QStringLiteral("Pause the running program (Ctrl+P)"));
-    continueButton_->setToolTip(QStringLiteral("Continue the paused program (Ctrl+P)"));
+    c_.runButton->setToolTip(QStringLiteral("RUN compiles and runs the program (Ctrl+R); while it runs, HALT stops it (Ctrl+H)"));
+    c_.pauseButton->setToolTip(QStringLiteral("Pause the running program (Ctrl+P)"));
+    c_.continueButton->setToolTip(QStringLiteral("Continue the paused program (Ctrl+P)"));
     static constexpr const char* statusTips[] = {
         "The turtle's x coordinate", "The turtle's y coordinate", "The turtle's direction in degrees (0 is up)",
         "The thickness of the turtle's pen", "The colour of the turtle's pen"};
-    for (size_t i = 0; i < status_.size(); ++i) {
-        status_[i]->setAccessibleName(QString::fromLatin1(statusNames[i]));
-        status_[i]->setToolTip(QString::fromLatin1(statusTips[i]));
-        if (QLabel* caption = statusCaption(static_cast<int>(i)))
+    for (size_t i = 0; i < c_.status.size(); ++i) {
+        c_.status[i]->setAccessibleName(QString::fromLatin1(statusNames[i]));
+        c_.status[i]->setToolTip(QString::fromLatin1(statusTips[i]));
+        if (QLabel* caption = c_.statusCaptions[i])
             caption->setToolTip(QString::fromLatin1(statusTips[i]));
     }
-    programLabel_->setAccessibleDescription(QStringLiteral("Name of the current program"));
-    languageLabel_->setAccessibleDescription(QStringLiteral("Current language"));
+    c_.programLabel->setAccessibleDescription(QStringLiteral("Name of the current program"));
+    c_.languageLabel->setAccessibleDescription(QStringLiteral("Current language"));
 
     // Where the menu bar is too narrow for its menus, Qt's button at its end opens the rest.
-    for (QMenuBar* bar : {menuBar(), canvasForm_->menuBar()})
+    for (QMenuBar* bar : {c_.menuBar, c_.canvasForm->menuBar()})
         if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
             more->setAccessibleName(QStringLiteral("More menus"));
-    canvasForm_->setAccessibleName(canvasForm_->windowTitle());
-    canvasForm_->setAccessibleDescription(QStringLiteral("The canvas in a window of its own"));
-    tabsForm_->setAccessibleName(tabsForm_->windowTitle());
-    tabsForm_->setAccessibleDescription(QStringLiteral("The tab set in a window of its own"));
+    c_.canvasForm->setAccessibleName(c_.canvasForm->windowTitle());
+    c_.canvasForm->setAccessibleDescription(QStringLiteral("The canvas in a window of its own"));
+    c_.tabsForm->setAccessibleName(c_.tabsForm->windowTitle());
+    c_.tabsForm->setAccessibleDescription(QStringLiteral("The tab set in a window of its own"));
 
     // Tab walks the window as it is laid out: the run controls above the editor, the editor, its
     // error line, then the tab set beside them. The stepping controls leave the focus where it is
     // (their commands are the Run menu's F8 items).
-    QWidget::setTabOrder(runButton_, pauseButton_);
-    QWidget::setTabOrder(pauseButton_, continueButton_);
-    QWidget::setTabOrder(continueButton_, editorTabs_);
-    QWidget::setTabOrder(editorTabs_, errorBox_);
-    QWidget::setTabOrder(errorBox_, areaTabs_);
+    QWidget::setTabOrder(c_.runButton, c_.pauseButton);
+    QWidget::setTabOrder(c_.pauseButton, c_.continueButton);
+    QWidget::setTabOrder(c_.continueButton, c_.editorTabs);
+    QWidget::setTabOrder(c_.editorTabs, c_.errorBox);
+    QWidget::setTabOrder(c_.errorBox, c_.areaTabs);
 }
 
-void MainWindow::nameEditor(int slot)
+void Accessibility::nameEditor(int slot)
 {
     const Tprog& p = bench_.progs[static_cast<size_t>(slot)];
-    SourceEditor* e = editor(slot);
+    SourceEditor* e = window_.editor(slot);
     QString name = slot == 0 ? QStringLiteral("Program editor, scratch slot") : QStringLiteral("Program editor %1").arg(slot);
     if (slot != 0 && !p.name.empty())
         name += QStringLiteral(": ") + latin1(p.name);
@@ -262,31 +261,18 @@ void MainWindow::nameEditor(int slot)
         e->setAccessibleDescription(description);
 }
 
-void MainWindow::describeTurtle(int x, int y, int direction)
+void Accessibility::describeTurtle(int x, int y, int direction)
 {
-    CanvasView* canvas = canvasPanel_->view();
+    CanvasView* canvas = c_.canvasPanel->view();
     canvas->setTurtle(x, y, direction); // the turtle drawn over the picture goes there too
     const QString d = turtleDescription(x, y, direction);
     if (canvas->accessibleDescription() != d)
         canvas->setAccessibleDescription(d);
 }
 
-void MainWindow::describeStatus(int i, const QString& value)
+void Accessibility::describeStatus(int i, const QString& value)
 {
-    status_[static_cast<size_t>(i)]->setAccessibleDescription(value);
-}
-
-void MainWindow::showAbout()
-{
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Skelmar"),
-                    QStringLiteral("Skelmar Programming System\nVersion " SKELMAR_VERSION "\n\n"
-                                   "Write programs in Pascal, BASIC or Python, compile them to PCode and run them "
-                                   "on a stack machine that draws with a turtle."),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("aboutBox"));
-    box.setAccessibleName(box.windowTitle());
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    dialogResult(box);
+    c_.status[static_cast<size_t>(i)]->setAccessibleDescription(value);
 }
 
 } // namespace skelmar::environment

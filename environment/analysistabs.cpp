@@ -111,6 +111,27 @@ AnalysisTabs::AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* par
     heapModel_ = new MemoryModel(bench_.memoryHeap, this);
 
     usagePage_ = page(QStringLiteral("Usage"));
+    commentsPage_ = page(QStringLiteral("Comments"));
+    syntaxPage_ = page(QStringLiteral("Syntax"));
+    varsSubsPage_ = page(QStringLiteral("Vars/Subs"));
+    pcodePage_ = page(QStringLiteral("PCode"));
+    memoryPage_ = page(QStringLiteral("Memory"));
+    traceModel_->clear(bench_.machine.traceHeading());
+    applyMemorySettings();
+    showPCode();
+}
+
+const AnalysisTabs& AnalysisTabs::ready() const
+{
+    const_cast<AnalysisTabs*>(this)->build();
+    return *this;
+}
+
+void AnalysisTabs::build()
+{
+    if (built_)
+        return;
+    built_ = true;
     usage_ = grid(usageModel_, QStringLiteral("Usage of commands"), 0, usagePage_);
     // The last column (program lines, and the category rows' names) ends at the grid's right
     // edge, so that a category's name is never cut off beyond it; where the name and its indent
@@ -118,16 +139,13 @@ AnalysisTabs::AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* par
     usage_->setColumnWidths({110, 52, 44, 120});
     usage_->horizontalHeader()->setStretchLastSection(true);
     usage_->setItemDelegateForColumn(3, new IndentGivesWay(usage_));
-    commentsPage_ = page(QStringLiteral("Comments"));
     comments_ = grid(commentsModel_, QStringLiteral("Comments"), 0, commentsPage_);
     comments_->setColumnWidths({40, 50, 60, 50, 320});
-    syntaxPage_ = page(QStringLiteral("Syntax"));
     lexemes_ = grid(lexemesModel_, QStringLiteral("Lexemes"), 0, syntaxPage_);
     lexemes_->setColumnWidths({40, 40, 100, 80, 100, 100, 45, 150, 60});
 
-    varsSubsPage_ = page(QStringLiteral("Vars/Subs"));
     variables_ = grid(variablesModel_, QStringLiteral("Variables"), 0, varsSubsPage_);
-    variables_->setColumnWidths({90, 110, 45, 45, 60, 70, 80, 80});
+    setVariablesColumnWidths();
     chain_ = new QLabel(varsSubsPage_);
     chain_->setTextFormat(Qt::PlainText);
     chain_->setAccessibleName(QStringLiteral("Call chain"));
@@ -138,8 +156,52 @@ AnalysisTabs::AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* par
 
     buildPCodePage();
     buildMemoryPage();
-    traceModel_->clear(bench_.machine.traceHeading());
-    showPCode();
+
+    // What the grids and controls were told before they were there.
+    settingBoxes_ = true;
+    showPCodeMode();
+    chain_->setText(chainText_);
+    chain_->setToolTip(chainText_);
+    chain_->setVisible(chainShown_);
+    hiddenBox_->setChecked(hiddenBoxChecked_);
+    memStack_->setChecked(memoryBoxes_[0]);
+    memHeap_->setChecked(memoryBoxes_[1]);
+    memVars_->setChecked(memoryBoxes_[2]);
+    traceDisplayBox_->setChecked(traceDisplay_);
+    traceOnRunBox_->setChecked(traceOnRunBoxChecked_);
+    settingBoxes_ = false;
+    for (Grid* g : grids())
+        g->setPrintingButton(printingButtons_);
+    for (auto [model, g] : {std::pair{stackModel_, stack_}, std::pair{heapModel_, heap_}})
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->separator(r))
+                g->setRowHeight(r, 3);
+    placeVariables();
+    relayout();
+    showBuiltChildren();
+}
+
+void AnalysisTabs::setVariablesColumnWidths()
+{
+    // A paused run's values column stands second among the table's own, which keep their widths.
+    static_assert(VariablesModel::ValueColumn == 1);
+    if (variablesModel_->showsValues())
+        variables_->setColumnWidths({90, 90, 110, 45, 45, 60, 70, 80, 80});
+    else
+        variables_->setColumnWidths({90, 110, 45, 45, 60, 70, 80, 80});
+}
+
+void AnalysisTabs::showBuiltChildren()
+{
+    // A child made under a page that already shows stays hidden until shown, unlike one made
+    // before: those not hidden on purpose are shown as the page's showing would have.
+    for (QWidget* p : {usagePage_, commentsPage_, syntaxPage_, varsSubsPage_, pcodePage_, memoryPage_}) {
+        if (!p->isVisible())
+            continue;
+        for (QWidget* child : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                child->show();
+    }
 }
 
 QWidget* AnalysisTabs::page(const QString& name)
@@ -159,7 +221,6 @@ Grid* AnalysisTabs::grid(GridModel* model, const QString& name, int fixedColumns
 
 void AnalysisTabs::buildPCodePage()
 {
-    pcodePage_ = page(QStringLiteral("PCode"));
     pcodeControls_ = new QWidget(pcodePage_);
     auto* row = new QHBoxLayout(pcodeControls_);
     row->setContentsMargins(0, 0, 0, 0);
@@ -186,7 +247,7 @@ void AnalysisTabs::buildPCodePage()
                                    hex ? QStringLiteral("hexadecimal") : QStringLiteral("decimal")));
             connect(b, &QRadioButton::toggled, this, [this, assembler, hex](bool on) {
                 const machine::Settings& s = bench_.settings;
-                if (on && (s.pcodeAssembler != assembler || s.pcodeHex != hex))
+                if (on && !settingBoxes_ && (s.pcodeAssembler != assembler || s.pcodeHex != hex))
                     setPCodeMode(assembler, hex);
             });
         }
@@ -219,7 +280,6 @@ void AnalysisTabs::buildPCodePage()
 
 void AnalysisTabs::buildMemoryPage()
 {
-    memoryPage_ = page(QStringLiteral("Memory"));
     memoryControls_ = new QWidget(memoryPage_);
     auto* row = new QHBoxLayout(memoryControls_);
     row->setContentsMargins(0, 0, 0, 0);
@@ -263,17 +323,17 @@ void AnalysisTabs::buildMemoryPage()
         g->setColumnWidths({54});
         g->setDefaultRowHeight(16);
     }
-    applyMemorySettings();
 }
 
 std::vector<Grid*> AnalysisTabs::grids() const
 {
+    ready();
     return {usage_, comments_, lexemes_, variables_, subroutines_, pcode_, trace_, stack_, heap_};
 }
 
 QRadioButton* AnalysisTabs::pcodeButton(bool assembler, bool hex) const
 {
-    return modeButtons_[static_cast<size_t>(int(hex) * 2 + int(assembler))];
+    return ready().modeButtons_[static_cast<size_t>(int(hex) * 2 + int(assembler))];
 }
 
 // ---- filling ----------------------------------------------------------------------------
@@ -296,7 +356,15 @@ void AnalysisTabs::showPCode()
     name += s.pcodeAssembler ? 'A' : 'N';
     name += s.pcodeHex ? 'H' : 'D';
     pcodeModel_->fill(name);
-    pcode_->setGridFont(s.pcodeHex ? QFont(QStringLiteral("Arial Narrow"), 9) : QFont(QStringLiteral("Courier New"), 9));
+    shownAssembler_ = s.pcodeAssembler;
+    shownHex_ = s.pcodeHex;
+    if (built_)
+        showPCodeMode();
+}
+
+void AnalysisTabs::showPCodeMode()
+{
+    pcode_->setGridFont(shownHex_ ? QFont(QStringLiteral("Arial Narrow"), 9) : QFont(QStringLiteral("Courier New"), 9));
     // The columns are as wide as the widest value: a long constant is shown whole, never cut.
     const QFontMetrics metrics(pcode_->font());
     int widest = 0;
@@ -305,7 +373,7 @@ void AnalysisTabs::showPCode()
             widest = std::max(widest, metrics.horizontalAdvance(pcodeModel_->text(r, c)));
     pcode_->setUniformColumnWidth(std::max(44, widest + 8));
     pcode_->setColumnWidth(0, 48);
-    pcodeButton(s.pcodeAssembler, s.pcodeHex)->setChecked(true);
+    pcodeButton(shownAssembler_, shownHex_)->setChecked(true);
 }
 
 void AnalysisTabs::setPCodeMode(bool assembler, bool hex)
@@ -328,9 +396,10 @@ void AnalysisTabs::refreshMemory()
     bench_.refreshMemoryDisplay();
     for (auto [model, g] : {std::pair{stackModel_, stack_}, std::pair{heapModel_, heap_}}) {
         model->refresh();
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (model->separator(r))
-                g->setRowHeight(r, 3);
+        if (built_)
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->separator(r))
+                    g->setRowHeight(r, 3);
     }
 }
 
@@ -338,6 +407,10 @@ void AnalysisTabs::showRunValues(std::vector<QString> values, const QString& cha
 {
     const bool added = !variablesModel_->showsValues();
     variablesModel_->setValues(std::move(values));
+    chainText_ = chain;
+    chainShown_ = true;
+    if (!built_)
+        return;
     if (added)
         variables_->setColumnWidth(VariablesModel::ValueColumn, 90);
     chain_->setText(chain);
@@ -348,6 +421,10 @@ void AnalysisTabs::showRunValues(std::vector<QString> values, const QString& cha
 void AnalysisTabs::clearRunValues()
 {
     variablesModel_->clearValues();
+    chainShown_ = false;
+    chainText_.clear();
+    if (!built_)
+        return;
     chain_->hide();
     chain_->clear();
 }
@@ -357,15 +434,21 @@ bool AnalysisTabs::hiddenMemory() const { return bench_.hiddenMemory; }
 void AnalysisTabs::setHiddenMemory(bool on)
 {
     bench_.hiddenMemory = on;
-    settingBoxes_ = true;
-    hiddenBox_->setChecked(on);
-    settingBoxes_ = false;
+    hiddenBoxChecked_ = on;
+    if (built_) {
+        settingBoxes_ = true;
+        hiddenBox_->setChecked(on);
+        settingBoxes_ = false;
+    }
     refreshMemory();
 }
 
 void AnalysisTabs::applyMemorySettings()
 {
     const machine::Settings& s = bench_.settings;
+    memoryBoxes_ = {s.showMemStack, s.showMemHeap, s.showMemVars};
+    if (!built_)
+        return;
     settingBoxes_ = true;
     memStack_->setChecked(s.showMemStack);
     memHeap_->setChecked(s.showMemHeap);
@@ -379,6 +462,8 @@ void AnalysisTabs::applyMemorySettings()
 void AnalysisTabs::setTraceDisplay(bool on)
 {
     traceDisplay_ = on;
+    if (!built_)
+        return;
     traceDisplayBox_->setChecked(on);
     layOutPCode();
 }
@@ -386,7 +471,9 @@ void AnalysisTabs::setTraceDisplay(bool on)
 void AnalysisTabs::traceOnRunChanged()
 {
     const bool on = bench_.settings.traceOnRun;
-    traceOnRunBox_->setChecked(on);
+    traceOnRunBoxChecked_ = on;
+    if (built_)
+        traceOnRunBox_->setChecked(on);
     if (on) {
         setTraceDisplay(true);
         if (!bench_.settings.pcodeTab && showPCodeTab)
@@ -397,6 +484,8 @@ void AnalysisTabs::traceOnRunChanged()
 void AnalysisTabs::setPrintingButtons(bool shown)
 {
     printingButtons_ = shown;
+    if (!built_)
+        return;
     for (Grid* g : grids())
         g->setPrintingButton(shown);
 }
@@ -413,7 +502,8 @@ int AnalysisTabs::pageH(const QWidget* page) const { return std::max(-150, page-
 void AnalysisTabs::currentPageChanged(QWidget* page)
 {
     currentPage_ = page;
-    placeVariables();
+    if (built_)
+        placeVariables();
 }
 
 void AnalysisTabs::placeVariables()
@@ -430,6 +520,8 @@ void AnalysisTabs::placeVariables()
 
 void AnalysisTabs::relayout()
 {
+    if (!built_)
+        return;
     for (auto [g, p] : {std::pair{usage_, usagePage_}, std::pair{comments_, commentsPage_},
                         std::pair{lexemes_, syntaxPage_}})
         g->setGeometry(singleGridLayout(pageH(p), p->width()));
@@ -476,6 +568,11 @@ void AnalysisTabs::layOutMemory()
 
 bool AnalysisTabs::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!built_) {
+        if (event->type() == QEvent::Show)
+            build();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == pcodePage_)
             layOutPCode();

@@ -48,10 +48,18 @@ QRect singleGridLayout(int h, int width);
 // The page height at which h is 0: every layout ends 604 + h pixels down the page.
 constexpr int LayoutBaseHeight = 608;
 
+// The pages are empty until one of them first shows, or until something asks for a grid or a
+// control: building every grid is most of the window's start-up work, and most learners open
+// none of these tabs. The models live from the start and follow every call; what the grids and
+// controls would have been told meanwhile is kept and given to them when they are built.
 class AnalysisTabs : public QObject {
     Q_OBJECT
 public:
     AnalysisTabs(Workbench& bench, PrintContext printing, QWidget* parent);
+
+    // Builds the grids and controls now, when they are not built yet.
+    void build();
+    bool built() const { return built_; }
 
     // The pages, in tab order, with their captions.
     QWidget* usagePage() const { return usagePage_; }
@@ -104,25 +112,25 @@ public:
     void relayout();
 
     // What the tests look at.
-    Grid* usageGrid() const { return usage_; }
-    Grid* commentsGrid() const { return comments_; }
-    Grid* lexemesGrid() const { return lexemes_; }
-    Grid* variablesGrid() const { return variables_; }
+    Grid* usageGrid() const { return ready().usage_; }
+    Grid* commentsGrid() const { return ready().comments_; }
+    Grid* lexemesGrid() const { return ready().lexemes_; }
+    Grid* variablesGrid() const { return ready().variables_; }
     VariablesModel* variablesModel() const { return variablesModel_; }
-    QLabel* callChainLabel() const { return chain_; }
-    Grid* subroutinesGrid() const { return subroutines_; }
-    Grid* pcodeGrid() const { return pcode_; }
-    Grid* traceGrid() const { return trace_; }
-    Grid* stackGrid() const { return stack_; }
-    Grid* heapGrid() const { return heap_; }
+    QLabel* callChainLabel() const { return ready().chain_; }
+    Grid* subroutinesGrid() const { return ready().subroutines_; }
+    Grid* pcodeGrid() const { return ready().pcode_; }
+    Grid* traceGrid() const { return ready().trace_; }
+    Grid* stackGrid() const { return ready().stack_; }
+    Grid* heapGrid() const { return ready().heap_; }
     QRadioButton* pcodeButton(bool assembler, bool hex) const;
-    QCheckBox* traceDisplayBox() const { return traceDisplayBox_; }
-    QCheckBox* traceOnRunBox() const { return traceOnRunBox_; }
-    QCheckBox* memStackBox() const { return memStack_; }
-    QCheckBox* memHeapBox() const { return memHeap_; }
-    QCheckBox* memVarsBox() const { return memVars_; }
-    QCheckBox* hiddenMemoryBox() const { return hiddenBox_; }
-    QPushButton* currentStateButton() const { return currentState_; }
+    QCheckBox* traceDisplayBox() const { return ready().traceDisplayBox_; }
+    QCheckBox* traceOnRunBox() const { return ready().traceOnRunBox_; }
+    QCheckBox* memStackBox() const { return ready().memStack_; }
+    QCheckBox* memHeapBox() const { return ready().memHeap_; }
+    QCheckBox* memVarsBox() const { return ready().memVars_; }
+    QCheckBox* hiddenMemoryBox() const { return ready().hiddenBox_; }
+    QPushButton* currentStateButton() const { return ready().currentState_; }
     // Every grid with a printing button.
     std::vector<Grid*> grids() const;
 
@@ -130,7 +138,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The object with its grids and controls built.
+    const AnalysisTabs& ready() const;
     QWidget* page(const QString& name);
+    // What the pcode grid shows of showPCode's call: its font and its mode button.
+    void showPCodeMode();
+    void setVariablesColumnWidths();
+    // Direct children of a page that shows by now are shown as a page's children are.
+    void showBuiltChildren();
     Grid* grid(GridModel* model, const QString& name, int fixedColumns, QWidget* page);
     void buildPCodePage();
     void buildMemoryPage();
@@ -184,6 +199,15 @@ private:
     QCheckBox* memVars_ = nullptr;
     QCheckBox* hiddenBox_ = nullptr;
     QPushButton* currentState_ = nullptr;
+
+    bool built_ = false;
+    // Kept for the grids and controls until they are built.
+    bool shownAssembler_ = false, shownHex_ = false; // the PCode mode of the last showPCode
+    QString chainText_;
+    bool chainShown_ = false;
+    bool hiddenBoxChecked_ = false;
+    std::array<bool, 3> memoryBoxes_{}; // stack, heap, variables, as applyMemorySettings set them
+    bool traceOnRunBoxChecked_ = false;
 
     bool traceDisplay_ = false;
     bool printingButtons_ = false;

@@ -4,10 +4,12 @@
 #include "canvasview.h"
 #include "files.h"
 #include "findbar.h"
-#include "mainwindow.h"
+#include "optionsfilecommands.h"
 #include "runview.h"
 #include "settingspaths.h"
 #include "sourceeditor.h"
+#include "windowservices.h"
+#include "workbench.h"
 
 #include <QAction>
 #include <QDir>
@@ -39,15 +41,19 @@ QString recentCaption(int i, const QString& path)
 
 } // namespace
 
-EditorCommands::EditorCommands(MainWindow& window, QMenu* editMenu, QMenu* fileMenu, QMenu* viewMenu, FindBar* bar)
-    : QObject(&window), window_(window), bar_(bar)
+EditorCommands::EditorCommands(Workbench& bench, WindowServices& window, const Parts& parts, QObject* parent)
+    : QObject(parent), bench_(bench), window_(window), bar_(parts.bar), canvasPanel_(parts.canvasPanel),
+      options_(*parts.options)
 {
+    QMenu* editMenu = parts.editMenu;
+    QMenu* fileMenu = parts.fileMenu;
+    QMenu* viewMenu = parts.viewMenu;
     bar_->editor = [this]() -> SourceEditor* {
-        const int s = window_.bench().currentSlot;
+        const int s = bench_.currentSlot;
         return s > 0 ? window_.editor(s) : nullptr;
     };
-    bar_->mayEdit = [this] { return window_.bench().machine.state == machine::Idle; };
-    connect(window_.editorTabs(), &QTabWidget::currentChanged, bar_, &FindBar::editorChanged);
+    bar_->mayEdit = [this] { return bench_.machine.state == machine::Idle; };
+    connect(parts.editorTabs, &QTabWidget::currentChanged, bar_, &FindBar::editorChanged);
 
     // Ctrl+F formats and Ctrl+H halts in this window, so finding takes Ctrl+Shift+F and
     // replacing Ctrl+Shift+H; F3 and Shift+F3 go from match to match.
@@ -95,7 +101,7 @@ EditorCommands::EditorCommands(MainWindow& window, QMenu* editMenu, QMenu* fileM
     turtleAction_ = add(viewMenu, "showTurtle", QStringLiteral("Show t&urtle on the canvas"), {},
                         [this] { setTurtleShown(turtleAction_->isChecked()); });
     turtleAction_->setCheckable(true);
-    CanvasView* view = window_.canvasPanel()->view();
+    CanvasView* view = canvasPanel_->view();
     QAction* in = add(viewMenu, "zoomIn", QStringLiteral("Zoom canvas in (Ctrl+wheel)"), QKeySequence(QStringLiteral("Ctrl++")),
                       [view] { view->zoomBy(1.25); });
     QAction* out = add(viewMenu, "zoomOut", QStringLiteral("Zoom canvas out"), QKeySequence(QStringLiteral("Ctrl+-")),
@@ -103,7 +109,7 @@ EditorCommands::EditorCommands(MainWindow& window, QMenu* editMenu, QMenu* fileM
     QAction* fit = add(viewMenu, "zoomFit", QStringLiteral("&Zoom canvas to fit"), QKeySequence(QStringLiteral("Ctrl+0")),
                        [view] { view->fitZoom(); });
     // The same keys work in the detached canvas's window.
-    if (CanvasForm* form = window_.canvasForm())
+    if (CanvasForm* form = parts.canvasForm)
         form->addActions({in, out, fit});
     menuModeChanged();
 
@@ -125,7 +131,7 @@ QString EditorCommands::recentStore() const
     // Wherever the options file is at the time: the window learns its home only as it starts.
     if (!store_.isEmpty())
         return store_;
-    return QFileInfo(window_.defaultOptionsFile()).absoluteDir().filePath(QStringLiteral("Recent programs.txt"));
+    return QFileInfo(options_.defaultOptionsFile()).absoluteDir().filePath(QStringLiteral("Recent programs.txt"));
 }
 
 const QStringList& EditorCommands::recentPrograms()
@@ -183,7 +189,7 @@ void EditorCommands::fillRecentMenu()
         QAction* a = recentMenu_->addAction(recentCaption(i, path));
         a->setObjectName(QStringLiteral("recent%1").arg(i + 1));
         a->setToolTip(path);
-        a->setEnabled(window_.bench().machine.state == machine::Idle);
+        a->setEnabled(bench_.machine.state == machine::Idle);
         connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
     if (recent_.isEmpty()) {
@@ -194,7 +200,7 @@ void EditorCommands::fillRecentMenu()
 
 void EditorCommands::openRecent(const QString& path)
 {
-    if (window_.bench().machine.state != machine::Idle)
+    if (bench_.machine.state != machine::Idle)
         return;
     if (!QFileInfo::exists(path)) {
         recent_.removeAll(path);
@@ -209,29 +215,29 @@ void EditorCommands::openRecent(const QString& path)
 
 // ---- the turtle ----------------------------------------------------------------------------
 
-bool EditorCommands::turtleShown() const { return window_.canvasPanel()->view()->turtleShown(); }
+bool EditorCommands::turtleShown() const { return canvasPanel_->view()->turtleShown(); }
 
 void EditorCommands::setTurtleShown(bool shown)
 {
     turtleChosen_ = true;
     turtleAction_->setChecked(shown);
-    window_.canvasPanel()->view()->setTurtleShown(shown);
+    canvasPanel_->view()->setTurtleShown(shown);
 }
 
 void EditorCommands::menuModeChanged()
 {
     if (turtleChosen_)
         return;
-    const bool shown = !window_.bench().settings.powerMenu;
+    const bool shown = !bench_.settings.powerMenu;
     turtleAction_->setChecked(shown);
-    window_.canvasPanel()->view()->setTurtleShown(shown);
+    canvasPanel_->view()->setTurtleShown(shown);
 }
 
 // ---- values under the mouse pointer --------------------------------------------------------
 
 QString EditorCommands::hoverValue(int slot, const QString& word) const
 {
-    Workbench& b = window_.bench();
+    Workbench& b = bench_;
     const machine::Machine& m = b.machine;
     if (m.state != machine::Running || !m.paused || slot != b.canvasSlot)
         return {};

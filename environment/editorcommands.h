@@ -9,16 +9,33 @@
 
 class QAction;
 class QMenu;
+class QTabWidget;
 
 namespace skelmar::environment {
 
+class CanvasForm;
+class CanvasPanel;
 class FindBar;
-class MainWindow;
+class OptionsFileCommands;
+class WindowServices;
+class Workbench;
 
 class EditorCommands : public QObject {
     Q_OBJECT
 public:
-    EditorCommands(MainWindow& window, QMenu* editMenu, QMenu* fileMenu, QMenu* viewMenu, FindBar* bar);
+    // The menus it adds to, the find bar, the canvas whose turtle and zoom it sets, the program
+    // tabs the find bar follows, and the options file the recent programs are kept beside.
+    struct Parts {
+        QMenu* editMenu = nullptr;
+        QMenu* fileMenu = nullptr;
+        QMenu* viewMenu = nullptr;
+        FindBar* bar = nullptr;
+        CanvasPanel* canvasPanel = nullptr;
+        CanvasForm* canvasForm = nullptr;
+        QTabWidget* editorTabs = nullptr;
+        const OptionsFileCommands* options = nullptr;
+    };
+    EditorCommands(Workbench& bench, WindowServices& window, const Parts& parts, QObject* parent);
 
     // ---- recent programs: the newest first, at most RecentCount, each once
     static constexpr int RecentCount = 10;
@@ -50,8 +67,11 @@ private:
     void readRecent();
     void writeRecent();
     void fillRecentMenu();
-    MainWindow& window_;
+    Workbench& bench_;
+    WindowServices& window_;
     FindBar* bar_;
+    CanvasPanel* canvasPanel_;
+    const OptionsFileCommands& options_;
     QStringList recent_;
     QString store_;
     bool read_ = false;

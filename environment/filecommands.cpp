@@ -2,8 +2,11 @@
 // items. What they do to a slot's fields and what they write is decided in the Workbench and the
 // core's file code; here are the dialogs and the editor.
 
-#include "mainwindow.h"
+#include "filecommands.h"
+
 #include "editorcommands.h"
+#include "windowservices.h"
+#include "workbench.h"
 
 #include "canvas.h"
 #include "canvasview.h"
@@ -15,7 +18,6 @@
 #include "taskcheck.h"
 #include "optionsfile.h"
 #include "pcodefile.h"
-#include "printing.h"
 #include "sourceeditor.h"
 
 #include <QAction>
@@ -23,18 +25,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDate>
 #include <QDir>
 #include <QStandardPaths>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTabWidget>
 
 namespace skelmar::environment {
@@ -45,8 +43,6 @@ QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), stat
 QString qpath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString today() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
-
 // Where a dialog starts: its directory without the trailing separator.
 QString dialogDirectory(const std::string& dir)
 {
@@ -56,86 +52,52 @@ QString dialogDirectory(const std::string& dir)
     return d;
 }
 
-QString printFailure(const QPrinter& printer)
-{
-    if (!printer.outputFileName().isEmpty())
-        return printer.outputFileName() + QStringLiteral(": cannot be written");
-    return QStringLiteral("The printer \"%1\" cannot be used").arg(printer.printerName());
-}
 
 } // namespace
 
 // ---- menus ------------------------------------------------------------------------------
 
-void MainWindow::buildFileMenu(QMenu* file)
+FileCommands::FileCommands(Workbench& bench, WindowServices& window, QObject* parent)
+    : QObject(parent), bench_(bench), window_(window)
 {
-    idleOnly_.push_back(addAction(file, "new", QStringLiteral("&New program"), QStringLiteral("Ctrl+Insert"),
-                                  [this] { newProgram(); }));
-    idleOnly_.push_back(addAction(file, "skeleton", QStringLiteral("S&keleton program"), QStringLiteral("Ctrl+K"),
-                                  [this] { skeletonProgram(); }));
-    idleOnly_.push_back(addAction(file, "open", QStringLiteral("&Open program"), QStringLiteral("Ctrl+O"),
-                                  [this] { openProgram(); }));
-    addAction(file, "save", QStringLiteral("&Save program"), QStringLiteral("Ctrl+S"), [this] { saveProgram(); });
-    addAction(file, "saveAs", QStringLiteral("Save &As ..."), QStringLiteral("Ctrl+Alt+S"), [this] { saveProgramAs(); });
-    addAction(file, "export", QStringLiteral("Save &Export/Upload file"), QStringLiteral("Ctrl+Alt+E"),
-              [this] { exportProgram(); });
-    closeAction_ = addAction(file, "close", QStringLiteral("&Close program"), QStringLiteral("Ctrl+Delete"),
-                             [this] { if (idle()) closeProgram(); });
-    file->addSeparator();
-    addAction(file, "copyCanvas", QStringLiteral("Copy canvas &graphic to clipboard"), QStringLiteral("Ctrl+G"),
-              [this] { copyCanvas(); });
-    addAction(file, "savePicture", QStringLiteral("Save canvas graphic to &file"), {}, [this] { savePicture(); });
-    addAction(file, "checkTask", QStringLiteral("Check against task\u2026"), {}, [this] {
-        const int s = bench_.currentSlot;
-        if (s > 0)
-            checkAgainstTask(this, editorText(s), bench_.progs[s].language, QString::fromStdString(bench_.progs[s].name));
+}
+
+std::vector<QAction*> FileCommands::addMenuItems(QMenu* file)
+{
+    auto item = [this, file](const char* name, const QString& caption, const QString& keys, std::function<void()> slot) {
+        QAction* a = file->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty())
+            a->setShortcut(QKeySequence(keys));
+        connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+        return a;
+    };
+    std::vector<QAction*> idleOnly;
+    idleOnly.push_back(item("new", QStringLiteral("&New program"), QStringLiteral("Ctrl+Insert"), [this] { newProgram(); }));
+    idleOnly.push_back(
+        item("skeleton", QStringLiteral("S&keleton program"), QStringLiteral("Ctrl+K"), [this] { skeletonProgram(); }));
+    idleOnly.push_back(item("open", QStringLiteral("&Open program"), QStringLiteral("Ctrl+O"), [this] { openProgram(); }));
+    item("save", QStringLiteral("&Save program"), QStringLiteral("Ctrl+S"), [this] { saveProgram(); });
+    item("saveAs", QStringLiteral("Save &As ..."), QStringLiteral("Ctrl+Alt+S"), [this] { saveProgramAs(); });
+    item("export", QStringLiteral("Save &Export/Upload file"), QStringLiteral("Ctrl+Alt+E"), [this] { exportProgram(); });
+    item("close", QStringLiteral("&Close program"), QStringLiteral("Ctrl+Delete"), [this] {
+        if (window_.idle())
+            window_.closeProgram();
     });
     file->addSeparator();
-    addAction(file, "printProgram", QStringLiteral("&Print program"), {}, [this] { printProgram(); });
-    addAction(file, "printOutput", QStringLiteral("Print &text in Output tab"), {}, [this] { printOutput(); });
-    addAction(file, "printConsole", QStringLiteral("Print t&ext in Console"), {}, [this] { printConsole(); });
-    buildTablePrintingItems(file);
-    for (QAction* a : file->actions())
-        if (!a->shortcut().isEmpty())
-            fileShortcuts_.push_back(a);
+    item("copyCanvas", QStringLiteral("Copy canvas &graphic to clipboard"), QStringLiteral("Ctrl+G"), [this] { copyCanvas(); });
+    item("savePicture", QStringLiteral("Save canvas graphic to &file"), {}, [this] { savePicture(); });
+    item("checkTask", QStringLiteral("Check against task\u2026"), {}, [this] {
+        const int s = bench_.currentSlot;
+        if (s > 0)
+            checkAgainstTask(window_.windowWidget(), window_.editorText(s), bench_.progs[s].language,
+                             QString::fromStdString(bench_.progs[s].name));
+    });
+    file->addSeparator();
+    return idleOnly;
 }
 
-bool MainWindow::claimsShortcut(QObject* watched, const QKeyEvent* event) const
-{
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this)
-        return false;
-    const QKeySequence keys(event->keyCombination());
-    for (const QAction* a : fileShortcuts_)
-        if (a->isEnabled() && a->shortcut() == keys)
-            return true;
-    return false;
-}
-
-void MainWindow::buildOptionsFileItems(QMenu* options)
-{
-    options->addSeparator();
-    directoryGroup_ = new QActionGroup(this);
-    static const char* const modes[] = {"Independent", "Linked", "Flexible"};
-    for (int m = 0; m < 3; ++m) {
-        QAction* a = addAction(options, (std::string("directories") + modes[m]).c_str(),
-                               QStringLiteral("%1 load/save directory handling").arg(QLatin1String(modes[m])), {},
-                               [this, m] { setDirectoryMode(m); });
-        a->setCheckable(true);
-        a->setChecked(bench_.settings.directories == m);
-        directoryGroup_->addAction(a);
-    }
-    options->addSeparator();
-    addAction(options, "loadOptions", QStringLiteral("&Load and apply settings from options file"), {},
-              [this] { loadOptions(); });
-    addAction(options, "saveOptions", QStringLiteral("&Save current settings to options file"), {},
-              [this] { saveOptions(); });
-    deleteDefault_ = addAction(options, "deleteDefault",
-                               QStringLiteral("&Delete default file (i.e. start with built-in defaults)"), {},
-                               [this] { deleteDefaultOptions(); });
-}
-
-std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& dir, const std::string& name)
+std::optional<QString> FileCommands::fileDialog(FileKind kind, const std::string& dir, const std::string& name)
 {
     const FileDialogSpec spec = fileDialogSpec(kind, bench_.language());
     // The home directory keeps the options file and the example folders; it is hidden in an
@@ -145,20 +107,20 @@ std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& 
     QString start = dialogDirectory(dir);
     if (learnersFile && (dir.empty() || sameDirectory(dir, bench_.homeDir)))
         start = startFolder();
-    QFileDialog d(this, latin1(spec.title), start, latin1(qtFilter(spec.filter)));
+    QFileDialog d(window_.windowWidget(), latin1(spec.title), start, latin1(qtFilter(spec.filter)));
     d.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d.setDefaultSuffix(latin1(spec.defaultExtension));
     if (!name.empty())
         d.selectFile(qpath(name));
-    if (dialogResult(d) != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().first().isEmpty())
+    if (window_.runDialog(d) != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().first().isEmpty())
         return std::nullopt;
     if (learnersFile)
         lastFolder_ = QFileInfo(d.selectedFiles().first()).absolutePath();
     return d.selectedFiles().first();
 }
 
-QString MainWindow::startFolder() const
+QString FileCommands::startFolder() const
 {
     if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
         return lastFolder_;
@@ -170,46 +132,46 @@ QString MainWindow::startFolder() const
 
 // ---- putting programs into slots --------------------------------------------------------
 
-void MainWindow::newProgram()
+void FileCommands::newProgram()
 {
-    if (!idle() || !findSlot(false))
+    if (!window_.idle() || !window_.findSlot(false))
         return;
     const int s = bench_.currentSlot;
-    setEditorText(s, {});
+    window_.setEditorText(s, {});
     bench_.newProgram(s);
-    updateTabCaption(s);
-    setProgramLabel(bench_.progs[static_cast<size_t>(s)].name);
+    window_.updateTabCaption(s);
+    window_.setProgramLabel(bench_.progs[static_cast<size_t>(s)].name);
 }
 
-void MainWindow::skeletonProgram()
+void FileCommands::skeletonProgram()
 {
-    if (!idle() || !findSlot(true))
+    if (!window_.idle() || !window_.findSlot(true))
         return;
-    putSkeleton(bench_.currentSlot);
+    window_.putSkeleton(bench_.currentSlot);
 }
 
-void MainWindow::openProgram()
+void FileCommands::openProgram()
 {
-    if (!idle())
+    if (!window_.idle())
         return;
     const int s = bench_.currentSlot;
     const std::string dir =
         s != 0 ? bench_.directoryFor(s, bench_.progs[static_cast<size_t>(s)].loadDir) : bench_.homeDir;
     const std::optional<QString> path = fileDialog(FileKind::OpenSource, dir, {});
-    if (path && !refusesAsSource(*path) && findSlot(true))
+    if (path && !refusesAsSource(*path) && window_.findSlot(true))
         openFile(*path, false);
 }
 
-bool MainWindow::isCompiledFile(const QString& path)
+bool FileCommands::isCompiledFile(const QString& path)
 {
     return path.endsWith(QLatin1String(".skc"), Qt::CaseInsensitive);
 }
 
-bool MainWindow::refusesAsSource(const QString& path)
+bool FileCommands::refusesAsSource(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
     if (isCompiledFile(path)) {
-        showMessageBox(QStringLiteral("\"%1\" is a compiled PCode file, not program text, so it cannot be opened in an "
+        window_.showMessageBox(QStringLiteral("\"%1\" is a compiled PCode file, not program text, so it cannot be opened in an "
                                       "editor.  Start Skelmar with the file named on the command line to run it.")
                            .arg(name));
         return true;
@@ -220,30 +182,30 @@ bool MainWindow::refusesAsSource(const QString& path)
         return false;
     QFile f(path);
     if (f.open(QIODevice::ReadOnly) && f.read(64 * 1024).contains('\0')) {
-        showMessageBox(QStringLiteral("\"%1\" holds binary data, not program text, so it cannot be opened as a "
+        window_.showMessageBox(QStringLiteral("\"%1\" holds binary data, not program text, so it cannot be opened as a "
                                       "program.").arg(name));
         return true;
     }
     return false;
 }
 
-bool MainWindow::loadCompiled(const QString& path)
+bool FileCommands::loadCompiled(const QString& path)
 {
     std::string error;
-    if (!idle() || !machine::readPCodeFile(bytes(path), bench_.machine.pcode(), error)) {
+    if (!window_.idle() || !machine::readPCodeFile(bytes(path), bench_.machine.pcode(), error)) {
         if (!error.empty())
-            showMessage(error);
+            window_.showMessageBox(latin1(error));
         return false;
     }
-    if (!findSlot(true))
+    if (!window_.findSlot(true))
         return false;
     const int s = bench_.currentSlot;
-    setEditorText(s, {});
+    window_.setEditorText(s, {});
     bench_.newProgram(s);
     Tprog& p = bench_.progs[static_cast<size_t>(s)];
     p.name = fileNameOf(bytes(path));
-    updateTabCaption(s);
-    setProgramLabel(p.name);
+    window_.updateTabCaption(s);
+    window_.setProgramLabel(p.name);
     // The empty editor counts as compiled into what was loaded, so RUN runs it; the first
     // character typed makes the next RUN compile the editor's text instead.
     CompileMemo& memo = bench_.memo;
@@ -255,9 +217,9 @@ bool MainWindow::loadCompiled(const QString& path)
     return true;
 }
 
-bool MainWindow::openFile(const QString& path, bool fromExampleFolder)
+bool FileCommands::openFile(const QString& path, bool fromExampleFolder)
 {
-    if (!idle() || bench_.currentSlot == 0 || !QFileInfo::exists(path))
+    if (!window_.idle() || bench_.currentSlot == 0 || !QFileInfo::exists(path))
         return false;
     if (!fromExampleFolder && refusesAsSource(path))
         return false;
@@ -265,26 +227,26 @@ bool MainWindow::openFile(const QString& path, bool fromExampleFolder)
     LoadedProgram program;
     std::string error;
     if (!readProgramFile(file, program, error)) {
-        showMessage(error);
+        window_.showMessageBox(latin1(error));
         return false;
     }
     // The file's own language becomes current, so that saving keeps its extension.
     if (program.language != 0 && program.language != bench_.language())
-        setLanguage(program.language);
+        window_.setLanguage(program.language);
     const int s = bench_.currentSlot;
     bench_.openedFile(s, file, fromExampleFolder, program);
-    updateTabCaption(s);
-    setEditorText(s, joinLines(program.lines));
-    setProgramLabel(bench_.progs[static_cast<size_t>(s)].name);
+    window_.updateTabCaption(s);
+    window_.setEditorText(s, joinLines(program.lines));
+    window_.setProgramLabel(bench_.progs[static_cast<size_t>(s)].name);
     if (!fromExampleFolder && editorCommands_)
         editorCommands_->remember(path);
-    afterLoad();
+    window_.afterLoad();
     return true;
 }
 
 // ---- saving -----------------------------------------------------------------------------
 
-bool MainWindow::saveProgram()
+bool FileCommands::saveProgram()
 {
     const int s = bench_.currentSlot;
     if (s == 0)
@@ -295,7 +257,7 @@ bool MainWindow::saveProgram()
     return writeSource(s, path, false);
 }
 
-bool MainWindow::saveProgramAs()
+bool FileCommands::saveProgramAs()
 {
     const int s = bench_.currentSlot;
     if (s == 0)
@@ -305,29 +267,29 @@ bool MainWindow::saveProgramAs()
     return path && writeSource(s, bytes(*path), true);
 }
 
-bool MainWindow::writeSource(int slot, const std::string& path, bool renaming)
+bool FileCommands::writeSource(int slot, const std::string& path, bool renaming)
 {
     std::string error;
-    if (!writeSourceFile(path, editorLines(editorText(slot)), error)) {
-        showMessage(error);
+    if (!writeSourceFile(path, editorLines(window_.editorText(slot)), error)) {
+        window_.showMessageBox(latin1(error));
         return false;
     }
     // The slot takes the new name only once the file is really there.
     bench_.sourceSaved(slot, path, renaming);
     if (renaming && slot == bench_.currentSlot)
-        setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
+        window_.setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
     if (renaming && editorCommands_)
         editorCommands_->remember(qpath(path));
     return true;
 }
 
-void MainWindow::exportProgram()
+void FileCommands::exportProgram()
 {
     const int s = bench_.currentSlot;
-    if (!idle() || s == 0 || !compile(false, false, true))
+    if (!window_.idle() || s == 0 || !window_.compile(false, false, true))
         return;
-    ExportDialog details(bench_.exportDetails(s), this);
-    if (dialogResult(details) != QDialog::Accepted)
+    ExportDialog details(bench_.exportDetails(s), window_.windowWidget());
+    if (window_.runDialog(details) != QDialog::Accepted)
         return;
     const Tprog& p = bench_.progs[static_cast<size_t>(s)];
     const std::string name = p.saveFile.empty() ? std::string() : withExtension(p.saveFile, ".skx");
@@ -336,13 +298,13 @@ void MainWindow::exportProgram()
         return;
     std::string error;
     if (!bench_.writeExport(bytes(*path), details.details(), error))
-        showMessage(error);
+        window_.showMessageBox(latin1(error));
 }
 
-void MainWindow::savePCode()
+void FileCommands::savePCode()
 {
     const int s = bench_.currentSlot;
-    if (!idle() || s == 0 || !compile(false, false, true))
+    if (!window_.idle() || s == 0 || !window_.compile(false, false, true))
         return;
     const Tprog& p = bench_.progs[static_cast<size_t>(s)];
     const std::optional<QString> path = fileDialog(FileKind::SavePCode, bench_.directoryFor(s, p.pcodeDir), p.pcodeFile);
@@ -350,10 +312,10 @@ void MainWindow::savePCode()
         return;
     std::string error;
     if (!machine::writePCodeFile(bytes(*path), bench_.machine.pcode(), error))
-        showMessage(error);
+        window_.showMessageBox(latin1(error));
 }
 
-void MainWindow::savePicture()
+void FileCommands::savePicture()
 {
     const int s = bench_.pictureSlot();
     std::string dir = bench_.homeDir, name;
@@ -368,137 +330,15 @@ void MainWindow::savePicture()
         return;
     std::string error;
     if (!writePicture(machine::canvasImage(bench_.machine), bytes(*path), error)) {
-        showMessage(error);
+        window_.showMessageBox(latin1(error));
         return;
     }
     if (s != 0)
         bench_.pictureSaved(s, bytes(*path));
 }
 
-void MainWindow::copyCanvas() { QApplication::clipboard()->setImage(canvasQImage(bench_.machine).copy()); }
+void FileCommands::copyCanvas() { QApplication::clipboard()->setImage(canvasQImage(bench_.machine).copy()); }
 
-// ---- printing ---------------------------------------------------------------------------
 
-void MainWindow::printProgram()
-{
-    const int s = bench_.currentSlot;
-    if (s == 0)
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog setup(&printer, this);
-    if (dialogResult(setup) != QDialog::Accepted)
-        return;
-    const QString name = latin1(bench_.progs[static_cast<size_t>(s)].name);
-    printer.setCopyCount(1);
-    printer.setDocName(name);
-    PrintLayout layout;
-    layout.headerLeft = name;
-    layout.headerRight = today();
-    layout.lineNumbers = true;
-    layout.font = editor(s)->font();
-    layout.font.setPointSizeF(std::max(1.0, layout.font.pointSizeF() - 2));
-    if (!printDocument(printer, *editor(s)->document(), layout))
-        showMessageBox(printFailure(printer));
-}
-
-void MainWindow::printPane(QPlainTextEdit* pane, const QString& title)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog setup(&printer, this);
-    if (dialogResult(setup) != QDialog::Accepted)
-        return;
-    printer.setDocName(title);
-    host_.applyText();
-    PrintLayout layout;
-    layout.headerLeft = title;
-    layout.headerRight = today();
-    layout.font = pane->font();
-    if (!printDocument(printer, *pane->document(), layout))
-        showMessageBox(printFailure(printer));
-}
-
-void MainWindow::printOutput() { printPane(output(), QStringLiteral("Text from Output tab")); }
-
-void MainWindow::printConsole() { printPane(console(), QStringLiteral("Text from Console")); }
-
-// ---- the options file -------------------------------------------------------------------
-
-QString MainWindow::defaultOptionsFile() const
-{
-    return qpath(bench_.optionsFile.empty() ? bench_.homeDir + "Default.sko" : bench_.optionsFile);
-}
-
-// The options dialogs start where the default file lives (created, so that saving can go there).
-static std::string optionsDirectoryOf(const std::string& defaultFile)
-{
-    makeFolderFor(defaultFile);
-    return directoryOf(defaultFile);
-}
-
-bool MainWindow::readOptions(const QString& path)
-{
-    std::string error;
-    const int startCanvas = bench_.settings.startCanv;
-    if (!readOptionsFile(bytes(path), bench_.settings, error)) {
-        showMessage(error);
-        return false;
-    }
-    applySettings();
-    // Another start size gives the canvas its new axes at once, not at the next run.
-    if (bench_.settings.startCanv != startCanvas && idle()) {
-        bench_.machine.resetCanvas(bench_.settings.blankCanvas);
-        host_.flush();
-    }
-    return true;
-}
-
-void MainWindow::loadOptions()
-{
-    if (!idle())
-        return;
-    const std::optional<QString> path = fileDialog(FileKind::LoadOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
-    if (path)
-        readOptions(*path);
-}
-
-void MainWindow::saveOptions()
-{
-    if (!idle())
-        return;
-    const std::optional<QString> path = fileDialog(FileKind::SaveOptions, optionsDirectoryOf(bytes(defaultOptionsFile())), "Default.sko");
-    if (!path)
-        return;
-    std::string error;
-    if (!writeOptionsFile(bytes(*path), bench_.settings, error)) {
-        showMessage(error);
-        return;
-    }
-    // Read back at once, so the window shows exactly what the file will give next time.
-    readOptions(*path);
-}
-
-void MainWindow::deleteDefaultOptions()
-{
-    const QString path = defaultOptionsFile();
-    if (!QFileInfo::exists(path))
-        return;
-    ConfirmDialog d(QStringLiteral("Are You Sure?"),
-                    QStringLiteral("Your current default file will be lost, and the system will start with the built-in "
-                                   "defaults next time.  Is this what you want?"),
-                    this);
-    if (dialogResult(d) != QDialog::Accepted)
-        return;
-    QFile file(path);
-    if (!file.remove())
-        showMessage(bytes(path) + ": " + file.errorString().toStdString());
-}
-
-void MainWindow::setDirectoryMode(int mode)
-{
-    bench_.setDirectoryMode(mode);
-    updateMenus();
-}
-
-void MainWindow::applySettings() { applyViewState(); }
 
 } // namespace skelmar::environment

@@ -1,14 +1,15 @@
-// The Edit menu's autoformatting, the formatter's use on loading, and the editor's mark of the
-// place of an error. The layout itself is decided by the source tools (tools/formatter.h).
-
-#include "mainwindow.h"
+#include "formatcommands.h"
 
 #include "autoformatdialog.h"
 #include "errorplace.h"
 #include "formatter.h"
 #include "languages.h"
 #include "sourceeditor.h"
+#include "windowservices.h"
+#include "workbench.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -20,14 +21,34 @@ QString latin1Text(const std::string& s) { return QString::fromLatin1(s.data(), 
 
 } // namespace
 
-void MainWindow::autoFormatCommand()
+FormatCommands::FormatCommands(Workbench& bench, WindowServices& window, QObject* parent)
+    : QObject(parent), bench_(bench), window_(window)
+{
+}
+
+QAction* FormatCommands::addMenuItem(QMenu* edit)
+{
+    QAction* a = edit->addAction(QStringLiteral("Auto-&Format program"));
+    a->setObjectName(QStringLiteral("autoFormatProgram"));
+    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(a, &QAction::triggered, this, [this] { autoFormatCommand(); });
+    return a;
+}
+
+std::string FormatCommands::editorText(int slot) const
+{
+    const QByteArray b = window_.editor(slot)->toPlainText().toLatin1();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+void FormatCommands::autoFormatCommand()
 {
     const int s = bench_.currentSlot;
-    if (!idle() || s == 0)
+    if (!window_.idle() || s == 0)
         return;
     if (bench_.language() == Pascal) {
-        AutoformatDialog d(bench_.settings, editor(s)->document()->isModified(), this);
-        const int result = dialogResult(d);
+        AutoformatDialog d(bench_.settings, window_.editor(s)->document()->isModified(), window_.windowWidget());
+        const int result = window_.runDialog(d);
         if (result != AutoformatDialog::Format && result != AutoformatDialog::Apply)
             return;
         d.store(bench_.settings);
@@ -37,11 +58,11 @@ void MainWindow::autoFormatCommand()
         return;
     }
     formatProgram(false);
-    compile(true, false, true);
-    updateMenus();
+    window_.compile(true, false, true);
+    window_.updateMenus();
 }
 
-bool MainWindow::formatProgram(bool useBuiltInLayout)
+bool FormatCommands::formatProgram(bool useBuiltInLayout)
 {
     const int s = bench_.currentSlot;
     if (s < 0 || s >= SlotCount)
@@ -61,30 +82,30 @@ bool MainWindow::formatProgram(bool useBuiltInLayout)
         return false;
     // An edit of the whole text rather than a new document: the editor stays marked as modified
     // (the discard question still protects the program) and the highlighter keeps its state.
-    QTextCursor c(editor(s)->document());
+    QTextCursor c(window_.editor(s)->document());
     c.select(QTextCursor::Document);
     c.insertText(latin1Text(*formatted));
     return true;
 }
 
-void MainWindow::markCompileError(int slot)
+void FormatCommands::markCompileError(int slot)
 {
     if (slot < 0 || slot >= SlotCount)
         return;
     const compiler::CompilerTables& t = bench_.tables;
     const auto place = tools::lexemePlace(t.currentLexemes(), t.text, t.errors.lexeme);
     if (place && editorText(slot) == bench_.memo.text)
-        editor(slot)->markError(place->line, place->column, place->length);
+        window_.editor(slot)->markError(place->line, place->column, place->length);
 }
 
-void MainWindow::markRuntimeError(int slot, int location)
+void FormatCommands::markRuntimeError(int slot, int location)
 {
     if (slot < 1 || slot >= SlotCount || editorText(slot) != bench_.memo.text)
         return;
     const compiler::CompilerTables& t = bench_.tables;
     const compiler::LexemeStore& lexemes = t.currentLexemes();
     if (const auto place = tools::lexemePlace(lexemes, t.text, tools::runtimeLexeme(lexemes, location)))
-        editor(slot)->markError(place->line, place->column, place->length);
+        window_.editor(slot)->markError(place->line, place->column, place->length);
 }
 
 } // namespace skelmar::environment

@@ -1,8 +1,4 @@
-// The Help menu's examples: the built-in groups of each language, the groups found in the
-// example folders instead, loading an example, exporting the library, and the hidden developer
-// command that writes a program in the compact example format.
-
-#include "mainwindow.h"
+#include "helpmenu.h"
 
 #include "confirmdialog.h"
 #include "examplecommands.h"
@@ -10,12 +6,17 @@
 #include "languages.h"
 #include "sourceeditor.h"
 #include "userguide.h"
+#include "version.h"
+#include "windowservices.h"
+#include "workbench.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 namespace skelmar::environment {
 
@@ -44,33 +45,45 @@ int tagOf(const QAction* a) { return a->property(TagProperty).toInt(); }
 
 } // namespace
 
-void MainWindow::buildHelpMenu()
+HelpMenu::HelpMenu(Workbench& bench, WindowServices& window, QObject* parent)
+    : QObject(parent), bench_(bench), window_(window)
 {
-    helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
-    helpMenu_->setObjectName(QStringLiteral("helpMenu"));
-    helpFixed_ = helpMenu_->addSeparator();
-    examplesSwitch_ = addAction(helpMenu_, "examplesLanguageSwitch",
-                                QStringLiteral("Load corresponding example on language switch"), {}, [this] {
+}
+
+QAction* HelpMenu::item(QMenu* menu, const char* name, const QString& caption, std::function<void()> slot)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+    return a;
+}
+
+QAction* HelpMenu::build(QMenuBar* bar)
+{
+    menu_ = bar->addMenu(QStringLiteral("&Help"));
+    menu_->setObjectName(QStringLiteral("helpMenu"));
+    fixed_ = menu_->addSeparator();
+    examplesSwitch_ = item(menu_, "examplesLanguageSwitch",
+                                QStringLiteral("Load corresponding example on language switch"), [this] {
                                     bench_.settings.examplesLanguageSwitch = !bench_.settings.examplesLanguageSwitch;
                                     examplesSwitch_->setChecked(bench_.settings.examplesLanguageSwitch);
                                 });
     examplesSwitch_->setCheckable(true);
-    helpMenu_->addSeparator();
-    helpFromFiles_ = addAction(helpMenu_, "helpFromFiles",
-                               QStringLiteral("Help menu to reflect file structure and examples"), {},
-                               [this] { toggleHelpFromFiles(); });
+    menu_->addSeparator();
+    helpFromFiles_ = item(menu_, "helpFromFiles", QStringLiteral("Help menu to reflect file structure and examples"),
+                          [this] { toggleHelpFromFiles(); });
     helpFromFiles_->setCheckable(true);
-    exportLibrary_ = addAction(helpMenu_, "saveHelpExamples", QStringLiteral("Save standard Help examples in file structure"),
-                               {}, [this] { exportLibrary(); });
-    helpMenu_->addSeparator();
-    idleOnly_.push_back(addUserGuideItem(helpMenu_, nullptr, this)); // idle only: F1 reaches a running program
-    addAction(helpMenu_, "about", QString::fromUtf8("&About Skelmar\u2026"), {}, [this] { showAbout(); });
+    exportLibrary_ = item(menu_, "saveHelpExamples", QStringLiteral("Save standard Help examples in file structure"),
+                          [this] { exportLibrary(); });
+    menu_->addSeparator();
+    QAction* guide = addUserGuideItem(menu_, nullptr, window_.windowWidget());
+    item(menu_, "about", QString::fromUtf8("&About Skelmar\u2026"), [this] { showAbout(); });
 
     // BuildExampleMenus: the five groups of Pascal, Java, BASIC and Python, above the fixed items.
     for (int language : {Pascal, Java, Basic, Python}) {
         for (int g = 1; g <= ExampleGroupCount; ++g) {
             const ExampleGroup& group = exampleGroup(g);
-            QMenu* sub = new QMenu(QString::fromLatin1(group.caption), helpMenu_);
+            QMenu* sub = new QMenu(QString::fromLatin1(group.caption), menu_);
             for (int k = group.first; k <= group.last; ++k) {
                 if (!exampleAvailable(language, k))
                     continue;
@@ -78,65 +91,66 @@ void MainWindow::buildHelpMenu()
                 item->setObjectName(QStringLiteral("example_%1_%2").arg(language).arg(k));
                 connect(item, &QAction::triggered, this, [this, language, k] { loadExample(language, k); });
             }
-            QAction* a = helpMenu_->insertMenu(helpFixed_, sub);
+            QAction* a = menu_->insertMenu(fixed_, sub);
             a->setProperty(TagProperty, 2 * language - 1);
         }
     }
 
     // A developer's menu that the window never shows.
-    QMenu* test = menuBar()->addMenu(QStringLiteral("&Test"));
+    QMenu* test = bar->addMenu(QStringLiteral("&Test"));
     test->menuAction()->setVisible(false);
-    addAction(test, "saveOldExample", QStringLiteral("Save program as \"example.txt\" in old example format"), {},
-              [this] { saveOldExample(); });
+    item(test, "saveOldExample", QStringLiteral("Save program as \"example.txt\" in old example format"),
+         [this] { saveOldExample(); });
 
-    connect(helpMenu_, &QMenu::aboutToShow, this, [this] { updateHelpMenu(); });
-    viewHooks.helpMenu = [this] { rebuildFileMenu(); }; // the Help menu follows HelpExamplesFromFiles
+    connect(menu_, &QMenu::aboutToShow, this, [this] { update(); });
+    window_.viewHooks().helpMenu = [this] { rebuildFileMenu(); }; // the Help menu follows HelpExamplesFromFiles
     rebuildFileMenu();
+    return guide;
 }
 
-void MainWindow::updateHelpMenu()
+void HelpMenu::update()
 {
     const bool files = bench_.settings.helpExamplesFromFiles;
     const int language = bench_.language();
-    for (QAction* a : helpMenu_->actions()) {
+    for (QAction* a : menu_->actions()) {
         const int tag = tagOf(a);
         if (tag == 0)
             continue;
         a->setVisible(tag == (files ? 2 * language : 2 * language - 1));
-        a->setEnabled(idle());
+        a->setEnabled(window_.idle());
     }
     examplesSwitch_->setVisible(!files);
     examplesSwitch_->setChecked(bench_.settings.examplesLanguageSwitch);
     helpFromFiles_->setChecked(files);
-    applyMenuRules(); // the two folder commands are the power user's at a writable home
+    window_.applyMenuRules(); // the two folder commands are the power user's at a writable home
 }
 
-void MainWindow::loadExample(int language, int k)
+void HelpMenu::loadExample(int language, int k)
 {
-    if (!idle() || k < 1 || k > ExampleCount || !exampleAvailable(language, k))
+    if (!window_.idle() || k < 1 || k > ExampleCount || !exampleAvailable(language, k))
         return;
-    if (!findSlot(true))
+    if (!window_.findSlot(true))
         return;
     const int s = bench_.currentSlot;
     putExample(bench_, s, language, k);
-    updateTabCaption(s);
-    setProgramLabel(bench_.progs[static_cast<size_t>(s)].name);
+    window_.updateTabCaption(s);
+    window_.setProgramLabel(bench_.progs[static_cast<size_t>(s)].name);
     // The text goes in already laid out with the built-in layout; no copy is stored.
-    setEditorText(s, exampleText(bench_, language, k));
-    compile(true, false, true);
-    editor(s)->document()->setModified(false);
-    afterLoad();
+    window_.setEditorText(s, exampleText(bench_, language, k));
+    window_.compile(true, false, true);
+    window_.editor(s)->document()->setModified(false);
+    window_.afterLoad();
 }
 
-void MainWindow::exportLibrary()
+void HelpMenu::exportLibrary()
 {
-    if (!idle())
+    if (!window_.idle())
         return;
     ConfirmDialog d(QStringLiteral("Are You Sure?"),
                     QStringLiteral("Are you authorised, and do you wish, to export all of the built-in examples to the "
                                    "Skelmar System home directory?"),
-                    this);
-    if (dialogResult(d) != QDialog::Accepted)
+                    window_.windowWidget());
+    if (window_.runDialog(d) != QDialog::Accepted)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QDateTime now = QDateTime::currentDateTime();
@@ -146,13 +160,13 @@ void MainWindow::exportLibrary()
                                    QLocale::system().toString(now.time(), QLocale::ShortFormat).toLatin1().toStdString());
     QApplication::restoreOverrideCursor();
     for (const std::string& m : report.messages)
-        showMessageBox(latin1(m));
+        window_.showMessageBox(latin1(m));
     rebuildFileMenu(); // a Help menu showing the folders shows what was just written
 }
 
-void MainWindow::toggleHelpFromFiles()
+void HelpMenu::toggleHelpFromFiles()
 {
-    if (!idle())
+    if (!window_.idle())
         return;
     const bool toFiles = !bench_.settings.helpExamplesFromFiles;
     ConfirmDialog d(QStringLiteral("Are You Sure?"),
@@ -160,8 +174,8 @@ void MainWindow::toggleHelpFromFiles()
                                              "offering the standard built-in examples - OK?")
                             : QStringLiteral("The Help menu will revert to the built-in example programs, instead of "
                                              "offering programs within the file structure - OK?"),
-                    this);
-    if (dialogResult(d) != QDialog::Accepted) {
+                    window_.windowWidget());
+    if (window_.runDialog(d) != QDialog::Accepted) {
         helpFromFiles_->setChecked(bench_.settings.helpExamplesFromFiles);
         return;
     }
@@ -169,16 +183,16 @@ void MainWindow::toggleHelpFromFiles()
     rebuildFileMenu();
 }
 
-void MainWindow::rebuildFileMenu()
+void HelpMenu::rebuildFileMenu()
 {
-    if (!helpMenu_)
+    if (!menu_)
         return;
     examplesSwitch_->setChecked(bench_.settings.examplesLanguageSwitch);
     helpFromFiles_->setChecked(bench_.settings.helpExamplesFromFiles);
-    for (QAction* a : helpMenu_->actions()) {
+    for (QAction* a : menu_->actions()) {
         const int tag = tagOf(a);
         if (tag == 2 || tag == 4 || tag == 6 || tag == 8) {
-            helpMenu_->removeAction(a);
+            menu_->removeAction(a);
             if (QMenu* m = a->menu())
                 m->deleteLater();
         }
@@ -187,30 +201,43 @@ void MainWindow::rebuildFileMenu()
         return;
     for (const FolderLanguage& fl : scanExampleFolders(bench_.homeDir)) {
         for (const FolderGroup& group : fl.groups) {
-            QMenu* sub = new QMenu(latin1(group.caption), helpMenu_);
+            QMenu* sub = new QMenu(latin1(group.caption), menu_);
             for (const FolderExample& ex : group.examples) {
                 QAction* item = sub->addAction(latin1(ex.caption));
                 const QString path = QString::fromStdString(ex.path);
                 connect(item, &QAction::triggered, this, [this, path] {
-                    if (idle() && findSlot(true))
-                        openFile(path, true);
+                    if (window_.idle() && window_.findSlot(true))
+                        window_.openFile(path, true);
                 });
             }
-            QAction* a = helpMenu_->insertMenu(helpFixed_, sub);
+            QAction* a = menu_->insertMenu(fixed_, sub);
             a->setProperty(TagProperty, 2 * fl.language);
         }
     }
 }
 
-void MainWindow::saveOldExample()
+void HelpMenu::saveOldExample()
 {
-    if (!idle() || bench_.currentSlot == 0 || !compile(false, false, true))
+    if (!window_.idle() || bench_.currentSlot == 0 || !window_.compile(false, false, true))
         return;
     const compiler::CompilerTables& t = bench_.tables;
     const std::string encoded = encodeExample(bench_.language(), t.currentLexemes(), t.comments);
     std::string error;
     if (!writeFileBytes(joinPath(bench_.homeDir, "example.txt"), exampleFragment(encoded), error))
-        showMessageBox(latin1(error));
+        window_.showMessageBox(latin1(error));
+}
+
+void HelpMenu::showAbout()
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Skelmar"),
+                    QStringLiteral("Skelmar Programming System\nVersion " SKELMAR_VERSION "\n\n"
+                                   "Write programs in Pascal, BASIC or Python, compile them to PCode and run them "
+                                   "on a stack machine that draws with a turtle."),
+                    QMessageBox::Ok, window_.windowWidget());
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setAccessibleName(box.windowTitle());
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    window_.runDialog(box);
 }
 
 } // namespace skelmar::environment

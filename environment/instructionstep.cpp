@@ -5,6 +5,7 @@
 #include "gridview.h"
 #include "mainwindow.h"
 #include "PCodeTypes.h"
+#include "runcontrol.h"
 #include "travelwatch.h"
 #include "workbench.h"
 
@@ -82,14 +83,14 @@ void InstructionStep::stepInstruction()
     }
     if (m.state == machine::Idle) {
         armAtStart_ = true;
-        window_.runButton();
+        window_.runControl()->runButton();
         armAtStart_ = false;
         return;
     }
     if (m.state != machine::Running)
         return;
     if (m.paused)
-        window_.continueButton();
+        window_.runControl()->continueButton();
     arm();
 }
 
@@ -105,7 +106,7 @@ void InstructionStep::instructionEnd(machine::Machine& m)
 {
     // The pause is the Pause button's: inside a line it is shown here, at a line end the stepper
     // reports it (Stepper::showNextPause).
-    window_.pauseButton();
+    window_.runControl()->pauseButton();
     if (m.midLine)
         travel_.showStanding();
 }

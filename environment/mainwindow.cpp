@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "accessibility.h"
 #include "analysistabs.h"
 #include "canvasform.h"
 #include "canvasview.h"
@@ -8,14 +9,21 @@
 #include "elidedlabel.h"
 #include "editorcommands.h"
 #include "errorbox.h"
+#include "filecommands.h"
 #include "findbar.h"
+#include "formatcommands.h"
+#include "helpmenu.h"
 #include "errordialog.h"
+#include "glassbox.h"
 #include "examplecommands.h"
 #include "files.h"
 #include "keymap.h"
 #include "languages.h"
 #include "optionsfile.h"
+#include "optionsfilecommands.h"
+#include "printcommands.h"
 #include "quickhelp.h"
+#include "runcontrol.h"
 #include "runoptions.h"
 #include "runwatch.h"
 #include "travelwatch.h"
@@ -62,19 +70,6 @@ std::string fromEditor(const QString& s)
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
-// Background colours of the running label.
-const QColor SkyBlue(0xA6, 0xCA, 0xF0);
-const QColor Fuchsia(0xFF, 0x00, 0xFF);
-
-void setLabelBackground(QLabel* label, const QColor& colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::WindowText, Qt::black); // the flag colours are light under any desktop palette
-    label->setPalette(p);
-    label->setAutoFillBackground(true);
-}
-
 // The editors, console and output keep a white page and black text whatever the desktop's
 // palette: the highlight colours and a program's console colours are chosen for a light page.
 void keepLight(QWidget* w)
@@ -115,12 +110,31 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     bench_.settings.language = Pascal;
 
     buildWidgets();
+    runControl_ = new RunControl(bench_, *this, host_,
+                                 {runButton_, pauseButton_, continueButton_, keySink_, runningLabel_, runNote_, console_,
+                                  consoleCaret_},
+                                 this);
+    accessibility_ = std::make_unique<Accessibility>(
+        bench_, *this,
+        NamedControls{editorTabs_, errorBox_, console_, output_, wordwrap_, areaTabs_, canvasPanel_, runButton_,
+                      pauseButton_, continueButton_, keySink_, status_, statusCaptions_, programLabel_, languageLabel_,
+                      menuBar(), canvasForm_, tabsForm_});
+    formatting_ = new FormatCommands(bench_, *this, this);
+    help_ = new HelpMenu(bench_, *this, this);
+    optionsFile_ = new OptionsFileCommands(bench_, *this, this);
+    printing_ = new PrintCommands(bench_, *this, output_, console_, this);
+    files_ = new FileCommands(bench_, *this, this);
     buildMenus();
     indexActions();
     runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
-    editorCommands_ = new EditorCommands(*this, editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_);
+    runControl_->setRunWatch(runWatch_);
+    editorCommands_ = new EditorCommands(bench_, *this,
+                                         {editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_,
+                                          canvasPanel_, canvasForm_, editorTabs_, optionsFile_},
+                                         this);
+    files_->setEditorCommands(editorCommands_);
     travelWatch_ = new TravelWatch(*this, runMenu_);
-    nameControls();
+    accessibility_->nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
     setMinimumHeight(724);
@@ -233,9 +247,6 @@ void MainWindow::buildWidgets()
     continueButton_->setFixedWidth(76);
     pauseButton_->hide();
     continueButton_->hide();
-    connect(runButton_, &QPushButton::clicked, this, [this] { runButton(); });
-    connect(pauseButton_, &QPushButton::clicked, this, [this] { pauseButton(); });
-    connect(continueButton_, &QPushButton::clicked, this, [this] { continueButton(); });
 
     keySink_ = new QLineEdit(central);
     keySink_->setFixedSize(0, 0);
@@ -370,7 +381,41 @@ void MainWindow::buildWidgets()
     layout->addLayout(left, 1);
     layout->addWidget(areaTabs_);
     buildViewWidgets();
-    buildGlassBox();
+    glassBox_ = new GlassBox(bench_, *this, areaTabs_, this);
+}
+
+AnalysisTabs* MainWindow::analysis() const { return glassBox_ ? glassBox_->analysis() : nullptr; }
+QuickHelp* MainWindow::quickHelp() const { return glassBox_ ? glassBox_->quickHelp() : nullptr; }
+void MainWindow::tablesFilled() { glassBox_->tablesFilled(); }
+
+void MainWindow::buildFileMenu(QMenu* file)
+{
+    for (QAction* a : files_->addMenuItems(file))
+        idleOnly_.push_back(a);
+    printing_->addMenuItems(file);
+    glassBox_->addTablePrintingItems(file);
+    for (QAction* a : file->actions())
+        if (!a->shortcut().isEmpty())
+            fileShortcuts_.push_back(a);
+}
+
+bool MainWindow::claimsShortcut(QObject* watched, const QKeyEvent* event) const
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this)
+        return false;
+    const QKeySequence keys(event->keyCombination());
+    for (const QAction* a : fileShortcuts_)
+        if (a->isEnabled() && a->shortcut() == keys)
+            return true;
+    return false;
+}
+
+bool MainWindow::openFile(const QString& path, bool fromExampleFolder) { return files_->openFile(path, fromExampleFolder); }
+
+std::optional<QString> MainWindow::fileDialog(FileKind kind, const std::string& dir, const std::string& name)
+{
+    return files_->fileDialog(kind, dir, name);
 }
 
 QAction* MainWindow::addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
@@ -439,8 +484,7 @@ void MainWindow::buildMenus()
     idleOnly_.push_back(addAction(editMenu_, "store", QStringLiteral("&Store copy of program"), {}, [this] { storeCopy(); }));
     addAction(editMenu_, "restore", QStringLiteral("Restore previous &version"), {}, [this] { restoreCopy(); });
     editMenu_->addSeparator();
-    idleOnly_.push_back(addAction(editMenu_, "autoFormatProgram", QStringLiteral("Auto-&Format program"),
-                                  QStringLiteral("Ctrl+F"), [this] { autoFormatCommand(); }));
+    idleOnly_.push_back(formatting_->addMenuItem(editMenu_));
 
     QMenu* languages = menuBar()->addMenu(QStringLiteral("&Language"));
     languageMenu_ = languages;
@@ -462,7 +506,7 @@ void MainWindow::buildMenus()
     compileMenu_ = compileMenu;
     idleOnly_.push_back(addAction(compileMenu, "compilePCode", QStringLiteral("Compile to &Pcode"), {},
                                   [this] { if (idle()) compile(true, true, true); }));
-    idleOnly_.push_back(addAction(compileMenu, "savePCode", QStringLiteral("&Save PCode file"), {}, [this] { savePCode(); }));
+    idleOnly_.push_back(addAction(compileMenu, "savePCode", QStringLiteral("&Save PCode file"), {}, [this] { files_->savePCode(); }));
     compileMenu->addSeparator();
     addToggle(compileMenu, "defaultKeyBuffer", QStringLiteral("Automatically set up default key buffer (length 32)"),
               &Settings::defaultKeyBuffer);
@@ -472,11 +516,7 @@ void MainWindow::buildMenus()
               &Settings::initializeLocals);
 
     runMenu_ = menuBar()->addMenu(QStringLiteral("&Run"));
-    idleOnly_.push_back(addAction(runMenu_, "run", QStringLiteral("&Run program"), QStringLiteral("Ctrl+R"),
-                                  [this] { runProgram(); }));
-    addAction(runMenu_, "halt", QStringLiteral("&Halt program"), QStringLiteral("Ctrl+H"), [this] { requestHalt(); });
-    pauseAction_ = addAction(runMenu_, "pause", QStringLiteral("&Pause program"), QStringLiteral("Ctrl+P"),
-                             [this] { togglePause(); });
+    idleOnly_.push_back(runControl_->addMenuItems(runMenu_));
     runMenu_->addSeparator();
     addAction(runMenu_, "runOptions", QStringLiteral("Run &Options  (screen updating / trace display / memory)"), {},
               [this] { runOptions(); });
@@ -524,8 +564,8 @@ void MainWindow::buildMenus()
         a->setCheckable(true);
         idleOnly_.push_back(a);
     }
-    buildOptionsFileItems(optionsMenu_);
-    buildHelpMenu();
+    optionsFile_->addMenuItems(optionsMenu_);
+    idleOnly_.push_back(help_->build(menuBar()));
 
     file->setObjectName(QStringLiteral("fileMenu"));
     editMenu_->setObjectName(QStringLiteral("editMenu"));
@@ -543,46 +583,22 @@ bool MainWindow::idle() const { return bench_.machine.state == machine::Idle; }
 
 void MainWindow::showMachineState(int state)
 {
-    static const char* const captions[] = {" RUN ", "WAIT", "HALT", "WAIT"};
-    runButton_->setText(QString::fromLatin1(captions[state >= 0 && state <= 3 ? state : 0]));
-    const bool running = state == machine::Running;
-    if (running) {
-        const bool tracing = bench_.settings.traceOnRun;
-        runningLabel_->setText(tracing ? QStringLiteral("TRACING") : QStringLiteral("RUNNING"));
-        setLabelBackground(runningLabel_, tracing ? Fuchsia : SkyBlue);
-    }
-    runningLabel_->setVisible(running);
-    if (!runNoteTimer_) {
-        runNoteTimer_ = new QTimer(this);
-        runNoteTimer_->setInterval(150);
-        connect(runNoteTimer_, &QTimer::timeout, this, [this] { showRunNote(); });
-    }
-    if (running)
-        runNoteTimer_->start();
-    else
-        runNoteTimer_->stop();
-    showRunNote();
-    continueButton_->hide();
-    pauseButton_->setVisible(running);
+    runControl_->showMachineState(state);
     updateMenus();
 }
 
 void MainWindow::updateMenus()
 {
     const bool isIdle = idle();
-    const bool running = bench_.machine.state == machine::Running;
     for (QAction* a : idleOnly_)
         a->setEnabled(isIdle);
-    pauseAction_->setText(running && bench_.machine.paused ? QStringLiteral("Continue after &Pause")
-                                                           : QStringLiteral("&Pause program"));
+    runControl_->updateMenuItems();
     traceAction_->setChecked(bench_.settings.traceOnRun);
     for (QAction* a : canvasGroup_->actions())
         a->setChecked(a->objectName() == QStringLiteral("canvas%1").arg(bench_.settings.startCanv));
     for (const auto& [a, flag] : toggles_)
         a->setChecked(bench_.settings.*flag);
-    const QList<QAction*> modes = directoryGroup_->actions();
-    for (int m = 0; m < modes.size(); ++m)
-        modes[m]->setChecked(m == bench_.settings.directories);
+    optionsFile_->tickDirectoryMode();
     updateLoadingTicks();
     updateViewMenu();
     updateTabsMenu();
@@ -602,14 +618,14 @@ void MainWindow::updateTraceLabel()
 {
     traceOnLabel_->setVisible(bench_.settings.traceOnRun);
     traceAction_->setChecked(bench_.settings.traceOnRun);
-    analysis_->traceOnRunChanged();
+    analysis()->traceOnRunChanged();
 }
 
 void MainWindow::updateTabCaption(int slot)
 {
     const Tprog& p = bench_.progs[static_cast<size_t>(slot)];
     editorTabs_->setTabText(slot, latin1(tabCaption(slot, p.language, bench_.settings.languageMenu)));
-    nameEditor(slot);
+    accessibility_->nameEditor(slot);
 }
 
 void MainWindow::setProgramLabel(const std::string& name)
@@ -617,7 +633,7 @@ void MainWindow::setProgramLabel(const std::string& name)
     programLabel_->setText(latin1(name));
     programLabel_->setToolTip(latin1(name)); // the whole name, where the label has to cut it
     for (int s = 0; s < SlotCount; ++s)
-        nameEditor(s);
+        accessibility_->nameEditor(s);
 }
 
 std::string MainWindow::editorText(int slot) const { return fromEditor(editor(slot)->toPlainText()); }
@@ -709,7 +725,7 @@ void MainWindow::setLanguage(int language)
     for (SourceEditor* e : editors_)
         e->setLanguage(language);
     bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
-    quickHelp_->setLanguage(language);
+    quickHelp()->setLanguage(language);
 }
 
 void MainWindow::chooseLanguage(int language)
@@ -740,7 +756,7 @@ void MainWindow::chooseLanguage(int language)
             showMessageBox(QStringLiteral("Example \"%1\" is not yet available in %2")
                                .arg(latin1(tools::exampleName(language, p.example)), latin1(languageRow(language).name)));
         else
-            loadExample(language, p.example);
+            help_->loadExample(language, p.example);
     }
 }
 
@@ -835,7 +851,7 @@ void MainWindow::firstActivation()
     // The learner's own options, else the school's for everyone (settingspaths.h).
     std::string moveError;
     const std::string defaults =
-        startupOptionsFile(bytes(defaultOptionsFile()), bench_.optionsFile.empty() ? "" : bench_.homeDir + "Default.sko",
+        startupOptionsFile(bytes(optionsFile_->defaultOptionsFile()), bench_.optionsFile.empty() ? "" : bench_.homeDir + "Default.sko",
                            configFolders(), moveError);
     if (!moveError.empty())
         qWarning("skelmar: the options file stays where it was: %s", moveError.c_str());
@@ -848,7 +864,7 @@ void MainWindow::firstActivation()
     if (fileNamed_ && startLanguage(bytes(fileArgument_)).fileNamed)
         bench_.settings.language = startLanguage_;
     bench_.tables.symbols.rebuildNatives(static_cast<compiler::Language>(bench_.language()));
-    applySettings();
+    optionsFile_->applySettings();
     bench_.machine.resetCanvas(bench_.settings.blankCanvas);
     host_.flush();
     if (fileNamed_)
@@ -921,18 +937,18 @@ void MainWindow::openArgument()
         showMessageBox(QStringLiteral("The file \"%1\" named on the command line cannot be found.").arg(fileArgument_));
         return;
     }
-    if (isCompiledFile(path)) {
-        loadCompiled(path);
+    if (FileCommands::isCompiledFile(path)) {
+        files_->loadCompiled(path);
         return;
     }
-    if (!refusesAsSource(path) && findSlot(true))
+    if (!files_->refusesAsSource(path) && findSlot(true))
         openFile(path);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     closing_ = true;
-    requestHalt();
+    runControl_->requestHalt();
     while (closeProgram()) {
     }
     if (bench_.currentSlot != 0) {
@@ -955,7 +971,7 @@ void MainWindow::afterLoad()
     const Settings& s = bench_.settings;
     if (s.autoFormat) {
         // The formatter replaces the text first; the compile after a format is always forced.
-        formatProgram(false);
+        formatting_->formatProgram(false);
         const bool ok = bench_.compile(editorText(bench_.currentSlot), true, false, true, s.autoRun);
         compiled(ok);
         if (ok && s.autoRun) {
@@ -963,10 +979,10 @@ void MainWindow::afterLoad()
             runWatch_->runStarting();
             bench_.run();
             runWatch_->runEnded();
-            runFinished();
+            runControl_->runFinished();
         }
     } else if (s.autoRun) {
-        startRun();
+        runControl_->startRun();
     } else if (s.autoCompile) {
         compile(false, true, true);
     }
@@ -984,8 +1000,8 @@ void MainWindow::clearWatchValues()
 {
     watchStrip_->clear();
     watchStrip_->hide();
-    if (analysis_)
-        analysis_->clearRunValues(); // the Variables grid keeps the last values as long
+    if (AnalysisTabs* a = analysis())
+        a->clearRunValues(); // the Variables grid keeps the last values as long
 }
 
 bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
@@ -998,128 +1014,6 @@ bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
     const bool ok = bench_.compile(editorText(bench_.currentSlot), force, allowPCodeSave, reportErrors);
     compiled(ok);
     return ok;
-}
-
-void MainWindow::runProgram()
-{
-    if (idle() && bench_.currentSlot != 0)
-        startRun();
-}
-
-void MainWindow::startRun()
-{
-    clearWatchValues(); // the last run's values stay in view until the next compile
-    const bool ok = bench_.compile(editorText(bench_.currentSlot), false, true, true, true);
-    compiled(ok);
-    if (!ok) {
-        if (bench_.machine.state != machine::Idle)
-            bench_.machine.setState(machine::Idle);
-        return;
-    }
-    bench_.canvasSlot = bench_.currentSlot;
-    runWatch_->runStarting();
-    bench_.run();
-    runWatch_->runEnded();
-    runFinished();
-}
-
-void MainWindow::runFinished()
-{
-    // The invisible key box held the focus for the run; left there, the next keys (typing,
-    // Ctrl+K) would go nowhere.
-    if (keySink_->hasFocus() && bench_.currentSlot != 0)
-        editor(bench_.currentSlot)->setFocus();
-    showRunNote();
-}
-
-void MainWindow::showRunNote()
-{
-    QString note;
-    const machine::Machine& m = bench_.machine;
-    if (m.state == machine::Running) {
-        if (m.paused) {
-            const int slot = bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot;
-            const int line = slot != 0 ? editor(slot)->executionLine() : 0;
-            note = line > 0 ? QStringLiteral("paused at line %1").arg(line) : QStringLiteral("paused");
-        } else if (const auto wait = host_.waitingFor()) {
-            if (*wait == machine::Host::Wait::Key || *wait == machine::Host::Wait::Characters)
-                note = QStringLiteral("waiting for a key");
-            else if (*wait == machine::Host::Wait::Line)
-                note = QStringLiteral("waiting for a line");
-            else if (*wait == machine::Host::Wait::Mouse)
-                note = QStringLiteral("waiting for the mouse");
-        }
-    }
-    showConsoleCaret(note == QLatin1String("waiting for a line"));
-    if (runNote_->text() != note) {
-        runNote_->setText(note);
-        runNote_->setAccessibleDescription(note);
-    }
-}
-
-void MainWindow::showConsoleCaret(bool on)
-{
-    if (on) {
-        QTextCursor end(console_->document());
-        end.movePosition(QTextCursor::End);
-        const QRect r = console_->cursorRect(end);
-        consoleCaret_->setGeometry(r.left(), r.top(), 2, std::max(r.height(), 4));
-    }
-    consoleCaret_->setVisible(on);
-}
-
-void MainWindow::runButton()
-{
-    const int state = bench_.machine.state;
-    keySink_->setFocus();
-    if (state == machine::Idle && bench_.currentSlot != 0) {
-        // The state leaves idle before messages are processed, so a second press meanwhile
-        // finds the program compiling and does nothing.
-        bench_.machine.setState(machine::Compiling);
-        startRun();
-        return;
-    }
-    host_.flush();
-    if (state == machine::Running)
-        requestHalt();
-}
-
-void MainWindow::requestHalt() { bench_.requestHalt(); }
-
-void MainWindow::togglePause()
-{
-    if (bench_.machine.state != machine::Running)
-        return;
-    if (bench_.machine.paused)
-        continueButton();
-    else
-        pauseButton();
-}
-
-void MainWindow::pauseButton()
-{
-    if (bench_.machine.state != machine::Running)
-        return;
-    bench_.machine.paused = true;
-    bench_.stepper.showNextPause();
-    // A run waiting for input reaches no line end until it gets it: show where it stands now.
-    if (host_.waitingFor() && runWatch_)
-        runWatch_->showStandingLine();
-    pauseButton_->hide();
-    continueButton_->show();
-    keySink_->setFocus();
-    updateMenus();
-}
-
-void MainWindow::continueButton()
-{
-    if (runWatch_)
-        runWatch_->resumed();
-    bench_.machine.paused = false;
-    continueButton_->hide();
-    pauseButton_->setVisible(bench_.machine.state == machine::Running);
-    keySink_->setFocus();
-    updateMenus();
 }
 
 // ---- editing, options -------------------------------------------------------------------
@@ -1240,7 +1134,7 @@ void MainWindow::showErrorDialog(const compiler::ErrorDialog& error)
 {
     errorBox_->setText(latin1(error.errorBox));
     if (error.kind != compiler::ErrorKind::RunTime)
-        markCompileError(bench_.currentSlot);
+        formatting_->markCompileError(bench_.currentSlot);
     ErrorDialog d(error, this);
     dialogResult(d);
 }
@@ -1257,7 +1151,7 @@ void MainWindow::showRuntimeError(int location, const std::string& text)
 {
     const compiler::CompilerTables& t = bench_.tables;
     const int language = static_cast<int>(t.language);
-    markRuntimeError(bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot, location);
+    formatting_->markRuntimeError(bench_.canvasSlot != 0 ? bench_.canvasSlot : bench_.currentSlot, location);
     showErrorDialog(compiler::locateRuntimePosition(t.currentLexemes(), t.text, languageRow(language).dialect,
                                                     location, text));
 }

@@ -7,12 +7,14 @@
 #include "files.h"
 #include "viewpolicy.h"
 #include "windowhost.h"
+#include "windowservices.h"
 #include "workbench.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,19 +33,27 @@ class QTimer;
 
 namespace skelmar::environment {
 
+class Accessibility;
 class AnalysisTabs;
 class CanvasForm;
 class CanvasPanel;
 class EditorCommands;
 class ErrorBox;
+class FileCommands;
 class FindBar;
+class FormatCommands;
+class GlassBox;
+class HelpMenu;
+class OptionsFileCommands;
+class PrintCommands;
+class RunControl;
 class RunWatch;
 class TravelWatch;
 class QuickHelp;
 class SourceEditor;
 class TabsForm;
 
-class MainWindow : public QMainWindow, public WorkbenchUi {
+class MainWindow : public QMainWindow, public WorkbenchUi, public WindowServices {
     Q_OBJECT
 public:
     // `fileArgument` is the first command-line argument (empty when none).
@@ -54,82 +64,39 @@ public:
     WindowHost& host() { return host_; }
 
     // ---- commands
-    bool compile(bool force, bool allowPCodeSave, bool reportErrors);
-    void runProgram();      // Run(): compile when needed, then start the machine
-    void runButton();       // the RUN/HALT button
-    void requestHalt();
-    void togglePause();     // "&Pause program"
-    void pauseButton();
-    void continueButton();
-    bool findSlot(bool reuseNearlyEmpty);
-    void afterLoad();
-    void setLanguage(int language); // SetLanguage
+    bool compile(bool force, bool allowPCodeSave, bool reportErrors) override;
+    bool findSlot(bool reuseNearlyEmpty) override;
+    void afterLoad() override;
+    void setLanguage(int language) override; // SetLanguage
     void chooseLanguage(int language); // the Language menu items
     void storeCopy();
     void restoreCopy();
-    // "Auto-&Format program": the options dialog first in Pascal, then the format and a compile.
-    void autoFormatCommand();
-    // Format(useBuiltInLayout): lays out the current slot's editor with the current language's
-    // formatter, with the saved options (keeping the text replaced as the stored copy) or the
-    // built-in layout. True when the text changed; the caller compiles again.
-    bool formatProgram(bool useBuiltInLayout);
     void setStartCanvas(int size);
     void blankCanvas();
-    void toggleTraceOnRun();
+    void toggleTraceOnRun() override;
     void runOptions();
-    bool closeProgram();
+    bool closeProgram() override;
     // The discard question about a slot; true when the program may be discarded.
     bool discardQuestion(int slot);
     // SkeletonProgram's filling of a slot: the current language's skeleton and its file names.
-    void putSkeleton(int slot);
+    void putSkeleton(int slot) override;
     // The steps of the first activation: options, natives, view state, canvas, command-line file.
     void firstActivation();
     void grabForReview();
 
     // ---- files (File menu, and the Compile menu's PCode file)
-    void newProgram();
-    void skeletonProgram();
-    void openProgram();
-    // Loads a file into the current slot; an example folder's file keeps no file names, so that
-    // a later save asks for one. False when nothing was loaded.
-    bool openFile(const QString& path, bool fromExampleFolder = false);
+    FileCommands* files() const { return files_; }
+    bool openFile(const QString& path, bool fromExampleFolder = false) override;
     // The file named on the command line: a program opened into a slot, or a compiled PCode
     // file loaded ready to run; a message when it cannot be.
     void openArgument();
-    // A compiled PCode file loaded into the machine for RUN, in a slot of its own name with an
-    // empty editor; false with a message when it cannot be read.
-    bool loadCompiled(const QString& path);
-    static bool isCompiledFile(const QString& path);
-    // Whether a file chosen as a program source is not one (a compiled file, binary data); the
-    // message naming it has been shown then.
-    bool refusesAsSource(const QString& path);
-    bool saveProgram();
-    bool saveProgramAs();
-    void exportProgram();
-    void savePCode();
-    void savePicture();
-    void copyCanvas();
-    void printProgram();
-    void printOutput();
-    void printConsole();
 
-    // ---- the Help menu's examples (helpmenu.cpp)
-    // LoadExample: example k (1..40) of a language into the slot FindSlot chooses.
-    void loadExample(int language, int k);
-    void exportLibrary();       // "Save standard Help examples in file structure"
-    void toggleHelpFromFiles(); // "Help menu to reflect file structure and examples"
-    void rebuildFileMenu();     // RebuildFileMenu
-    void saveOldExample();      // the hidden developer command that writes "example.txt"
-    QMenu* helpMenu() const { return helpMenu_; }
-
-    // ---- the options file (Options menu)
-    void loadOptions();
-    void saveOptions();
-    void deleteDefaultOptions();
-    void setDirectoryMode(int mode);
-    // Shows what a freshly read options file changed.
-    void applySettings();
-    QString defaultOptionsFile() const;
+    // The Options menu's options-file items.
+    OptionsFileCommands* optionsFile() const { return optionsFile_; }
+    // The File menu's printing of the program, the output and the console.
+    PrintCommands* printing() const { return printing_; }
+    // RUN, Pause and Continue, and the Run menu's items for them.
+    RunControl* runControl() const { return runControl_; }
 
     // ---- the View menu and the view state (viewstate.cpp)
     void setIntegratedCanvas(bool integrated); // "&Integrated canvas" / "&Detached resizable canvas"
@@ -143,15 +110,15 @@ public:
     void disablePower();
     void chooseTabGroup(int group); // the Tabs menu's group items, 0..3
     void toggleTab(AreaTab tab);    // the Tabs menu's single items
-    void showTab(AreaTab tab);      // sets the tab's flag (trace on run shows the PCode tab)
+    void showTab(AreaTab tab) override; // sets the tab's flag (trace on run shows the PCode tab)
     // Everything the settings say about the view, in its fixed order; at start-up and after an
     // options file was read.
-    void applyViewState();
+    void applyViewState() override;
     void applyCanvasLayout(bool activateCanvasTab);
     void applyTabs();
     void applyPowerPolicy(bool userSwitched);
     // Shows, hides and enables the menu items by the rules of the current state.
-    void applyMenuRules();
+    void applyMenuRules() override;
     // The window's outer height is at least MinimumHeight, and the window stays on its screen.
     static constexpr int MinimumHeight = 724;
     void fitToScreen();
@@ -159,31 +126,14 @@ public:
     void placeInsideScreen(QWidget* window);
     // The page of a tab of the tab set. The tabs of other parts of the window (quick help, the
     // analysis grids) replace their placeholder page here; caption and visibility stay managed.
-    QWidget* areaPage(AreaTab tab) const { return areaPages_[static_cast<size_t>(tab)]; }
-    void setAreaPage(AreaTab tab, QWidget* page);
-    // What the parts of the view that live elsewhere do when the view state is applied; each is
-    // called in its place in applyViewState (or by the power policy) when set.
-    struct ViewHooks {
-        std::function<void()> fileMenuTicks;           // printing buttons and their menu ticks
-        std::function<void()> traceDisplay;            // trace display set equal to trace on run
-        std::function<void()> tracePCodeLayout;        // the trace and PCode layout
-        std::function<void()> helpMenu;                // the Help menu
-        std::function<void(bool power)> quickHelpFilter; // the quick-help command filter reset
-        std::function<void()> heightChanged;           // the grids follow the window height
-    } viewHooks;
+    QWidget* areaPage(AreaTab tab) const override { return areaPages_[static_cast<size_t>(tab)]; }
+    void setAreaPage(AreaTab tab, QWidget* page) override;
 
-    // ---- accessibility (accessibility.cpp)
-    // The names and descriptions a screen reader reads, and the focus order.
-    void nameControls();
-    // An editor is named by its slot and program name; called whenever either may have changed.
-    void nameEditor(int slot);
-    // The canvas's description and the status fields' values, as the window shows them.
-    void describeTurtle(int x, int y, int direction);
-    void describeStatus(int i, const QString& value);
-    void showAbout(); // "&About Skelmar..."
+    // What a screen reader reads of the window's own controls.
+    Accessibility& accessibility() const { return *accessibility_; }
 
     // ---- what the tests look at
-    SourceEditor* editor(int slot) const { return editors_[static_cast<size_t>(slot)]; }
+    SourceEditor* editor(int slot) const override { return editors_[static_cast<size_t>(slot)]; }
     QTabWidget* editorTabs() const { return editorTabs_; }
     QTabWidget* areaTabs() const { return areaTabs_; }
     QPushButton* runButtonWidget() const { return runButton_; }
@@ -201,12 +151,12 @@ public:
     // The strip under the canvas with the values of a paused run, kept after the run until the
     // next compile.
     void showWatchValues(const QString& where, const QString& values);
-    void clearWatchValues();
+    void clearWatchValues() override;
     QPlainTextEdit* output() const { return output_; }
     CanvasPanel* canvasPanel() const { return canvasPanel_; }
     QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
     QLabel* statusCaption(int i) const { return statusCaptions_[static_cast<size_t>(i)]; }
-    QAction* action(const QString& objectName) const;
+    QAction* action(const QString& objectName) const override;
     CanvasForm* canvasForm() const { return canvasForm_; }
     TabsForm* tabsForm() const { return tabsForm_; }
     QWidget* tabPanel() const { return tabPanel_; }
@@ -220,8 +170,11 @@ public:
     EditorCommands* editorCommands() const { return editorCommands_; }
     TravelWatch* travelWatch() const { return travelWatch_; }
     // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
-    AnalysisTabs* analysis() const { return analysis_; }
-    QuickHelp* quickHelp() const { return quickHelp_; }
+    AnalysisTabs* analysis() const;
+    QuickHelp* quickHelp() const;
+    GlassBox* glassBox() const { return glassBox_; }
+    FormatCommands* formatCommands() const { return formatting_; }
+    HelpMenu* help() const { return help_; }
 
     // Every modal dialog and message box is shown through this; tests put their own here to
     // read a dialog and answer it. Returns the dialog's result code.
@@ -230,7 +183,7 @@ public:
     // ---- from the host
     void showMachineState(int state);
     void showRuntimeError(int location, const std::string& text);
-    void showMessageBox(const QString& text);
+    void showMessageBox(const QString& text) override;
     void showOutputTab(bool bringToFront);
     void showCanvasTab();
 
@@ -239,6 +192,14 @@ public:
     void showMessage(const std::string& text) override;
     bool choosePCodeFile(const Tprog& slot, std::string& path) override;
     void tablesFilled() override;
+
+    // ---- WindowServices
+    QWidget* windowWidget() override { return this; }
+    int runDialog(QDialog& dialog) override { return dialogResult(dialog); }
+    void tickBySetting(QAction* item, bool machine::Settings::*flag) override { toggles_.emplace_back(item, flag); }
+    ViewHooks& viewHooks() override { return viewHooks_; }
+    void flushHost() override { host_.flush(); }
+    void applyPendingText() override { host_.applyText(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -250,9 +211,6 @@ private:
     void buildWidgets();
     void buildMenus();
     void buildFileMenu(QMenu* file);
-    void buildOptionsFileItems(QMenu* options);
-    void buildHelpMenu();
-    void updateHelpMenu();
     void buildViewWidgets();
     void buildViewMenu(QMenu* view);
     void buildTabsMenu(QMenu* tabs);
@@ -265,60 +223,36 @@ private:
     // Ctrl+Tab and Ctrl+Shift+Tab inside the editors: the same walk over the slots in use.
     bool walksProgramTabs(QObject* watched, const QKeyEvent* event);
     // After a compile: a successful one clears the error box.
-    void compiled(bool ok);
+    void compiled(bool ok) override;
     // Whether the window of a widget is one whose keys go to a running program.
     bool routesKeys(const QWidget* w) const;
     // The menu items by object name, for the rules that run each time a menu opens or the
     // machine changes state; indexed once the menus are built.
     void indexActions();
     QAction* named(const char* name) const;
-    // The analysis and Quick Help tabs on their pages, and what the view state asks of them
-    // (glassbox.cpp).
-    void buildGlassBox();
-    void buildTablePrintingItems(QMenu* file);
     // The file dialog of a kind, starting in `dir` with `name`; the chosen path, or nothing.
-    std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name);
-    // Where a dialog for the learner's own files starts when the slot has no folder of its own.
-    QString startFolder() const;
-    QString lastFolder_; // the folder of the last file chosen in such a dialog
-    bool writeSource(int slot, const std::string& path, bool renaming);
-    bool readOptions(const QString& path);
-    void printPane(QPlainTextEdit* pane, const QString& title);
+    std::optional<QString> fileDialog(FileKind kind, const std::string& dir, const std::string& name) override;
     QAction* addAction(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
                        std::function<void()> slot);
     QAction* addToggle(QMenu* menu, const char* name, const QString& caption, bool machine::Settings::*flag);
-    void updateMenus();
-    void updateTabCaption(int slot);
-    void updateTraceLabel();
+    void updateMenus() override;
+    void updateTabCaption(int slot) override;
+    void updateTraceLabel() override;
     void updateLoadingTicks();
-    void setProgramLabel(const std::string& name);
+    void setProgramLabel(const std::string& name) override;
     void makeCurrent(int slot);
     void tabActivated(int index);
     void routeKey(QKeyEvent* event);
-    // Compiles when needed and starts the machine; the caller has checked the state.
-    void startRun();
-    // After a run has ended: the focus back in the editor, the waiting note gone.
-    void runFinished();
-    // What the run is doing besides running, beside RUNNING: waiting for a key or a line, or
-    // paused at a line; empty while it runs or is idle.
-    void showRunNote();
     QLabel* runNote_ = nullptr;
-    // The caret drawn at the console's end while a line is read.
-    void showConsoleCaret(bool on);
-    QWidget* consoleCaret_ = nullptr;
+    QWidget* consoleCaret_ = nullptr; // the caret drawn at the console's end while a line is read
     QPlainTextEdit* watchStrip_ = nullptr;
-    QTimer* runNoteTimer_ = nullptr;
     bool inSourceEditor(QObject* watched) const;
     // Whether the keys are one of the File menu's shortcuts that text boxes also use (Ctrl+Insert
     // copies, Ctrl+Delete deletes a word): in this window the menu has them.
     bool claimsShortcut(QObject* watched, const QKeyEvent* event) const;
-    bool idle() const;
-    // The place of the compile error just recorded, or of a run-time error, marked in the editor
-    // of the slot whose text was compiled.
-    void markCompileError(int slot);
-    void markRuntimeError(int slot, int location);
-    std::string editorText(int slot) const;
-    void setEditorText(int slot, const std::string& text);
+    bool idle() const override;
+    std::string editorText(int slot) const override;
+    void setEditorText(int slot, const std::string& text) override;
     void setLoading(bool machine::Settings::*flag, bool on);
     int dialogResult(QDialog& dialog);
 
@@ -365,8 +299,15 @@ private:
     FindBar* findBar_ = nullptr;
     EditorCommands* editorCommands_ = nullptr;
     TravelWatch* travelWatch_ = nullptr;
-    AnalysisTabs* analysis_ = nullptr;
-    QuickHelp* quickHelp_ = nullptr;
+    GlassBox* glassBox_ = nullptr;
+    FormatCommands* formatting_ = nullptr;
+    HelpMenu* help_ = nullptr;
+    OptionsFileCommands* optionsFile_ = nullptr;
+    PrintCommands* printing_ = nullptr;
+    RunControl* runControl_ = nullptr;
+    FileCommands* files_ = nullptr;
+    std::unique_ptr<Accessibility> accessibility_;
+    ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 
     QMenu* editMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;
@@ -379,20 +320,11 @@ private:
     std::array<QAction*, 5> languageActions_{}; // 1..4
     QActionGroup* languageGroup_ = nullptr;
     QActionGroup* canvasGroup_ = nullptr;
-    QAction* pauseAction_ = nullptr;
     QAction* traceAction_ = nullptr;
     QAction* autoCompile_ = nullptr;
     QAction* autoRun_ = nullptr;
     QAction* autoFormat_ = nullptr;
     QAction* autoPCode_ = nullptr;
-    QAction* closeAction_ = nullptr;
-    QAction* deleteDefault_ = nullptr;
-    QActionGroup* directoryGroup_ = nullptr;
-    QMenu* helpMenu_ = nullptr;
-    QAction* helpFixed_ = nullptr; // the separator that begins the Help menu's five fixed items
-    QAction* examplesSwitch_ = nullptr;
-    QAction* helpFromFiles_ = nullptr;
-    QAction* exportLibrary_ = nullptr;
     std::vector<QAction*> idleOnly_; // enabled only while the machine is idle
     std::vector<QAction*> fileShortcuts_; // the File menu's items with shortcuts
     std::vector<std::pair<QAction*, bool machine::Settings::*>> toggles_; // ticked by their setting

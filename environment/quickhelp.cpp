@@ -119,10 +119,64 @@ machine::ReferenceGrid operatorReferenceGrid(int language)
 
 QuickHelp::QuickHelp(PrintContext printing, QWidget* parent) : QObject(parent), printing_(std::move(printing)), parent_(parent)
 {
-    buildHelp1();
-    buildHelp2();
+    help1_ = new QWidget(parent_);
+    help1_->setAccessibleName(QStringLiteral("Help 1"));
+    help1_->installEventFilter(this);
+    help2_ = new QWidget(parent_);
+    help2_->setAccessibleName(QStringLiteral("Help 2"));
+    help2_->installEventFilter(this);
+    commandModel_ = new CommandListModel(this);
     resetCommandFilter(false);
     setLanguage(Pascal);
+}
+
+const QuickHelp& QuickHelp::ready() const
+{
+    const_cast<QuickHelp*>(this)->build();
+    return *this;
+}
+
+void QuickHelp::build()
+{
+    if (built_)
+        return;
+    built_ = true;
+    buildHelp1();
+    buildHelp2();
+    // The boxes as the filter was set; the list already follows them.
+    settingBoxes_ = true;
+    for (size_t i = 0; i < levels_.size(); ++i)
+        levels_[i]->setChecked(filterState_.levels[i]);
+    allLevels_->setChecked(filterState_.allLevels);
+    for (size_t i = 0; i < groups_.size(); ++i)
+        groups_[i]->setChecked(filterState_.groups[i]);
+    allGroups_->setChecked(filterState_.allGroups);
+    byGroup_->setChecked(filterState_.byGroup);
+    settingBoxes_ = false;
+    showLanguagePages();
+    commands_->setPrintingButton(printingButton_);
+    relayout();
+    // A child made under a page that already shows stays hidden until shown.
+    for (QWidget* p : {help1_, help2_})
+        if (p->isVisible())
+            for (QWidget* child : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    child->show();
+}
+
+QuickHelp::Filter QuickHelp::filter() const
+{
+    if (!built_)
+        return filterState_;
+    Filter f;
+    for (size_t i = 0; i < levels_.size(); ++i)
+        f.levels[i] = levels_[i]->isChecked();
+    f.allLevels = allLevels_->isChecked();
+    for (size_t i = 0; i < groups_.size(); ++i)
+        f.groups[i] = groups_[i]->isChecked();
+    f.allGroups = allGroups_->isChecked();
+    f.byGroup = byGroup_->isChecked();
+    return f;
 }
 
 Grid* QuickHelp::reference(ReferenceModel* model, const QString& name, QWidget* page)
@@ -135,8 +189,6 @@ Grid* QuickHelp::reference(ReferenceModel* model, const QString& name, QWidget* 
 
 void QuickHelp::buildHelp1()
 {
-    help1_ = new QWidget(parent_);
-    help1_->setAccessibleName(QStringLiteral("Help 1"));
     pages_ = new QTabWidget(help1_);
     pages_->setAccessibleName(QStringLiteral("Help 1 reference pages"));
     auto* layout = new QVBoxLayout(help1_);
@@ -208,6 +260,7 @@ void QuickHelp::buildLanguage(LanguagePages& p)
 
 Grid* QuickHelp::referenceGrid(int language, int which) const
 {
+    ready();
     for (const LanguagePages& p : languages_)
         if (p.language == language)
             return p.grids[static_cast<size_t>(which)];
@@ -216,9 +269,6 @@ Grid* QuickHelp::referenceGrid(int language, int which) const
 
 void QuickHelp::buildHelp2()
 {
-    help2_ = new QWidget(parent_);
-    help2_->setAccessibleName(QStringLiteral("Help 2"));
-    help2_->installEventFilter(this);
     filter_ = new QWidget(help2_);
     QFont small = filter_->font();
     small.setPointSize(8);
@@ -249,7 +299,6 @@ void QuickHelp::buildHelp2()
     allGroups_ = box(machine::NativeAllGroupsCaption);
     boxes->addWidget(allGroups_, 8, 1);
 
-    commandModel_ = new CommandListModel(this);
     commands_ = new Grid(commandModel_, QStringLiteral("Commands"), 0, help2_);
     commands_->setColumnWidths({76, 52, 170, 230, 44});
     connect(commands_, &Grid::printRequested, this, [this] {
@@ -262,50 +311,72 @@ void QuickHelp::setLanguage(int language)
     if (language != Basic && language != Python)
         language = Pascal;
     language_ = language;
+    if (built_)
+        showLanguagePages();
+    rebuildCommandList();
+}
+
+void QuickHelp::showLanguagePages()
+{
     int first = -1;
     for (size_t i = 0; i < languages_.size(); ++i) {
-        const bool shown = languages_[i].language == language;
+        const bool shown = languages_[i].language == language_;
         pages_->setTabVisible(static_cast<int>(2 * i), shown);
         pages_->setTabVisible(static_cast<int>(2 * i + 1), shown);
         if (shown)
             first = static_cast<int>(2 * i);
     }
     pages_->setCurrentIndex(first);
-    rebuildCommandList();
 }
 
 void QuickHelp::resetCommandFilter(bool powerMode)
 {
-    settingBoxes_ = true;
-    levels_[0]->setChecked(!powerMode);
-    levels_[1]->setChecked(false);
-    levels_[2]->setChecked(false);
-    allLevels_->setChecked(powerMode);
-    byGroup_->setChecked(true);
-    allGroups_->setChecked(true);
-    for (QCheckBox* g : groups_)
-        g->setChecked(false);
-    settingBoxes_ = false;
+    Filter& f = filterState_;
+    f.levels = {!powerMode, false, false};
+    f.allLevels = powerMode;
+    f.byGroup = true;
+    f.allGroups = true;
+    f.groups.fill(false);
+    if (built_) {
+        settingBoxes_ = true;
+        levels_[0]->setChecked(!powerMode);
+        levels_[1]->setChecked(false);
+        levels_[2]->setChecked(false);
+        allLevels_->setChecked(powerMode);
+        byGroup_->setChecked(true);
+        allGroups_->setChecked(true);
+        for (QCheckBox* g : groups_)
+            g->setChecked(false);
+        settingBoxes_ = false;
+    }
     rebuildCommandList();
 }
 
 void QuickHelp::rebuildCommandList()
 {
+    const Filter f = filter();
     machine::NativeListSelection s;
     for (size_t i = 0; i < levels_.size(); ++i)
-        s.levels[i] = levels_[i]->isChecked();
-    s.allLevels = allLevels_->isChecked();
+        s.levels[i] = f.levels[i];
+    s.allLevels = f.allLevels;
     for (size_t i = 0; i < groups_.size(); ++i)
-        s.groupBoxes[i] = groups_[i]->isChecked();
-    s.allGroups = allGroups_->isChecked();
-    s.byGroup = byGroup_->isChecked();
+        s.groupBoxes[i] = f.groups[i];
+    s.allGroups = f.allGroups;
+    s.byGroup = f.byGroup;
     commandModel_->setRows(machine::nativeCommandList(s), language_ == Basic);
 }
 
-void QuickHelp::setPrintingButtons(bool shown) { commands_->setPrintingButton(shown); }
+void QuickHelp::setPrintingButtons(bool shown)
+{
+    printingButton_ = shown;
+    if (built_)
+        commands_->setPrintingButton(shown);
+}
 
 void QuickHelp::relayout()
 {
+    if (!built_)
+        return;
     // The filter above, the list 441 + h high below it, ending where the analysis grids end.
     const int h = std::max(-150, help2_->height() - 608);
     filter_->setGeometry(4, 2, help2_->width() - 8, 158);
@@ -314,8 +385,12 @@ void QuickHelp::relayout()
 
 bool QuickHelp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == help2_ && event->type() == QEvent::Resize)
+    if (!built_) {
+        if (event->type() == QEvent::Show)
+            build();
+    } else if (watched == help2_ && event->type() == QEvent::Resize) {
         relayout();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -22,10 +22,16 @@ class Grid;
 // The operators of a language (1 Pascal, 3 BASIC, 4 Python; anything else reads as Pascal).
 machine::ReferenceGrid operatorReferenceGrid(int language);
 
+// The pages stay empty until one of them first shows, or until something asks for a grid or a
+// check box; the command list's model and the filter's state follow every call meanwhile.
 class QuickHelp : public QObject {
     Q_OBJECT
 public:
     QuickHelp(PrintContext printing, QWidget* parent);
+
+    // Builds the grids and check boxes now, when they are not built yet.
+    void build();
+    bool built() const { return built_; }
 
     QWidget* help1Page() const { return help1_; }
     QWidget* help2Page() const { return help2_; }
@@ -43,14 +49,14 @@ public:
     void relayout();
 
     // What the tests look at.
-    QTabWidget* help1Pages() const { return pages_; }
-    Grid* commandGrid() const { return commands_; }
+    QTabWidget* help1Pages() const { return ready().pages_; }
+    Grid* commandGrid() const { return ready().commands_; }
     CommandListModel* commandModel() const { return commandModel_; }
-    QCheckBox* levelBox(int i) const { return levels_[static_cast<size_t>(i)]; } // 0..2
-    QCheckBox* allLevelsBox() const { return allLevels_; }
-    QCheckBox* groupBox(int i) const { return groups_[static_cast<size_t>(i)]; } // 0..7
-    QCheckBox* allGroupsBox() const { return allGroups_; }
-    QCheckBox* byGroupBox() const { return byGroup_; }
+    QCheckBox* levelBox(int i) const { return ready().levels_[static_cast<size_t>(i)]; } // 0..2
+    QCheckBox* allLevelsBox() const { return ready().allLevels_; }
+    QCheckBox* groupBox(int i) const { return ready().groups_[static_cast<size_t>(i)]; } // 0..7
+    QCheckBox* allGroupsBox() const { return ready().allGroups_; }
+    QCheckBox* byGroupBox() const { return ready().byGroup_; }
     // The reference grids of a language's pages: operators, colours, fonts, cursors.
     Grid* referenceGrid(int language, int which) const;
 
@@ -65,6 +71,17 @@ private:
         std::array<Grid*, 4> grids{};
         ReferenceModel* fonts = nullptr;
     };
+    const QuickHelp& ready() const;
+    // The command filter's check boxes: levels, all levels, groups, all groups, by group.
+    struct Filter {
+        std::array<bool, 3> levels{};
+        bool allLevels = false;
+        std::array<bool, 8> groups{};
+        bool allGroups = false;
+        bool byGroup = false;
+    };
+    Filter filter() const;
+    void showLanguagePages();
     void buildHelp1();
     void buildHelp2();
     void buildLanguage(LanguagePages& p);
@@ -87,6 +104,9 @@ private:
     CommandListModel* commandModel_ = nullptr;
     Grid* commands_ = nullptr;
     bool settingBoxes_ = false;
+    bool built_ = false;
+    Filter filterState_; // the check boxes' state until they are built
+    bool printingButton_ = false;
 };
 
 } // namespace skelmar::environment

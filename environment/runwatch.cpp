@@ -1,6 +1,7 @@
 #include "runwatch.h"
 
 #include "analysistabs.h"
+#include "runcontrol.h"
 #include "gridview.h"
 #include "mainwindow.h"
 #include "runview.h"
@@ -125,7 +126,7 @@ void RunWatch::syncBreakpoints()
 void RunWatch::go()
 {
     if (window_.bench().machine.state == machine::Idle)
-        window_.runButton();
+        window_.runControl()->runButton();
 }
 
 namespace {
@@ -137,7 +138,7 @@ bool mayCommand(MainWindow& w)
     if (state != machine::Idle && state != machine::Running)
         return false;
     if (state == machine::Running && w.bench().machine.paused)
-        w.continueButton();
+        w.runControl()->continueButton();
     return true;
 }
 } // namespace
@@ -255,7 +256,7 @@ void RunWatch::lineShown(const Stepper::Stop& stop)
 
 void RunWatch::paused(const Stepper::Stop& stop)
 {
-    window_.pauseButton();
+    window_.runControl()->pauseButton();
     lineShown(stop);
     window_.host().memoryDisplayRefresh();
     // The values show in the strip under the canvas; the tab the learner looks at stays theirs.

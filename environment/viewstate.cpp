@@ -4,7 +4,11 @@
 // put on the widgets.
 
 #include "mainwindow.h"
+
 #include "editorcommands.h"
+#include "glassbox.h"
+#include "optionsfilecommands.h"
+#include "runcontrol.h"
 
 #include "analysistabs.h"
 #include "canvasform.h"
@@ -108,7 +112,7 @@ void MainWindow::buildViewWidgets()
     static_cast<QBoxLayout*>(canvasTab_->layout())->insertWidget(1, restoreCanvas_);
 
     canvasForm_ = new CanvasForm(this);
-    connect(canvasForm_, &CanvasForm::runStop, this, [this] { runButton(); });
+    connect(canvasForm_, &CanvasForm::runStop, this, [this] { runControl_->runButton(); });
     connect(canvasForm_, &CanvasForm::closedByUser, this, [this] { setIntegratedCanvas(true); });
     tabsForm_ = new TabsForm(this);
     connect(tabsForm_, &TabsForm::closedByUser, this, [this] {
@@ -179,7 +183,7 @@ void MainWindow::buildViewMenu(QMenu* view)
     // A focused "Trace on Run" check box would take the keys meant for the program that the
     // Run menu is about to start; the invisible edit box holds them instead.
     connect(runMenu_, &QMenu::aboutToShow, this, [this] {
-        if (QApplication::focusWidget() == analysis_->traceOnRunBox())
+        if (glassBox_->traceBoxHasFocus())
             keySink_->setFocus();
     });
 }
@@ -355,8 +359,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     applyCanvasLayout(false);
     if (tabPanel_->parentWidget() == tabsForm_)
         tabsForm_->resize(tabsForm_->width(), content_->height() - 4);
-    if (viewHooks.heightChanged)
-        viewHooks.heightChanged();
+    if (viewHooks_.heightChanged)
+        viewHooks_.heightChanged();
 }
 
 // ---- tabs -------------------------------------------------------------------------------
@@ -575,16 +579,16 @@ void MainWindow::applyPowerPolicy(bool userSwitched)
         updateTraceLabel();
         updateMenus();
         // What the simple mode forced shows at once: no printing buttons, no trace display.
-        if (!s.powerMenu && viewHooks.fileMenuTicks)
-            viewHooks.fileMenuTicks();
-        if (!s.powerMenu && viewHooks.traceDisplay)
-            viewHooks.traceDisplay();
+        if (!s.powerMenu && viewHooks_.fileMenuTicks)
+            viewHooks_.fileMenuTicks();
+        if (!s.powerMenu && viewHooks_.traceDisplay)
+            viewHooks_.traceDisplay();
     }
     applyCanvasLayout(false);
     applyMenuRules();
     applyTabs();
-    if (viewHooks.quickHelpFilter)
-        viewHooks.quickHelpFilter(s.powerMenu);
+    if (viewHooks_.quickHelpFilter)
+        viewHooks_.quickHelpFilter(s.powerMenu);
 }
 
 void MainWindow::applyMenuRules()
@@ -597,7 +601,7 @@ void MainWindow::applyMenuRules()
     c.idle = idle();
     c.running = bench_.machine.state == machine::Running;
     c.homeWritable = bench_.homeIsWritable;
-    c.defaultFileExists = QFileInfo::exists(defaultOptionsFile());
+    c.defaultFileExists = QFileInfo::exists(optionsFile_->defaultOptionsFile());
     c.pascal = bench_.language() == Pascal;
     c.outputFocus = output_->hasFocus();
     c.slotCurrent = slot != 0;
@@ -623,24 +627,24 @@ void MainWindow::applyViewState()
     updateTraceLabel();
     applyPowerPolicy(false);
     applyCanvasLayout(true);
-    if (viewHooks.fileMenuTicks)
-        viewHooks.fileMenuTicks();
+    if (viewHooks_.fileMenuTicks)
+        viewHooks_.fileMenuTicks();
     applyTabPosition();
     applyLanguageMenu();
     updateViewMenu();
     updateTabsMenu();
     applyTabs();
-    if (viewHooks.traceDisplay)
-        viewHooks.traceDisplay();
-    if (viewHooks.tracePCodeLayout)
-        viewHooks.tracePCodeLayout();
+    if (viewHooks_.traceDisplay)
+        viewHooks_.traceDisplay();
+    if (viewHooks_.tracePCodeLayout)
+        viewHooks_.tracePCodeLayout();
     host_.traceHeading(bench_.machine.traceHeading()); // the trace table cleared, its heading set
     wordwrap_->setChecked(s.outputWordwrap);
     updateMenus(); // the Compile, Run and Options menus' ticks
     setLanguage(s.language);
     applyMenuRules(); // the Compile menu's Pascal-only items follow the language
-    if (viewHooks.helpMenu)
-        viewHooks.helpMenu();
+    if (viewHooks_.helpMenu)
+        viewHooks_.helpMenu();
 }
 
 void MainWindow::indexActions()

@@ -1,5 +1,6 @@
 #include "windowhost.h"
 
+#include "accessibility.h"
 #include "analysistabs.h"
 
 #include "canvasview.h"
@@ -260,7 +261,7 @@ void WindowHost::applyStatus()
         if (!statusShown_ || status_[i] != shownStatus_[i]) {
             const QString value = QString::number(status_[i]);
             window_.statusLabel(static_cast<int>(i))->setText(value);
-            window_.describeStatus(static_cast<int>(i), value);
+            window_.accessibility().describeStatus(static_cast<int>(i), value);
             moved = moved || i < 3;
         }
     if (!statusShown_ || status_[4] != shownStatus_[4]) {
@@ -269,11 +270,11 @@ void WindowHost::applyStatus()
         const QColor c = machine::toQColor(status_[4]);
         p.setColor(QPalette::Window, c);
         colour->setPalette(p);
-        window_.describeStatus(4, c.name());
+        window_.accessibility().describeStatus(4, c.name());
     }
     // The canvas tells a screen reader where the turtle is, as often as the window repaints.
     if (moved)
-        window_.describeTurtle(static_cast<int>(status_[0]), static_cast<int>(status_[1]), static_cast<int>(status_[2]));
+        window_.accessibility().describeTurtle(static_cast<int>(status_[0]), static_cast<int>(status_[1]), static_cast<int>(status_[2]));
     shownStatus_ = status_;
     statusShown_ = true;
 }

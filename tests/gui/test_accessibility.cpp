@@ -10,7 +10,12 @@
 #include "errordialog.h"
 #include "exportdialog.h"
 #include "gridview.h"
+#include "helpmenu.h"
+#include "analysistabs.h"
+#include "filecommands.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
+#include "quickhelp.h"
 #include "runoptions.h"
 #include "sourceeditor.h"
 #include "version.h"
@@ -136,6 +141,8 @@ TEST_F(Accessibility, EveryControlOfTheWindowAndItsFormsHasAName)
 {
     // With the power menu every tab of the tab set exists; all of them are walked, shown or not.
     w.applyViewState();
+    w.quickHelp()->build(); // the hidden tabs' contents are built when first shown
+    w.analysis()->build();
     EXPECT_EQ(unnamedControls(&w), std::vector<std::string>{});
     EXPECT_EQ(accessibleName(w.canvasForm()), "Canvas Form");
     EXPECT_EQ(accessibleName(w.tabsForm()), "Tabs Form");
@@ -177,7 +184,7 @@ TEST_F(Accessibility, EditorsAreNamedBySlotAndProgramAndFollowTheName)
 {
     EXPECT_EQ(accessibleName(w.editor(1)), "Program editor 1");
     EXPECT_EQ(accessibleName(w.editor(0)), "Program editor, scratch slot");
-    w.newProgram();
+    w.files()->newProgram();
     const int slot = w.bench().currentSlot;
     EXPECT_EQ(accessibleName(w.editor(slot)), QStringLiteral("Program editor %1: (new program)").arg(slot));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.editor(slot))->text(QAccessible::Description),
@@ -207,7 +214,7 @@ TEST_F(Accessibility, CanvasAndStatusFieldsTellWhereTheTurtleIs)
         EXPECT_EQ(accessibleName(w.statusLabel(i)), names[i]);
 
     w.editor(1)->setPlainText(QStringLiteral("program walk;\nbegin\n  forward(100);\n  right(90)\nend.\n"));
-    w.runProgram();
+    w.runControl()->runProgram();
     const QString x = w.statusLabel(0)->text(), y = w.statusLabel(1)->text(), d = w.statusLabel(2)->text();
     EXPECT_EQ(d, "90");
     const QString description = QAccessible::queryAccessibleInterface(canvas)->text(QAccessible::Description);
@@ -231,10 +238,10 @@ TEST_F(Accessibility, APausedRunDescribesTheTurtleWhereItStands)
         if (described.size() < 3)
             w.action(QStringLiteral("stepLine"))->trigger();
         else
-            w.continueButton();
+            w.runControl()->continueButton();
     });
     poll.start();
-    QTimer::singleShot(20000, &w, [this] { w.requestHalt(); }); // a failing test still ends
+    QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); }); // a failing test still ends
     w.action(QStringLiteral("stepLine"))->trigger();
     ASSERT_EQ(described.size(), 3u);
     EXPECT_EQ(described, shown);
@@ -278,8 +285,8 @@ TEST_F(Accessibility, FocusWalksTheRunButtonTheEditorTheErrorBoxThenTheTabSetAnd
 
 TEST_F(Accessibility, AboutBoxAtTheEndOfTheHelpMenuShowsTheVersion)
 {
-    emit w.helpMenu()->aboutToShow();
-    const QList<QAction*> items = w.helpMenu()->actions();
+    emit w.help()->menu()->aboutToShow();
+    const QList<QAction*> items = w.help()->menu()->actions();
     ASSERT_FALSE(items.isEmpty());
     QAction* about = items.back();
     EXPECT_EQ(about->text(), QString::fromUtf8("&About Skelmar\u2026"));
@@ -294,6 +301,7 @@ TEST_F(Accessibility, AboutBoxAtTheEndOfTheHelpMenuShowsTheVersion)
 TEST_F(Accessibility, TabLeavesAGridForItsPrintingButton)
 {
     w.applyViewState();
+    w.quickHelp()->build(); // the hidden tabs' contents are built when first shown
     auto* grid = w.findChild<environment::Grid*>(QStringLiteral("Commands"));
     ASSERT_TRUE(grid);
     EXPECT_FALSE(grid->tabKeyNavigation());

@@ -8,7 +8,9 @@
 #include "editorcommands.h"
 #include "findbar.h"
 #include "gridview.h"
+#include "filecommands.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "sourceeditor.h"
 #include "variable_value.h"
 
@@ -313,7 +315,7 @@ TEST_F(Assist, RecentProgramsRoundTripThroughTheirFile)
         static_cast<QFileDialog&>(d).selectFile(path("saved.skp"));
         return int(QDialog::Accepted);
     };
-    ASSERT_TRUE(w.saveProgramAs());
+    ASSERT_TRUE(w.files()->saveProgramAs());
     EXPECT_EQ(commands->recentPrograms().value(0), path("saved.skp"));
 
     // The next start reads the same list, and its menu opens them.
@@ -367,11 +369,11 @@ TEST_F(Assist, HoverShowsTheValueOfAPausedRunAndVariablesStayAfterIt)
             return;
         seen = {editor->hoverTextAt(pointAt(6, "total")), editor->hoverTextAt(pointAt(6, "n *")),
                 editor->hoverTextAt(pointAt(7, "writeln")), editor->wordAt(pointAt(3, "add"))};
-        w.continueButton();
+        w.runControl()->continueButton();
     });
     poll.start();
-    QTimer::singleShot(20000, &w, [this] { w.requestHalt(); });
-    w.runButton();
+    QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); });
+    w.runControl()->runButton();
     poll.stop();
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], "total = 9") << "the local the procedure sees, not the global";
@@ -392,12 +394,12 @@ struct CanvasCase : Assist {
     {
         w.editorCommands()->setTurtleShown(turtle);
         w.output()->clear();
-        w.runProgram();
+        w.runControl()->runProgram();
         answer = [this](QDialog& d) {
             static_cast<QFileDialog&>(d).selectFile(path("c.png"));
             return int(QDialog::Accepted);
         };
-        w.savePicture();
+        w.files()->savePicture();
         return {w.output()->toPlainText(), QImage(path("c.png"), "PNG")};
     }
 };
@@ -464,8 +466,8 @@ TEST_F(CanvasCase, ZoomKeepsTheMouseOnCanvasCoordinatesAndTheRulersFollow)
         QMouseEvent move(QEvent::MouseMove, q, v->mapToGlobal(q), Qt::NoButton, Qt::NoButton, {});
         QCoreApplication::sendEvent(v, &move);
     });
-    QTimer::singleShot(20000, &w, [this] { w.requestHalt(); });
-    w.runProgram();
+    QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); });
+    w.runControl()->runProgram();
     const QStringList xy = w.output()->toPlainText().trimmed().split(' ');
     ASSERT_EQ(xy.size(), 2) << w.output()->toPlainText().toStdString();
     EXPECT_NEAR(xy[0].toInt(), 750, 3);

@@ -6,7 +6,10 @@
 #include "exportdialog.h"
 #include "files.h"
 #include "languages.h"
+#include "filecommands.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
+#include "printcommands.h"
 #include "optionsfile.h"
 #include "pcode_asm.h"
 #include "pcodefile.h"
@@ -134,7 +137,7 @@ TEST_F(FileWindow, SaveAsThenSaveThenOpenKeepTheProgram)
 {
     type(1, pascal);
     choose(path("first"));
-    ASSERT_TRUE(w.saveProgram()) << "without a file name, Save asks as Save As does";
+    ASSERT_TRUE(w.files()->saveProgram()) << "without a file name, Save asks as Save As does";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Save Skelmar Pascal file");
     // The home directory keeps the options; the learner's own files start in their documents.
@@ -146,7 +149,7 @@ TEST_F(FileWindow, SaveAsThenSaveThenOpenKeepTheProgram)
     EXPECT_TRUE(w.editor(1)->document()->isModified()) << "saving does not clear the modified flag";
 
     type(1, "\n");
-    ASSERT_TRUE(w.saveProgram());
+    ASSERT_TRUE(w.files()->saveProgram());
     EXPECT_EQ(shown.size(), 1u) << "the second save asks nothing";
     EXPECT_EQ(contents(path("first.skp")), expected + "\r\n");
 
@@ -156,7 +159,7 @@ TEST_F(FileWindow, SaveAsThenSaveThenOpenKeepTheProgram)
     EXPECT_EQ(shown[1].title, "DISCARD \"first.skp\"?");
 
     choose(path("first.skp"));
-    w.openProgram();
+    w.files()->openProgram();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2].title, "Load Skelmar Pascal file");
     EXPECT_EQ(bench().currentSlot, 2) << "the program in slot 1 stays";
@@ -169,18 +172,18 @@ TEST_F(FileWindow, SaveAsThenSaveThenOpenKeepTheProgram)
 
 TEST_F(FileWindow, DiscardQuestionOnlyForAnEditedProgram)
 {
-    w.newProgram();
+    w.files()->newProgram();
     EXPECT_EQ(bench().currentSlot, 2);
     EXPECT_EQ(w.programLabel()->text(), "(new program)");
     EXPECT_TRUE(w.closeProgram());
-    w.skeletonProgram();
+    w.files()->skeletonProgram();
     EXPECT_EQ(bench().currentSlot, 1) << "the nearly empty slot 1 takes the skeleton";
     EXPECT_EQ(w.editor(1)->toPlainText().toStdString(), environment::skeletonText(environment::Pascal));
     EXPECT_FALSE(w.closeProgram()) << "the last program closed";
     EXPECT_EQ(bench().currentSlot, 0);
     EXPECT_TRUE(shown.empty()) << "an empty and an untouched program go without a question";
 
-    w.newProgram();
+    w.files()->newProgram();
     type(1, "x");
     reject();
     EXPECT_FALSE(w.closeProgram());
@@ -209,7 +212,7 @@ TEST_F(FileWindow, ExportAsksForDetailsFiltersThemAndWritesTheFile)
         return int(QDialog::Accepted);
     });
     choose(path("e.skx"));
-    w.exportProgram();
+    w.files()->exportProgram();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].title, "Specify Program Details for Export");
     EXPECT_EQ(initialName, "squares") << "an unnamed program goes by its declared name";
@@ -229,7 +232,7 @@ TEST_F(FileWindow, ExportAsksForDetailsFiltersThemAndWritesTheFile)
     // A program that does not compile shows its error and nothing else.
     shown.clear();
     type(2, "\nrubbish");
-    w.exportProgram();
+    w.files()->exportProgram();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "skelmar::environment::ErrorDialog");
 }
@@ -259,10 +262,10 @@ TEST_F(FileWindow, OpeningAFileOfAnotherLanguageSwitchesToIt)
 TEST_F(FileWindow, CanvasPictureFileAndClipboard)
 {
     type(1, "PROGRAM t;\nBEGIN\n forward(100)\nEND.");
-    w.runProgram();
+    w.runControl()->runProgram();
     ASSERT_EQ(bench().canvasSlot, 1);
     choose(path("c.png"));
-    w.savePicture();
+    w.files()->savePicture();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Save Image");
     const QImage png(path("c.png"), "PNG");
@@ -272,11 +275,11 @@ TEST_F(FileWindow, CanvasPictureFileAndClipboard)
     EXPECT_EQ(bench().progs[1].imageFile, "c.png");
 
     choose(path("c"));
-    w.savePicture();
+    w.files()->savePicture();
     EXPECT_EQ(shown[1].start, path("c.png")) << "the second picture starts from the first one's name";
     EXPECT_TRUE(contents(path("c.bmp")).startsWith("BM")) << "a bitmap unless the name ends in .png";
 
-    w.copyCanvas();
+    w.files()->copyCanvas();
     EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), png.convertToFormat(QImage::Format_RGB32));
 }
 
@@ -289,7 +292,7 @@ TEST_F(FileWindow, PrintingGoesToTheChosenPrinterOrPdfFile)
                     .arg(i);
     type(1, text + "\nEND.");
     printTo(path("long.pdf"));
-    w.printProgram();
+    w.printing()->printProgram();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "QPrintDialog");
     const QByteArray pdf = contents(path("long.pdf"));
@@ -299,18 +302,18 @@ TEST_F(FileWindow, PrintingGoesToTheChosenPrinterOrPdfFile)
 
     w.output()->setPlainText("Hello\nthere");
     printTo(path("output.pdf"));
-    w.printOutput();
+    w.printing()->printOutput();
     EXPECT_EQ(contents(path("output.pdf")).count("/Type /Page\n"), 1);
     printTo(path("console.pdf"));
-    w.printConsole();
+    w.printing()->printConsole();
     EXPECT_TRUE(contents(path("console.pdf")).startsWith("%PDF"));
 
     reject();
-    w.printProgram();
+    w.printing()->printProgram();
     EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf"}).size(), 3) << "cancelled, nothing is printed";
 
     printTo(path("no/such/dir/x.pdf"));
-    w.printOutput();
+    w.printing()->printOutput();
     ASSERT_EQ(shown.back().kind, "QMessageBox") << "a printout that cannot be written says so";
     EXPECT_TRUE(shown.back().text.contains("x.pdf")) << shown.back().text.toStdString();
 }
@@ -333,7 +336,7 @@ TEST_F(FileWindow, PCodeFilesSavedAutomaticallyAndFromTheCompileMenu)
     EXPECT_EQ(shown.size(), 1u) << "a remembered name is written without asking";
 
     choose(path("menu.skc"));
-    w.savePCode();
+    w.files()->savePCode();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].start, path("auto.skc"));
     EXPECT_EQ(contents(path("menu.skc")), contents(path("auto.skc")));

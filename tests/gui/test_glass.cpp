@@ -8,6 +8,8 @@
 #include "gridview.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
+#include "optionsfilecommands.h"
 #include "quickhelp.h"
 #include "sourceeditor.h"
 
@@ -90,7 +92,7 @@ struct Glass : ::testing::Test {
     void run(const QString& text)
     {
         setText(text);
-        w.runProgram();
+        w.runControl()->runProgram();
         ASSERT_EQ(w.bench().machine.state, machine::Idle);
     }
     static QString cell(const Grid* g, int r, int c) { return g->model()->index(r, c).data().toString(); }
@@ -603,6 +605,7 @@ TEST_F(Glass, ThePowerSwitchResetsTheCommandFilterAndShowsTheAnalysisPages)
     EXPECT_TRUE(q.allLevelsBox()->isChecked());
     EXPECT_FALSE(q.groupBox(3)->isChecked());
     EXPECT_TRUE(q.allGroupsBox()->isChecked());
+    a().build(); // the hidden tabs' contents are built when first shown
     for (AreaTab t : environment::analysisTabs()) {
         EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.areaPage(t)))) << static_cast<int>(t);
         EXPECT_NE(w.areaPage(t)->findChild<Grid*>(), nullptr) << "the real page, not a placeholder";
@@ -670,7 +673,7 @@ TEST_F(Glass, AppliedSettingsShowTheirTabsButtonsAndDisplayModes)
     settings().pcodeHex = true;
     settings().showMemHeap = false;
     settings().traceOnRun = true;
-    w.applySettings();
+    w.optionsFile()->applySettings();
     QTabWidget* tabs = w.areaTabs();
     EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.areaPage(AreaTab::Usage))));
     EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(w.areaPage(AreaTab::PCode)))) << "trace on run shows PCode";
@@ -685,7 +688,7 @@ TEST_F(Glass, AppliedSettingsShowTheirTabsButtonsAndDisplayModes)
 
     // The same settings in the simple mode: the policy's values reach the grids and the labels.
     settings().powerMenu = false;
-    w.applySettings();
+    w.optionsFile()->applySettings();
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(w.areaPage(AreaTab::Usage))));
     EXPECT_FALSE(w.action("printingButtons")->isChecked());
     EXPECT_TRUE(a().usageGrid()->printButton()->isHidden());
@@ -731,3 +734,92 @@ TEST_F(Glass, TheTabsMenuShowsAndHidesTabsAndTheCaptionsFollowTheCrowding)
 }
 
 } // namespace
+
+// The hidden tabs' grids are built when a tab first shows: until then nothing but their models
+// exist, and once built they show what grids built at the start would show after the same work.
+namespace {
+
+// Every widget of a page that shows, as it shows, and the page's own hidden ones: where, ticked,
+// its text, font and columns.
+std::vector<std::string> pageAsShown(QWidget* page)
+{
+    std::vector<std::string> out;
+    for (QWidget* c : page->findChildren<QWidget*>()) {
+        if (!c->isVisible() && c->parentWidget() != page)
+            continue;
+        const QRect r = c->geometry();
+        std::string s = std::string(c->metaObject()->className()) + " '" + c->accessibleName().toStdString() + "' " +
+                        (c->isHidden() ? "hidden " : "") + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+                        std::to_string(r.width()) + "x" + std::to_string(r.height());
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isCheckable())
+            s += b->isChecked() ? " on" : " off";
+        if (auto* l = qobject_cast<QLabel*>(c))
+            s += " [" + l->text().toStdString() + "]";
+        if (auto* g = qobject_cast<Grid*>(c)) {
+            s += " " + g->font().toString().toStdString() + " rows " + std::to_string(g->model()->rowCount());
+            for (int col = 0; col < g->model()->columnCount(); ++col)
+                s += " " + std::to_string(g->columnWidth(col));
+        }
+        if (auto* t = qobject_cast<QTabWidget*>(c)) {
+            s += " current " + std::to_string(t->currentIndex());
+            for (int i = 0; i < t->count(); ++i)
+                s += t->isTabVisible(i) ? " v" : " -";
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Glass, HiddenTabsAreBuiltWhenFirstShownAndShowWhatTabsBuiltAtTheStartWould)
+{
+    EXPECT_FALSE(a().built());
+    EXPECT_FALSE(w.quickHelp()->built());
+
+    MainWindow early;
+    early.runModal = w.runModal;
+    early.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&early));
+    early.firstActivation();
+    early.analysis()->build();
+    early.quickHelp()->build();
+
+    for (MainWindow* m : {&w, &early}) {
+        machine::Settings& s = m->bench().settings;
+        s.powerMenu = true;
+        s.printingButtons = true;
+        s.pcodeHex = true;
+        s.showMemVars = true;
+        for (bool machine::Settings::*f :
+             {&machine::Settings::usageTab, &machine::Settings::commentsTab, &machine::Settings::syntaxTab,
+              &machine::Settings::varsSubsTab, &machine::Settings::pcodeTab, &machine::Settings::memoryTab})
+            s.*f = true;
+        m->applyViewState();
+        // With time travel on, a run's end marks the next instruction in the PCode grid, which
+        // builds the grids; without it the run leaves them to the first look.
+        if (QAction* travel = m->action(QStringLiteral("timeTravel")); travel && travel->isChecked())
+            travel->trigger();
+        m->toggleTraceOnRun();
+        m->editor(1)->setPlainText(Program);
+        m->runControl()->runProgram();
+        ASSERT_EQ(m->bench().machine.state, machine::Idle);
+        m->setLanguage(environment::Basic);
+    }
+    EXPECT_FALSE(a().built()) << "a compile and a run fill the models only";
+    EXPECT_FALSE(w.quickHelp()->built());
+
+    for (int p = static_cast<int>(AreaTab::QuickHelp1); p <= static_cast<int>(AreaTab::Memory); ++p) {
+        for (MainWindow* m : {&w, &early}) {
+            m->areaTabs()->setCurrentWidget(m->areaPage(static_cast<AreaTab>(p)));
+            QCoreApplication::processEvents();
+        }
+        if (p == static_cast<int>(AreaTab::QuickHelp1)) {
+            EXPECT_TRUE(w.quickHelp()->built()) << "showing a tab builds it";
+            EXPECT_FALSE(a().built());
+        }
+        EXPECT_EQ(pageAsShown(w.areaPage(static_cast<AreaTab>(p))), pageAsShown(early.areaPage(static_cast<AreaTab>(p))))
+            << "tab " << p;
+    }
+    EXPECT_TRUE(a().built());
+}

@@ -4,6 +4,7 @@
 
 #include "confirmdialog.h"
 #include "examplecommands.h"
+#include "helpmenu.h"
 #include "languages.h"
 #include "mainwindow.h"
 #include "sourceeditor.h"
@@ -53,9 +54,9 @@ struct HelpMenu : ::testing::Test {
     // The top-level items the learner sees when the menu opens: the submenus' captions.
     std::vector<QString> visibleGroups()
     {
-        emit w.helpMenu()->aboutToShow();
+        emit w.help()->menu()->aboutToShow();
         std::vector<QString> captions;
-        for (QAction* a : w.helpMenu()->actions())
+        for (QAction* a : w.help()->menu()->actions())
             if (a->menu() && a->isVisible())
                 captions.push_back(a->text());
         return captions;
@@ -63,8 +64,8 @@ struct HelpMenu : ::testing::Test {
     QMenu* group(int index)
     {
         int i = 0;
-        emit w.helpMenu()->aboutToShow();
-        for (QAction* a : w.helpMenu()->actions())
+        emit w.help()->menu()->aboutToShow();
+        for (QAction* a : w.help()->menu()->actions())
             if (a->menu() && a->isVisible() && i++ == index)
                 return a->menu();
         return nullptr;
@@ -137,14 +138,14 @@ TEST_F(HelpMenu, LoadExampleFillsASlotLaidOutAndCompiled)
     EXPECT_EQ(w.editor(s)->toPlainText().toStdString(), environment::exampleText(bench(), environment::Pascal, 5));
 
     // Numbers outside 1..40 are ignored.
-    w.loadExample(environment::Pascal, 41);
+    w.help()->loadExample(environment::Pascal, 41);
     EXPECT_EQ(bench().progs[static_cast<size_t>(bench().currentSlot)].example, 5);
 }
 
 TEST_F(HelpMenu, LanguageSwitchOffersTheCorrespondingExampleOrSaysItIsMissing)
 {
     bench().settings.examplesLanguageSwitch = true;
-    w.loadExample(environment::Pascal, 29);
+    w.help()->loadExample(environment::Pascal, 29);
     const int s = bench().currentSlot;
     const QString text = w.editor(s)->toPlainText();
     w.chooseLanguage(environment::Basic);
@@ -158,7 +159,7 @@ TEST_F(HelpMenu, LanguageSwitchOffersTheCorrespondingExampleOrSaysItIsMissing)
 TEST_F(HelpMenu, LanguageSwitchLoadsTheSameExampleInTheNewLanguage)
 {
     bench().settings.examplesLanguageSwitch = true;
-    w.loadExample(environment::Pascal, 5);
+    w.help()->loadExample(environment::Pascal, 5);
     const int pascalSlot = bench().currentSlot;
     w.chooseLanguage(environment::Basic);
     const int s = bench().currentSlot;
@@ -220,7 +221,7 @@ TEST_F(HelpMenu, ExportedLibraryBecomesTheMenu)
 
 TEST_F(HelpMenu, DeveloperCommandWritesTheOldExampleFormat)
 {
-    w.loadExample(environment::Pascal, 1);
+    w.help()->loadExample(environment::Pascal, 1);
     w.action("saveOldExample")->trigger();
     QFile f(home.filePath("example.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -6,7 +6,10 @@
 #include "confirmdialog.h"
 #include "dialog_answers.h"
 #include "languages.h"
+#include "filecommands.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
+#include "optionsfilecommands.h"
 #include "pcode_asm.h"
 #include "pcodefile.h"
 #include "runwatch.h"
@@ -117,8 +120,8 @@ TEST_F(Work, CtrlTabWalksOnlyTheSlotsInUseAndTheShownEditorIsAlwaysCurrent)
     QTest::keyClick(w.editor(1), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(shownSlot(), 1);
 
-    w.newProgram(); // slot 2
-    w.newProgram(); // slot 3
+    w.files()->newProgram(); // slot 2
+    w.files()->newProgram(); // slot 3
     w.closeProgram(); // slot 3 goes; slot 1 is current again... (the lowest in use)
     ASSERT_EQ(bench().currentSlot, 1);
     QTest::keyClick(w.editor(1), Qt::Key_Tab, Qt::ControlModifier);
@@ -153,7 +156,7 @@ TEST_F(Work, OpenRefusesCompiledAndBinaryFilesAndLeavesTheSlotAlone)
         SCOPED_TRACE(file.toStdString());
         shown.clear();
         choose(file);
-        w.openProgram();
+        w.files()->openProgram();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[1].kind, "QMessageBox");
         EXPECT_TRUE(shown[1].text.contains(QFileInfo(file).fileName())) << shown[1].text.toStdString();
@@ -189,7 +192,7 @@ TEST_F(Work, SourceDialogsStartInTheDocumentsThenInTheLastFolderUsed)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
-    w.openProgram();
+    w.files()->openProgram();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].start, QDir(expected).absolutePath()) << "not the home directory " << dir.path().toStdString();
 
@@ -197,14 +200,14 @@ TEST_F(Work, SourceDialogsStartInTheDocumentsThenInTheLastFolderUsed)
     const QString file = QDir(other.path()).filePath("mine.skp");
     write(file, Pascal.toLatin1());
     choose(file);
-    w.openProgram();
-    w.newProgram();
-    w.openProgram();
+    w.files()->openProgram();
+    w.files()->newProgram();
+    w.files()->openProgram();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2].start, QDir(other.path()).absolutePath()) << "a new program's dialog starts where the last file was";
 
     shown.clear();
-    w.saveOptions();
+    w.optionsFile()->saveOptions();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].start, QDir(dir.path()).absolutePath()) << "the options file stays in the home directory";
 }
@@ -222,10 +225,10 @@ TEST_F(Work, FailedSavesReportAndKeepTheOldFile)
         std::function<void()> act;
     };
     const Save saves[] = {
-        {"Save As", [&] { choose(blocked); w.saveProgramAs(); }},
-        {"Save Options", [&] { choose(path("notafolder/o.sko")); w.saveOptions(); }},
-        {"Save PCode", [&] { choose(path("notafolder/p.skc")); w.savePCode(); }},
-        {"Save picture", [&] { choose(path("notafolder/p.bmp")); w.savePicture(); }},
+        {"Save As", [&] { choose(blocked); w.files()->saveProgramAs(); }},
+        {"Save Options", [&] { choose(path("notafolder/o.sko")); w.optionsFile()->saveOptions(); }},
+        {"Save PCode", [&] { choose(path("notafolder/p.skc")); w.files()->savePCode(); }},
+        {"Save picture", [&] { choose(path("notafolder/p.bmp")); w.files()->savePicture(); }},
     };
     for (const Save& s : saves) {
         SCOPED_TRACE(s.what);
@@ -247,9 +250,9 @@ TEST_F(Work, FailedSavesReportAndKeepTheOldFile)
     shown.clear();
     choose(old);
     answers.push_back([](QDialog&) { return int(QDialog::Accepted); }); // overwrite
-    w.saveProgramAs();
+    w.files()->saveProgramAs();
     type(1, "\n");
-    w.saveProgram();
+    w.files()->saveProgram();
     QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(contents(old), "old");
     EXPECT_EQ(shown.back().kind, "QMessageBox");
@@ -299,7 +302,7 @@ TEST_F(Work, TheErrorMarkAndABreakpointLookDifferent)
 
 TEST_F(Work, AnEmptySlotTakesTheChosenLanguageAndACompiledProgramKeepsIt)
 {
-    w.newProgram(); // slot 2, Pascal, empty
+    w.files()->newProgram(); // slot 2, Pascal, empty
     ASSERT_EQ(bench().currentSlot, 2);
     w.chooseLanguage(environment::Basic);
     type(2, QStringLiteral("REM b\nWRITELN(\"hi\")\nEND"));
@@ -329,10 +332,10 @@ TEST_F(Work, PauseDuringReadlnThenStepStopsAtTheNextLineAndHaltGivesTheFocusBack
     type(1, QStringLiteral("program w;\nvar s: string;\nbegin\n  s := readln;\n  writeln(s);\n  writeln('end')\nend."));
     QString noteWaiting, notePaused;
     int standing = -1, stepped = -1;
-    QTimer::singleShot(20000, &w, [this] { w.requestHalt(); });
+    QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); });
     QTimer::singleShot(400, &w, [&] { // the note follows the run a few times a second
         noteWaiting = w.runNote()->text();
-        w.pauseButton();
+        w.runControl()->pauseButton();
         standing = w.editor(1)->executionLine();
         QTimer::singleShot(200, &w, [&] {
             notePaused = w.runNote()->text();
@@ -342,11 +345,11 @@ TEST_F(Work, PauseDuringReadlnThenStepStopsAtTheNextLineAndHaltGivesTheFocusBack
             QTimer::singleShot(50, &w, [&] {
                 // Stepped: paused again at the next line.
                 stepped = m().paused ? w.editor(1)->executionLine() : 0;
-                w.requestHalt();
+                w.runControl()->requestHalt();
             });
         });
     });
-    w.runButton();
+    w.runControl()->runButton();
     EXPECT_EQ(noteWaiting, "waiting for a line");
     EXPECT_EQ(standing, 4) << "the line that waits is shown while paused";
     EXPECT_EQ(notePaused, "paused at line 4");
@@ -361,14 +364,14 @@ TEST_F(Work, PauseDuringReadlnThenStepStopsAtTheNextLineAndHaltGivesTheFocusBack
 TEST_F(Work, EscapeDuringARunIsNotEchoed)
 {
     type(1, QStringLiteral("program w;\nvar s: string;\nbegin\n  s := readln\nend."));
-    QTimer::singleShot(20000, &w, [this] { w.requestHalt(); });
+    QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); });
     QTimer::singleShot(100, &w, [&] {
         QWidget* f = QApplication::focusWidget();
         QTest::keyClick(f, Qt::Key_Escape);
         QTest::keyClick(f, Qt::Key_A);
         QTest::keyClick(f, Qt::Key_Return);
     });
-    w.runButton();
+    w.runControl()->runButton();
     EXPECT_EQ(w.console()->toPlainText().trimmed(), "a");
 }
 

@@ -12,6 +12,7 @@
 #include "analysistabs.h"
 #include "gridview.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "pcode_asm.h"
 #include "runoptions.h"
 #include "sourceeditor.h"
@@ -104,7 +105,7 @@ struct Window : ::testing::Test {
     // Runs f once the machine has been running for a moment (timers fire inside the run).
     void during(int ms, std::function<void()> f) { QTimer::singleShot(ms, &w, std::move(f)); }
     // Ends a run that a failing test would otherwise leave running.
-    void safetyHalt() { QTimer::singleShot(20000, &w, [this] { w.requestHalt(); }); }
+    void safetyHalt() { QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); }); }
     void click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
 };
 
@@ -140,7 +141,7 @@ TEST_F(Window, RunTwiceHaltsAndAPressWhileCompilingDoesNothing)
     EXPECT_EQ(w.runButtonWidget()->text(), " RUN ");
     EXPECT_FALSE(w.runningLabel()->isVisible());
 
-    during(40, [&] { w.requestHalt(); });
+    during(40, [&] { w.runControl()->requestHalt(); });
     click(w.runButtonWidget());
     EXPECT_EQ(compiles, 1) << "the unchanged program is not compiled again";
 }
@@ -191,7 +192,7 @@ TEST_F(Window, HaltWithCtrlHEndsAWaitAndFinishesOnlyItsLine)
         QTest::keyClick(&w, Qt::Key_H, Qt::ControlModifier);
     });
     safetyHalt();
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_EQ(label, "RUNNING");
     EXPECT_EQ(m().stopReason, machine::Machine::Stop::Halted);
     ASSERT_EQ(m().evalHeight, 1);
@@ -219,7 +220,7 @@ TEST_F(Window, PauseStopsTheMachineAndContinueKeepsTheCycleCount)
         });
     });
     safetyHalt();
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_GT(atPause, 0u);
     EXPECT_EQ(whilePaused, atPause);
     EXPECT_TRUE(continueShown);
@@ -262,10 +263,10 @@ TEST_F(Window, KeysAndMouseReachTheMachineOnlyWhileRunning)
         QTest::mouseMove(canvas, QPoint(100, 50));
         seen.push_back(m().key(MouseX));
         seen.push_back(m().key(MouseY));
-        w.requestHalt();
+        w.runControl()->requestHalt();
     });
     safetyHalt();
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_EQ(seen, (std::vector<int32_t>{168, 65, -168, -168, 128, 128, 137, 500, 200, -137, 200, 100}));
     EXPECT_EQ(textDuringRun, "akeys") << "keys typed in an editor during a run are discarded";
 
@@ -380,7 +381,7 @@ TEST_F(Window, RunTimeErrorUsesTheErrorDialog)
     fakeFrontEnd();
     pcode = "LDIN 1; LDIN 1 LDIN 0 DIV; LDIN 9";
     setText(1, "divide");
-    w.runProgram();
+    w.runControl()->runProgram();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Skelmar Pascal Run-Time Error (code Run3)");
     EXPECT_TRUE(shown[0].text.endsWith(":  Division by zero at 2.5")) << shown[0].text.toStdString();
@@ -394,7 +395,7 @@ TEST_F(Window, OverflowStopIsAMessageBox)
     fakeFrontEnd();
     pcode = "SUBR 1";
     setText(1, "recursion");
-    w.runProgram();
+    w.runControl()->runProgram();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "QMessageBox");
     EXPECT_EQ(shown[0].text.toStdString(), m().errorText);
@@ -494,7 +495,7 @@ TEST_F(Window, BlankClearsConsoleAndOutput)
     fakeFrontEnd();
     pcode = "LSTR \"hi\" TEXT NEWL";
     setText(1, "text");
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_EQ(w.output()->toPlainText(), "hi\n");
     EXPECT_EQ(w.console()->toPlainText(), "hi\n");
     w.action("blank")->trigger();
@@ -580,7 +581,7 @@ TEST_F(Window, TheTraceGridFillsAsTheRunGoes)
     during(60, [&] {
         rowsDuring = grid->rowCount();
         firstInstruction = grid->index(0, 2).data().toString().trimmed();
-        w.requestHalt();
+        w.runControl()->requestHalt();
     });
     safetyHalt();
     click(w.runButtonWidget());
@@ -598,7 +599,7 @@ TEST_F(Window, RunTakesTheTraceDisplayModeAndKeepsTheMemoryOfTheLastDump)
     for (const bool hex : {true, false}) {
         bench().settings.pcodeHex = hex;
         bench().settings.traceOnRun = true;
-        w.runProgram();
+        w.runControl()->runProgram();
         ASSERT_GE(m().storedTrace().count(), 1u);
         EXPECT_EQ(m().storedTrace().line(1), hex ? "1|1.1|LDIN|11|Pd U|00|00/0|11||" : "1|1.1|LDIN|17|Pd U|0|0/0|17||");
         ASSERT_GE(bench().memoryStack.rows.size(), 8u);

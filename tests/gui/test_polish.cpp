@@ -12,6 +12,7 @@
 #include "gridview.h"
 #include "elidedlabel.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "recursion_program.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
@@ -59,7 +60,7 @@ struct Polish : ::testing::Test {
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         w.firstActivation();
-        QTimer::singleShot(20000, &w, [this] { w.requestHalt(); }); // a failing test still ends
+        QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); }); // a failing test still ends
     }
     machine::Machine& m() { return w.bench().machine; }
     void type(int slot, const QString& text)
@@ -122,7 +123,7 @@ TEST_F(Polish, TheConsoleShowsItsCaretWhileALineIsRead)
         for (char ch : std::string("ab\r"))
             m().charTyped(ch);
     });
-    w.runButton();
+    w.runControl()->runButton();
     EXPECT_TRUE(shownWhileReading);
     EXPECT_EQ(caret.topLeft(), end.topLeft()) << "at the end of the console's text";
     EXPECT_GT(caret.left(), 0) << "after the prompt";
@@ -149,7 +150,7 @@ TEST_F(Polish, PausedValuesShowUnderTheCanvasAndStayAfterTheRunUntilTheNextCompi
         if (strips.size() < 3)
             w.runWatch()->stepLine();
         else
-            w.runButton(); // HALT
+            w.runControl()->runButton(); // HALT
     });
     poll.start();
     w.action("stepLine")->trigger();

@@ -6,6 +6,7 @@
 #include "gridview.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "recursion_program.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
@@ -45,7 +46,7 @@ struct Watching : ::testing::Test {
     environment::SourceEditor* editor = nullptr;
     std::vector<Paused> pauses;
     // What to do at each pause, after it is recorded; the run goes on by default.
-    std::function<void(size_t)> atPause = [this](size_t) { w.continueButton(); };
+    std::function<void(size_t)> atPause = [this](size_t) { w.runControl()->continueButton(); };
     QTimer poll;
 
     Watching()
@@ -66,7 +67,7 @@ struct Watching : ::testing::Test {
             atPause(pauses.size() - 1);
         });
         poll.start();
-        QTimer::singleShot(20000, &w, [this] { w.requestHalt(); }); // a failing test still ends
+        QTimer::singleShot(20000, &w, [this] { w.runControl()->requestHalt(); }); // a failing test still ends
     }
     const environment::GridModel& variables() const { return *w.analysis()->variablesGrid()->gridModel(); }
     // The Value column of the variable's row, read from the grid's own model.
@@ -165,7 +166,7 @@ TEST_F(Watching, TheValueColumnGoesWhileTheRunGoesOn)
     editor->toggleBreakpoint(8);
     std::vector<int> columnsOnContinue;
     atPause = [&](size_t) {
-        w.continueButton();
+        w.runControl()->continueButton();
         columnsOnContinue.push_back(variables().columnCount());
         EXPECT_EQ(chain(), "(hidden)");
     };
@@ -188,7 +189,7 @@ TEST_F(Watching, StepFromIdleThenStepOverThenHalt)
         else if (k == 2)
             w.runWatch()->cursorButton()->click();
         else
-            w.runButton(); // HALT
+            w.runControl()->runButton(); // HALT
     };
     // Run to cursor from line 8 to line 16, where the cursor stands.
     QTextCursor c(editor->document()->findBlockByNumber(15));
@@ -225,7 +226,7 @@ TEST_F(Watching, ThePauseButtonShowsWhereTheRunStands)
     std::string k;
     atPause = [&](size_t) {
         k = value("k");
-        w.runButton(); // HALT
+        w.runControl()->runButton(); // HALT
     };
     QTimer click;
     click.setInterval(2);
@@ -281,7 +282,7 @@ TEST_F(Watching, BasicAndPythonPauseAtABreakpointWithTheirValues)
             if (w.analysis()->variablesGrid()->parentWidget() == w.analysis()->memoryPage())
                 onMemory = value(c.local);
             w.areaTabs()->setCurrentWidget(w.areaPage(environment::AreaTab::Canvas));
-            w.continueButton();
+            w.runControl()->continueButton();
         };
         QTest::mouseClick(w.runButtonWidget(), Qt::LeftButton);
         ASSERT_EQ(pauses.size(), 1u);

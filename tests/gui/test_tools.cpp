@@ -6,6 +6,8 @@
 #include "dialog_answers.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
+#include "printcommands.h"
 #include "sourceeditor.h"
 #include "syntaxhighlighter.h"
 
@@ -159,7 +161,7 @@ TEST_F(ToolsWindow, AMarkStaysWithinItsLine)
 TEST_F(ToolsWindow, ARunTimeErrorIsMarkedAtItsStatement)
 {
     ed()->setPlainText("program p;\nvar x: integer;\nbegin\n  x := 0;\n  x := 5 / x;\n  writeln(str(x))\nend.");
-    w.runProgram();
+    w.runControl()->runProgram();
     EXPECT_EQ(ed()->errorLine(), 5);
 }
 
@@ -291,7 +293,7 @@ TEST_F(ToolsWindow, TheProgramPrintsWithTheHighlighterColours)
         printer->setOutputFileName(pdf);
         return int(QDialog::Accepted);
     });
-    w.printProgram();
+    w.printing()->printProgram();
     EXPECT_TRUE(QFile::exists(pdf));
     // The printout lays out each block with the formats the highlighter gave it.
     EXPECT_EQ(colourAt(1, 12), Comment);

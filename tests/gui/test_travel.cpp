@@ -10,6 +10,7 @@
 #include "PCodeTypes.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
 #include "travelwatch.h"
@@ -93,9 +94,9 @@ struct Travelling : ::testing::TestWithParam<Program> {
             if (next < script.size())
                 script[next++]();
             else
-                w.runButton(); // HALT
+                w.runControl()->runButton(); // HALT
         });
-        QTimer::singleShot(30000, &w, [this] { w.requestHalt(); }); // a failing test still ends
+        QTimer::singleShot(30000, &w, [this] { w.runControl()->requestHalt(); }); // a failing test still ends
     }
     environment::SourceEditor* editor() { return w.editor(w.bench().currentSlot); }
     TravelWatch& travel() { return *w.travelWatch(); }
@@ -210,7 +211,7 @@ TEST_P(Travelling, StepBackOverCursorBreakpointThenContinueLive)
     });
     script.push_back([&] {
         editor()->toggleBreakpoint(steps[1].line);
-        w.continueButton(); // live from here: the recording after it goes
+        w.runControl()->continueButton(); // live from here: the recording after it goes
     });
     poll.start();
     w.runWatch()->stepLine();
@@ -336,7 +337,7 @@ TEST_P(Travelling, WindowsBackFromThePresentFindTheSamePoints)
         editor()->setPlainText(text);
         travel().travel().firstSpacing = 8;
         travel().travel().spacingFollowsCost = false;
-        w.runProgram();
+        w.runControl()->runProgram();
         ASSERT_EQ(w.bench().machine.state, machine::Idle);
         ASSERT_GT(travel().travel().checkpointCount(), 10u);
         travel().fullWalkLimit = UINT64_MAX;
@@ -373,7 +374,7 @@ TEST(TravelMarks, TheTimelineMarksTheRunTimeError)
     w.editor(w.bench().currentSlot)
         ->setPlainText("program e;\nvar i, z: integer;\nbegin\n  z := 0;\n  for i := 1 to 3 do\n    writeln(str(i));\n"
                        "  i := 10 / z\nend.\n");
-    w.runProgram();
+    w.runControl()->runProgram();
     ASSERT_EQ(w.bench().machine.stopReason, machine::Machine::Stop::RuntimeError);
     const auto marks = w.travelWatch()->timelineMarks();
     int errors = 0, outputs = 0;

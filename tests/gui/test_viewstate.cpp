@@ -10,6 +10,7 @@
 #include "errorbox.h"
 #include "keynames.h"
 #include "mainwindow.h"
+#include "runcontrol.h"
 #include "optionsfile.h"
 #include "pcode_asm.h"
 #include "sourceeditor.h"
@@ -209,7 +210,7 @@ TEST_F(View, CanvasFormSizesAndItsRunStop)
         stateSeen = w.bench().machine.state;
         form->findChild<QAction*>("formRunStop")->trigger(); // stops the run
     });
-    QTimer::singleShot(20000, &w, [&] { w.requestHalt(); });
+    QTimer::singleShot(20000, &w, [&] { w.runControl()->requestHalt(); });
     form->findChild<QAction*>("formRunStop")->trigger();
     EXPECT_EQ(stateSeen, machine::Running);
     EXPECT_EQ(w.bench().machine.state, machine::Idle);
@@ -384,10 +385,10 @@ TEST_F(View, RunMenuWhileRunningAndIdle)
         for (const char* name : runningItems)
             if (!item(name)->isEnabled())
                 wrong.push_back(name);
-        w.requestHalt();
+        w.runControl()->requestHalt();
     });
-    QTimer::singleShot(20000, &w, [&] { w.requestHalt(); });
-    w.runProgram();
+    QTimer::singleShot(20000, &w, [&] { w.runControl()->requestHalt(); });
+    w.runControl()->runProgram();
     EXPECT_TRUE(wrong.empty()) << wrong.front();
     EXPECT_TRUE(item("run")->isEnabled());
     EXPECT_FALSE(item("halt")->isEnabled());
@@ -622,10 +623,10 @@ TEST_F(View, NothingMovesWhenARunStartsOrEnds)
         QApplication::processEvents();
         running = places();
         labelShown = w.runningLabel()->isVisible();
-        w.requestHalt();
+        w.runControl()->requestHalt();
     });
-    QTimer::singleShot(20000, &w, [&] { w.requestHalt(); });
-    w.runProgram();
+    QTimer::singleShot(20000, &w, [&] { w.runControl()->requestHalt(); });
+    w.runControl()->runProgram();
     QApplication::processEvents();
     EXPECT_TRUE(labelShown);
     EXPECT_EQ(running, idle);
@@ -688,10 +689,10 @@ TEST_F(View, TheCanvasFormPassesKeysAndMouseToTheRunningProgram)
         QApplication::sendEvent(canvasPicture(), &move);
         seen.push_back(m.key(machine::query::MouseX));
         seen.push_back(m.key(machine::query::MouseY));
-        w.requestHalt();
+        w.runControl()->requestHalt();
     });
-    QTimer::singleShot(20000, &w, [&] { w.requestHalt(); });
-    w.runProgram();
+    QTimer::singleShot(20000, &w, [&] { w.runControl()->requestHalt(); });
+    w.runControl()->runProgram();
     EXPECT_EQ(seen, (std::vector<int32_t>{128, 500, 250}));
 }
 
