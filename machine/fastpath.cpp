@@ -270,6 +270,27 @@ int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
         out.c = raw[i + 2].op.b;
         return 3;
     }
+    if ((kind(0) == PushG || kind(0) == PushL) && kind(1) == kind(0) && kind(2) == PushK && kind(3) == Mult &&
+        kind(4) == Plus && kind(5) == PushK && kind(6) == Mod && kind(7) == (kind(0) == PushG ? StoreG : StoreL)) {
+        const Op& y = raw[i + 1].op;
+        const Op& z = raw[i + 7].op;
+        const int32_t m = raw[i + 5].op.a;
+        auto half = [](int32_t h) { return h >= INT16_MIN && h <= INT16_MAX; };
+        auto pack = [](int32_t lo, int32_t hi) {
+            return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(lo)) | (static_cast<uint32_t>(hi) << 16));
+        };
+        const bool global = kind(0) == PushG;
+        // Cells are inside the memory's range, which fits a half.
+        if (m != 0 && m != -1 &&
+            (global || (y.a == x.a && z.a == x.a && half(x.b) && half(y.b) && half(z.b)))) {
+            out.kind = global ? AffineModG : AffineModL;
+            out.a = global ? pack(x.a, y.a) : pack(x.a, z.b);
+            out.b = global ? z.a : pack(x.b, y.b);
+            out.c = raw[i + 2].op.a;
+            out.d = m;
+            return 8;
+        }
+    }
     if (kind(0) == PushL && kind(1) == PushK && (kind(2) == Plus || kind(2) == Subt)) {
         out.kind = kind(2) == Plus ? PushLPlusK : PushLSubtK;
         out.c = raw[i + 1].op.a;

@@ -159,6 +159,14 @@ enum Kind : uint16_t {
     AddLL,
     IncrLL,
     DecrLL,
+    // A whole line `z := (x + y * K) mod M` (LDV x, LDV y, LDIN K, MULT, PLUS, LDIN M, MOD, STV z)
+    // with its values kept in registers, so that a loop's turn waits on one load and one store of
+    // z, not on the stack's cells in between. M is neither 0 nor -1. Global form: x in the low
+    // and y in the high half of A, z in B, K in C, M in D. Local form, all through one base
+    // cell: the base cell in the low and z's offset in the high half of A, x's and y's offsets
+    // in B's halves, K in C, M in D (offsets that do not fit a half are not fused).
+    AffineModG,
+    AffineModL,
     // Not an operation: the handler a line's state starts with, which goes back to the line
     // entry to decode the line (so that the line end need not look whether it is decoded).
     Undecoded,
@@ -173,7 +181,7 @@ constexpr bool endsLine(int k)
     case PushK: case PushG: case PushL: case StoreG: case StoreL: case MoveKG: case MoveGG: case MoveLG:
     case MoveKL: case MoveGL: case MoveLL: case StoreIndK: case StoreIndG: case AddKG: case AddGG: case Stmb:
     case Epilogue: case Retn: case Pssr: case Memc: case Ifno: case LptrIfno: case StoreGPushK: case StoreLPushK:
-    case AddLL: case IncrLL: case DecrLL:
+    case AddLL: case IncrLL: case DecrLL: case AffineModG: case AffineModL:
         return true;
     default:
         return (k >= CompareIfno && k < MoveKG) || (k >= CompareIfnoGK && k < CompareIfnoLK + 6);

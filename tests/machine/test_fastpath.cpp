@@ -154,6 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"AddLLStore", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 2 PLUS STVV 0 30", "-110", "Run8: Run-time error at 4.1"},
         FaultCase{"IncrLL", "LDVG 21 STVG 9", "LDVV 0 1 INCR STVV 0 30 LDIN 1 STVG 23", "24990", "Run8: Run-time error at 4.5"},
         FaultCase{"DecrLL", "LDVG 21 STVG 9", "LDVV 0 -30 DECR STVV 0 1", "-80", "Run8: Run-time error at 4.1"},
+        // The line z := (x + y * K) mod M, of globals and of locals: each local's cell in turn
+        // out of memory (the base cell moved); the divisor 0 and -1, which are not fused.
+        FaultCase{"AffineModFirst", "LDVG 21 STVG 9", "LDVV 0 30 LDVV 0 1 LDIN 7 MULT PLUS LDIN 5 MOD STVV 0 2", "24990", "Run8: Run-time error at 4.1"},
+        FaultCase{"AffineModSecond", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 30 LDIN 7 MULT PLUS LDIN 5 MOD STVV 0 2", "24990", "Run8: Run-time error at 4.4"},
+        FaultCase{"AffineModStore", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 2 LDIN 7 MULT PLUS LDIN 5 MOD STVV 0 30", "24980", "Run8: Run-time error at 4.14"},
+        FaultCase{"AffineModZero", "LDIN 0", "LDVG 21 LDVG 22 LDIN 7 MULT PLUS LDIN 0 MOD STVG 23", "5", "Run3: Division by zero at 4.11"},
+        FaultCase{"AffineModMinus", "LDIN -2147483647 DECR STVG 22", "LDVG 22 LDVG 21 LDIN 7 MULT PLUS LDIN -1 MOD STVG 23", "0", ""},
         // Calls: RETN with an empty return stack keeps running the rest of the line.
         FaultCase{"Retn", "LDVG 21 IFNO 3 RETN", "LDIN 3 LDIN 4 PLUS STVG 24", "1", ""}));
 
@@ -222,6 +229,8 @@ TEST(FastPath, FullStackFaultsInsideFusedOperations)
         "STVV 0 33 LDIN 5",
         "LDVV 0 32 LDVV 0 33 PLUS STVV 0 34",
         "LDVV 0 32 INCR STVV 0 33 LDVV 0 33 DECR STVV 0 32",
+        "LDVG 32 LDVG 31 LDIN 7 MULT PLUS LDIN 5 MOD STVG 33",
+        "LDVV 0 32 LDVV 0 31 LDIN -7 MULT PLUS LDIN 1000003 MOD STVV 0 33",
     };
     for (const char* pattern : patterns) {
         for (const bool fuse : {true, false}) {
@@ -355,6 +364,7 @@ TEST(FastPath, UnitsOfLinesAndEveryLineEndBetween)
         {"TraceOn", "LDVG 21 INCR STVG 21\nLDVG 22 LDIN 0 EQAL IFNO 5 LDIN 1 TRAC\nLDIN 5 STVG 24", "", ""},
         {"Halt", "LDVG 21 INCR STVG 21\nLDVG 22 LDIN 0 EQAL IFNO 5 HALT\nLDIN 5 STVG 24", "", ""},
         {"EmptyLines", "\nNULL\nLDIN 5 STVG 24", "", ""},
+        {"AffineMod", "LDVG 21 LDVG 22 LDIN 7 MULT PLUS LDIN 1000003 MOD STVG 21\nLDVV 0 21 LDVV 0 22 LDIN -3 MULT PLUS LDIN 11 MOD STVV 0 21\nLDIN 5 STVG 24", "", ""},
     };
     for (const Variant& v : variants) {
         std::string source = std::string("LDIN 3 STVG 20 LDIN 30 STVG 9\nLDVG 20 DECR DUPL STVG 20 STVG 22\n") + v.body +

@@ -228,6 +228,22 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                     }
                     break;
                 }
+                case 11: {
+                    // A line z := (x + y * K) mod M, of globals or of locals (now and then of
+                    // two frames), the divisor now and then 0, -1 or an extreme.
+                    const int f = b.next() % 4, g = w & 16 ? b.next() % 4 : f;
+                    auto cell = [&](int frame) {
+                        std::ostringstream t;
+                        if (w & 8)
+                            t << "G " << cellAddress();
+                        else
+                            t << "V " << frame << ' ' << small();
+                        return t.str();
+                    };
+                    s << "LDV" << cell(f) << " LDV" << cell(g) << " LDIN " << small() << " MULT PLUS LDIN " << small()
+                      << " MOD STV" << cell(f) << ' ';
+                    break;
+                }
                 default:
                     // A call prologue, its three instructions on lines of their own.
                     s << "\nPSSR " << small() << "\nMEMC " << b.next() % 4 << ' ' << small() << "\nSTVV " << b.next() % 4 << ' '
