@@ -250,12 +250,33 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                       << small() << '\n';
                     break;
                 }
+            } else if (op < 244) {
+                const uint8_t w = b.next();
+                // A FOR loop as the front ends lay it out, of a global or of a local (now
+                // and then a second cell in the head or the test): the start pushed, the
+                // head, the test, a body line and the step jumping back to the head.
+                const std::string text = s.str();
+                const int at = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+                std::string v, other;
+                if (w & 8) {
+                    v = "G " + std::to_string(cellAddress());
+                    other = w & 16 ? "G " + std::to_string(cellAddress()) : v;
+                } else {
+                    const int f = b.next() % 4;
+                    v = "V " + std::to_string(f) + ' ' + std::to_string(small());
+                    other = w & 16 ? "V " + std::to_string(w & 32 ? b.next() % 4 : f) + ' ' + std::to_string(small()) : v;
+                }
+                static const char* const step[] = {" INCR", " INCR", " LDIN 1 PLUS", " LDIN 3 PLUS"};
+                s << "LDIN " << small() << "\nSTV" << (w & 64 ? other : v) << " LDIN " << small() << "\nLDV"
+                  << (w & 128 ? other : v) << ' ' << binary[10 + b.next() % 6] << " IFNO " << at + 5 << "\nLDV" << v
+                  << " LDIN 7 MULT STVG " << cellAddress() << "\nLDV" << v << step[b.next() % 4] << " JUMP " << at + 1 << '\n';
             } else {
                 s << '#' << static_cast<int>(b.next()) << ' '; // any code, its operands what follows
             }
         }
         s << '\n';
     }
+    c.source = s.str();
     return c;
 }
 
