@@ -305,6 +305,29 @@ int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
     return 0;
 }
 
+// The FOR step, head and test inside a unit (fastpath.h: ForStepG, ForStepL) when the three
+// operations are x, y, z; the comparison does not end the unit (an operation follows it).
+bool fuseForStep(const Op& x, const Op& y, const Op& z, Op& out)
+{
+    out = x;
+    if (x.kind == PushGIncr && y.kind == StoreGPushK && z.kind >= CompareIfnoG && z.kind < CompareIfnoG + 6) {
+        out.kind = static_cast<uint16_t>(ForStepG + (z.kind - CompareIfnoG));
+        out.b = y.a;
+        out.c = y.b;
+        out.d = z.a;
+        return true;
+    }
+    auto half = [](int32_t h) { return h >= INT16_MIN && h <= INT16_MAX; };
+    if (x.kind == PushLPlusK && y.kind == StoreLPushK && z.kind >= CompareIfnoL && z.kind < CompareIfnoL + 6 &&
+        y.a == x.a && z.a == x.a && half(x.b) && half(y.b)) {
+        out.kind = static_cast<uint16_t>(ForStepL + (z.kind - CompareIfnoL));
+        out.b = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(x.b)) | (static_cast<uint32_t>(y.b) << 16));
+        out.d = z.b;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Op* OpStore::allocate(size_t n)
@@ -529,6 +552,8 @@ int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops
             Op p = x;
             p.kind = KindCount + MoveEpilogueRun;
             p.exitPos = ops[i + 1].exitPos;
+            joined.push_back(p);
+        } else if (Op p; i + 3 < ops.size() && fuseForStep(x, ops[i + 1], ops[i + 2], p)) {
             joined.push_back(p);
         } else if (i + 1 < ops.size() && x.kind == MoveLL && ops[i + 1].kind == EpilogueRun) {
             Op p = x;

@@ -167,9 +167,21 @@ enum Kind : uint16_t {
     // in B's halves, K in C, M in D (offsets that do not fit a half are not fused).
     AffineModG,
     AffineModL,
+    // Inside a unit, the FOR step, the FOR head and the loop's test, as the unit runs them one
+    // after the other across the jump: the loop variable pushed plus one (PushGIncr; PushLPlusK),
+    // stored with the limit pushed (StoreGPushK; StoreLPushK), then the limit compared with a
+    // variable (CompareIfnoG; CompareIfnoL, not ending the unit) and the branch, in the six
+    // comparisons' order. The three operations follow it and run instead whenever one of their
+    // checks would fail (for locals, also when the store would change the base cell); the
+    // branch leaves as the comparison's. Global form: the stepped cell A, the stored cell B, the
+    // limit C, the compared cell D. Local form, all through base cell A: the step C, the
+    // stepped, stored and compared offsets in B's halves and D (halves that do not fit are not
+    // fused); the limit is the StoreLPushK's.
+    ForStepG,
+    ForStepL = ForStepG + 6,
     // Not an operation: the handler a line's state starts with, which goes back to the line
     // entry to decode the line (so that the line end need not look whether it is decoded).
-    Undecoded,
+    Undecoded = ForStepL + 6,
     KindCount = Undecoded + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
