@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -42,7 +43,8 @@ InstructionStep::InstructionStep(MainWindow& window, TravelWatch& travel, QMenu*
         panel_->setFocusPolicy(Qt::ClickFocus);
         panel_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         const QFontMetrics fm(panel_->font());
-        panel_->setFixedHeight(fm.lineSpacing() * 6 + 10);
+        // Six lines, and room for the scroll bar a long stack brings.
+        panel_->setFixedHeight(fm.lineSpacing() * 6 + 10 + panel_->horizontalScrollBar()->sizeHint().height());
         panel_->hide();
     }
 }

@@ -113,7 +113,6 @@ void Machine::execute()
     // The trace flag before the instruction now executing, or instruction steps: either way every
     // instruction goes through `traced` and `advance`.
     bool trace = tracing || instructionSteps != 0;
-    bool traceOpen = false; // traceBefore ran for the instruction now executing
     int err = 0;
     int code = 0;
     const PCodeLine* rec = nullptr;
@@ -217,8 +216,8 @@ exactLine:
 fetched:
     if (trace) [[unlikely]] {
         SYNC();
-        traceOpen = tracing;
-        if (traceOpen)
+        traceOpen_ = tracing;
+        if (traceOpen_)
             traceBefore(*rec, code);
     }
     DISPATCH();
@@ -472,26 +471,15 @@ afterSlow:
 traced:
     // Recorded only when tracing was on before the instruction and still is.
     SYNC();
-    if (tracing && traceOpen) {
+    if (tracing && traceOpen_) {
         ++tracedCycles;
         traceAfter();
     }
 
 advance:
-    if (instructionSteps != 0) [[unlikely]] {
-        if (--instructionSteps == 0 && instructionWatch) {
-            SYNC();
-            if (pos >= count || jumped || halt) {
-                instructionWatch->instructionEnd(*this);
-                RELOAD();
-            } else {
-                runningLine = static_cast<int>(rec - lines);
-                if (standMidLine())
-                    return;
-                goto resumed;
-            }
-        }
-    }
+    if (instructionSteps != 0) [[unlikely]]
+        goto counted;
+afterCount:
     trace = tracing || instructionSteps != 0;
     if (pos >= count || jumped || halt)
         goto lineEnd;
@@ -529,6 +517,24 @@ afterPause:
     SYNC();
     return;
 
+#include "fastloop.inc"
+
+    // ---- instruction steps (InstructionWatch), out of the way of the loop
+counted:
+    if (--instructionSteps == 0 && instructionWatch) {
+        SYNC();
+        if (pos >= count || jumped || halt) {
+            instructionWatch->instructionEnd(*this);
+            RELOAD();
+        } else {
+            runningLine = static_cast<int>(rec - lines);
+            if (standMidLine())
+                return;
+            goto resumed;
+        }
+    }
+    goto afterCount;
+
 resumed:
     // Where a pause left the run, or where it was moved to while paused: inside a line after an
     // instruction step, or a line end.
@@ -549,8 +555,6 @@ resumed:
     if (pos >= count || halt)
         goto lineEnd;
     goto nextInstruction;
-
-#include "fastloop.inc"
 
 
 #undef SYNC

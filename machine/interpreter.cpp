@@ -292,9 +292,9 @@ struct LiveValues {
 
 } // namespace
 
-void Machine::traceBefore(const PCodeLine& rec, int code)
+void Machine::traceTextBefore(const PCodeLine& rec, int code)
 {
-    if (traceSink) {
+    {
         // Traced instructions mostly follow one another: the cycle count is the last one's plus
         // one, and its digits are counted up in place.
         if (cycles == traceCycleValue_ + 1 && traceCycleLength_ > 0) {
@@ -317,6 +317,23 @@ void Machine::traceBefore(const PCodeLine& rec, int code)
         traceHead_ = tracetext::head(LiveFields{traceCycleText_, traceCycleLength_, line, position, code, hexDisplay, rec},
                                      traceText_);
         tracePending_ = nullptr;
+    }
+}
+
+void Machine::traceTextAfter(int display, bool watchAddress)
+{
+    char* end = tracetext::tail(LiveValues{*this, display, watchAddress}, traceHead_);
+    if (traceSink)
+        traceSink->traceLine(
+            std::string_view(traceText_, std::min<size_t>(static_cast<size_t>(end - traceText_), tracetext::MaxLine)));
+}
+
+// The sink's text is made out of line, so that recording a line costs only the stores of its
+// record.
+void Machine::traceBefore(const PCodeLine& rec, int code)
+{
+    if (traceSink) [[unlikely]] {
+        traceTextBefore(rec, code);
         return;
     }
     // Straight into the store's next record.
@@ -347,11 +364,8 @@ void Machine::traceAfter()
         traceLastWatch = watch;
     }
     traceFirst = false;
-    if (!tracePending_) {
-        char* end = tracetext::tail(LiveValues{*this, display, watchAddress}, traceHead_);
-        if (traceSink)
-            traceSink->traceLine(
-                std::string_view(traceText_, std::min<size_t>(static_cast<size_t>(end - traceText_), tracetext::MaxLine)));
+    if (!tracePending_) [[unlikely]] {
+        traceTextAfter(display, watchAddress);
         return;
     }
     TraceRecord& r = *tracePending_;

@@ -121,7 +121,6 @@ void Machine::resetForRun(bool trace)
     memoryHigh = 0;
     heapTop = heapFix = heapHigh = heapBase - 1;
     buffers_.clear();
-    made_ = MadeString{};
 
     host.consoleClear();
     host.outputClear();

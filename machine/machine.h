@@ -155,12 +155,6 @@ public:
         return tap ? tap->reading(t) : t;
     }
 
-    // While nonzero every line runs on the exact interpreter and every instruction counts it
-    // down; the instruction that brings it to zero is followed by the instruction watch's call.
-    // Zero and null unless someone steps by instruction.
-    uint64_t instructionSteps = 0;
-    InstructionWatch* instructionWatch = nullptr;
-
     // ---- memory
     std::array<int32_t, MemoryCells> memory{};
     static bool inMemory(int64_t a) { return a >= MemoryLow && a <= MemoryHigh; }
@@ -208,12 +202,6 @@ public:
     int line = 0;
     int position = 0;
     bool jumped = false;
-    // The run stands inside a line, after the instruction at `position` of line `runningLine`
-    // (a return may already have set `line` to the caller's): only while it waits or stops there
-    // after an instruction step, or a state of such a point was copied in. Otherwise it stands
-    // at a line end.
-    bool midLine = false;
-    int runningLine = 0;
     uint64_t cycles = 0;
     uint64_t tracedCycles = 0;
     uint64_t nextUpdate = 0;
@@ -369,13 +357,6 @@ private:
     }
     // A new string of `count` character cells, which may overlap the cells it is stored in.
     int32_t newStringFromCells(const int32_t* from, size_t count);
-    // The last string newStringFromCells made whole, and the instruction that made it.
-    struct MadeString {
-        int32_t address = 0; // 0: none (no string is read there)
-        size_t length = 0;
-        uint64_t cycle = 0;
-        int line = 0, position = 0;
-    } made_;
     // Calls see(v) for every value that can hold a heap reference (memory up to `floor`, stacks).
     template <class See>
     void eachRoot(int32_t floor, See&& see) const;
@@ -395,6 +376,8 @@ private:
     void execReal(int code);        // 32..47
     void traceBefore(const PCodeLine& record, int code);
     void traceAfter();
+    [[gnu::noinline]] void traceTextBefore(const PCodeLine& record, int code); // for a sink
+    [[gnu::noinline]] void traceTextAfter(int display, bool watchAddress);
     void runtimeError(int error);
     void endOfLine();
     // The instruction watch's call mid-line, and the wait there while paused; true when
@@ -423,6 +406,23 @@ private:
     uint64_t heldUpdate_ = 0; // the display-update threshold while a line watch is installed
     bool traceFirst = true;  // no trace line recorded yet in this run
     int traceLastWatch = 0;  // watch address shown in the previous trace line
+
+public:
+    // (Last, so that the registers the loop reads keep their places.)
+    // While nonzero every line runs on the exact interpreter and every instruction counts it
+    // down; the instruction that brings it to zero is followed by the instruction watch's call.
+    // Zero and null unless someone steps by instruction.
+    uint64_t instructionSteps = 0;
+    InstructionWatch* instructionWatch = nullptr;
+    // The run stands inside a line, after the instruction at `position` of line `runningLine`
+    // (a return may already have set `line` to the caller's): only while it waits or stops there
+    // after an instruction step, or a state of such a point was copied in. Otherwise it stands
+    // at a line end.
+    bool midLine = false;
+    int runningLine = 0;
+
+private:
+    bool traceOpen_ = false; // traceBefore ran for the instruction the exact loop is executing
 };
 
 } // namespace skelmar::machine

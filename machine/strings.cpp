@@ -130,15 +130,9 @@ void Machine::readStringInto(int32_t a, bool release, std::string& s, size_t lim
 int32_t Machine::newStringFromCells(const int32_t* from, size_t count)
 {
     // A released operand's cells are commonly the ones being written over.
-    const int32_t a = appendString(count, [&](int32_t* cells, size_t characters) {
+    return appendString(count, [&](int32_t* cells, size_t characters) {
         std::memmove(cells, from, characters * sizeof(int32_t));
     });
-    // Every cell is a character (the callers found them so): when the next instruction reads
-    // this string, nothing can have changed it in between, and its length need not be sought.
-    if (int64_t(a) + int64_t(count) <= MemoryHigh && memory[static_cast<size_t>(a + int64_t(count) - MemoryLow)] == 0) {
-        made_ = {a, count, cycles, line, position};
-    }
-    return a;
 }
 
 namespace {
@@ -187,13 +181,6 @@ const int32_t* Machine::plainCells(int32_t a, size_t limit, size_t& count)
         throw RunFault{OtherRunError};
     const int32_t* p = memory.data() + (a - MemoryLow);
     const size_t window = std::min(static_cast<size_t>(memory.data() + MemoryCells - p), limit);
-    // The string the instruction just before made, in the same line: as it was made. (A line end
-    // between, where the window or a step back in time may change memory, starts the next
-    // instruction at an earlier position.)
-    if (a == made_.address && cycles == made_.cycle + 1 && line == made_.line && position > made_.position) {
-        count = std::min(made_.length, window);
-        return p;
-    }
     // One pass to the first cell that is no character: the string's 0 (or the window's end)
     // when every cell before is one, and otherwise a cell the caller must pass over.
     const size_t n = firstNonCharacter(p, window, static_cast<size_t>(memory.data() + MemoryCells - p));

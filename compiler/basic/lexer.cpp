@@ -13,6 +13,17 @@ using namespace compiler::lexscan;
 
 namespace {
 
+constexpr Symbol Symbols[] = {
+    {"<", KLess}, {"<=", KLessEq}, {"<>", KNotEqual}, {">", KGreater}, {">=", KGreaterEq}, {"=", KEqual},
+    {"(", KLParen}, {")", KRParen}, {"+", KPlus},     {"-", KMinus},   {"*", KTimes},       {"/", KDivide},
+    {",", KComma},  {":", KColon},
+};
+
+// A string the line end cuts short is the error lexeme as it was written.
+constexpr SharedLexemes Shared{.decnum = KDecnum, .hexnum = KHexnum, .quote = '"', .strVal = KStrVal,
+                               .charVal = KStrVal, .cutStringAsWritten = true, .query = KQuery,
+                               .keycode = KKeycode, .symbols = Symbols};
+
 class LineLexer : public LineScanner<LineLexer> {
 public:
     LineLexer(SourceModel& m, std::string_view line, bool& comment) : LineScanner(m, line), comment(comment) {}
@@ -32,39 +43,11 @@ public:
                 ++pos;
             } else if (isLetter(ch)) {
                 basicWord();
-            } else if (isDigit(ch)) {
-                decimal(KDecnum);
-            } else if (isBlank(ch)) {
-                ++model.pendingSpaces;
-                ++pos;
             } else if (ch == LineEnd) {
                 model.append("", KEol);
                 ++pos;
-            } else if (ch == '"') {
-                quoted('"', KStrVal, KStrVal, true);
-            } else if (ch == '#') {
-                hexadecimal(KHexnum, 1, false);
-            } else if (ch == '?') {
-                scanned(KQuery, queryEnd(text, pos));
-            } else if (ch == '\\') {
-                scanned(KKeycode, keycodeEnd(text, pos));
-            } else if (ch == '<') {
-                if (at(pos + 1) == '=')
-                    scanned(KLessEq, pos + 2);
-                else if (at(pos + 1) == '>')
-                    scanned(KNotEqual, pos + 2);
-                else
-                    scanned(KLess, pos + 1);
-            } else if (ch == '>') {
-                scanned(at(pos + 1) == '=' ? KGreaterEq : KGreater, at(pos + 1) == '=' ? pos + 2 : pos + 1);
-            } else if (const int k = single(ch)) {
-                scanned(k, pos + 1);
-            } else if (ch == '$') {
-                fail("$", "LexV2lexan: \"$\" must occur at the end of a string identifier", pos + 1);
-            } else if (ch == '%') {
-                fail("%", "LexV1lexan: \"%\" must occur at the end of an integer identifier", pos + 1);
-            } else {
-                fail(text.substr(pos, 1), std::string("\"") + ch + "\" is an illegal character in BASIC", pos + 1);
+            } else if (!sharedLexeme(Shared)) {
+                misplaced(ch);
             }
         }
     }
@@ -73,37 +56,21 @@ private:
     friend LineScanner;
     bool& comment;
 
-    static int single(char ch)
-    {
-        switch (ch) {
-        case '=': return KEqual;
-        case '(': return KLParen;
-        case ')': return KRParen;
-        case '+': return KPlus;
-        case '-': return KMinus;
-        case '*': return KTimes;
-        case '/': return KDivide;
-        case ',': return KComma;
-        case ':': return KColon;
-        default: return 0;
-        }
-    }
-
     void store(std::string_view t, int kind) { model.append(t, kind); }
 
-    void fail(std::string_view t, std::string_view message, size_t rest)
+    // A character that begins no lexeme.
+    void misplaced(char ch)
     {
-        model.appendError(t, message);
-        restOfLine(rest);
+        if (ch == '$')
+            fail("$", "LexV2lexan: \"$\" must occur at the end of a string identifier", pos + 1);
+        else if (ch == '%')
+            fail("%", "LexV1lexan: \"%\" must occur at the end of an integer identifier", pos + 1);
+        else
+            fail(text.substr(pos, 1), std::string("\"") + ch + "\" is an illegal character in BASIC", pos + 1);
     }
 
-    void restOfLine(size_t from)
-    {
-        // Without the line end, which is not part of the text.
-        if (from + 1 < text.size())
-            model.append(text.substr(from, text.size() - 1 - from), KError);
-        pos = text.size();
-    }
+    // Without the line end, which is not part of the text.
+    void restOfLine(size_t from) { restOfLineAs(KError, from, false); }
 
     void basicWord()
     {
@@ -125,10 +92,7 @@ private:
 
 int keywordKind(std::string_view w)
 {
-    for (int k = LastKeyword; k >= 1; --k)
-        if (w == kindNames[static_cast<size_t>(k)])
-            return k;
-    return KIdentifier;
+    return compiler::lexscan::keywordKind(kindNames, LastKeyword, w, KIdentifier);
 }
 
 std::string programName(std::string_view text)
@@ -138,11 +102,11 @@ std::string programName(std::string_view text)
 
 void lexProgram(const SourceText& text, SourceModel& m)
 {
-    m.pendingNewlines = -1;
     bool comment = false;
-    lexLines(text, m, [&](std::string_view line) { LineLexer(m, line, comment).run(); });
-    if (m.comments.count >= 1 && m.comments[1].lexemeCount == 0)
-        m.errors.setProgramName(programName(m.comments[1].text));
+    // The first line's start is not counted as a new line.
+    lexLines(text, m, [&](std::string_view line) { LineLexer(m, line, comment).run(); }, -1);
+    // After "REM".
+    nameProgramByFirstComment(m, 3);
 }
 
 } // namespace skelmar::basic

@@ -12,6 +12,7 @@
 #include "basicexpressions.h"
 #include "compilation.h"
 #include "kinds.h"
+#include "structures.h"
 
 #include <array>
 #include <cstdint>
@@ -84,15 +85,9 @@ private:
     std::vector<std::string> localNames_;
     std::vector<int> functionEnds_; // per subroutine: its "=" lexeme, 0 for none
 
-    struct Entry {
-        uint8_t kind = 0;
-        int32_t first = 0;
-        int32_t second = 0;
-    };
-    std::array<Entry, MaxStructures + 1> stack_{}; // entries 1..depth
-    int depth_ = 0;
-    std::array<Entry, MaxStructures + 1> saved_{};
-    int savedDepth_ = 0;
+    using Entry = compiler::Structure;
+    compiler::StructureStack<MaxStructures> stack_;
+    compiler::StructureStack<MaxStructures> saved_; // the structures outside a one-line IF
     bool inlineIf_ = false;
 
     // ---- helpers
@@ -130,13 +125,9 @@ private:
     void checkStatement(int s);
     void compileStatement(int s);
     bool push(uint8_t kind, int first, int second = 0);
-    void pop()
-    {
-        if (depth_ > 0)
-            --depth_;
-    }
-    int topKind() const { return depth_ > 0 ? stack_[static_cast<size_t>(depth_)].kind : -1; }
-    Entry& top() { return stack_[static_cast<size_t>(depth_)]; }
+    void pop() { stack_.pop(); }
+    int topKind() const { return stack_.topKind(); }
+    Entry& top() { return stack_.top(); }
     void openInlineIf();
     void closeInlineIf();
     void declareVariable(int n);

@@ -3,6 +3,7 @@
 // LOCAL and PRIVATE lines.
 
 #include "parser.h"
+#include "words.h"
 
 #include "machine.h"
 
@@ -15,15 +16,6 @@ namespace {
 constexpr std::array<const char*, 10> StateNames = {
     "Start", "ProgSub", "SubPar", "SubParSemi", "SubRbkt", "SubLocPriv", "SubLPSemi", "SUB", "PROG", "ProgEnd",
 };
-
-std::string lower(std::string_view s)
-{
-    std::string r(s);
-    for (char& ch : r)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return r;
-}
 
 } // namespace
 
@@ -103,7 +95,7 @@ int Parser::findNative(int lexeme)
         if (name.size() != key.size())
             continue;
         size_t i = 0;
-        while (i < key.size() && key[i] == (name[i] >= 'a' && name[i] <= 'z' ? name[i] - 'a' + 'A' : name[i]))
+        while (i < key.size() && key[i] == upperLetter(name[i]))
             ++i;
         if (i == key.size())
             return -a;
@@ -123,11 +115,10 @@ std::string Parser::stateCell() const
         return stateName(state_);
     static constexpr char Letters[] = {'T', 'E', 'F', 'F', 'R', 'W'};
     std::string s = state_ == Sub ? "SUB " : "PROG ";
+    const std::string_view letters(Letters, sizeof Letters);
     if (inlineIf_)
-        for (int i = 1; i <= savedDepth_; ++i)
-            s += Letters[saved_[static_cast<size_t>(i)].kind % 6];
-    for (int i = 1; i <= depth_; ++i)
-        s += Letters[stack_[static_cast<size_t>(i)].kind % 6];
+        saved_.appendLetters(s, letters);
+    stack_.appendLetters(s, letters);
     return s;
 }
 
@@ -201,8 +192,8 @@ void Parser::runPass(int pass, int before, int last, int state)
     state_ = state;
     pos = before;
     last_ = last;
-    depth_ = 0;
-    savedDepth_ = 0;
+    stack_.clear();
+    saved_.clear();
     inlineIf_ = false;
     reexamine_ = false;
     tracing = pass != 1;
@@ -396,7 +387,7 @@ void Parser::declarationOrBody()
     if (kind(pos) == KLocal || kind(pos) == KPrivate) {
         private_ = kind(pos) == KPrivate;
         if (!pass1()) {
-            c.recordUse(lower(text(pos)), lex[pos].line);
+            c.recordUse(lowerCase(text(pos)), lex[pos].line);
             setIndent(pos, 2);
         }
         state_ = SubLocPriv;

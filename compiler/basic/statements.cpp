@@ -5,6 +5,7 @@
 // test, and the closing keyword completes the pending jumps.
 
 #include "parser.h"
+#include "words.h"
 
 #include "machine.h"
 
@@ -14,24 +15,6 @@ using namespace compiler;
 namespace op = machine::op;
 
 namespace {
-
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& ch : u)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return u;
-}
-
-std::string lower(std::string_view s)
-{
-    std::string u(s);
-    for (char& ch : u)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return u;
-}
 
 bool isOperand(int k)
 {
@@ -171,34 +154,23 @@ int Parser::skipExpression(int p) const
 
 bool Parser::push(uint8_t k, int first, int second)
 {
-    if (depth_ >= MaxStructures) {
-        record("Syn23push: Too many nested structures - at most " + std::to_string(MaxStructures) +
-                   " can be open at once",
-               pos);
-        return false;
-    }
-    Entry& e = stack_[static_cast<size_t>(++depth_)];
-    e.kind = k;
-    e.first = first;
-    e.second = second;
-    return true;
+    if (stack_.push(k, first, second))
+        return true;
+    record(tooManyStructures("Syn23push", MaxStructures), pos);
+    return false;
 }
 
 void Parser::openInlineIf()
 {
-    for (int i = 1; i <= depth_; ++i)
-        saved_[static_cast<size_t>(i)] = stack_[static_cast<size_t>(i)];
-    savedDepth_ = depth_;
-    depth_ = 0;
+    saved_.copyFrom(stack_);
+    stack_.clear();
     inlineIf_ = true;
 }
 
 void Parser::closeInlineIf()
 {
-    for (int i = 1; i <= savedDepth_; ++i)
-        stack_[static_cast<size_t>(i)] = saved_[static_cast<size_t>(i)];
-    depth_ = savedDepth_;
-    savedDepth_ = 0;
+    stack_.copyFrom(saved_);
+    saved_.clear();
     inlineIf_ = false;
 }
 
@@ -221,7 +193,7 @@ void Parser::statement(int s)
         case KEndwhile:
         case KNext:
         case KUntil:
-            setIndent(at, s + depth_);
+            setIndent(at, s + stack_.depth());
             break;
         case KEnd:
         case KEndproc:
@@ -232,7 +204,7 @@ void Parser::statement(int s)
         case KRepeat:
         case KWhile:
         case KIdentifier:
-            setIndent(at, s + depth_ + 1);
+            setIndent(at, s + stack_.depth() + 1);
             break;
         case KEqual:
             setIndent(at, 2);
@@ -293,7 +265,7 @@ void Parser::statement(int s)
         break;
     default:
         record(std::string(pass1() ? "synGV27else: Statement cannot begin with " : "synC24else: Statement cannot begin with ") +
-                   upper(text(at)),
+                   upperCase(text(at)),
                at);
         break;
     }
@@ -368,7 +340,7 @@ void Parser::endifStatement()
         code.completeJump(top().first, code.line() + 1);
     pop();
     if (inlineIf_) {
-        if (depth_ == 0)
+        if (stack_.depth() == 0)
             closeInlineIf();
         return;
     }
@@ -379,12 +351,12 @@ void Parser::endifStatement()
 
 void Parser::eolStatement()
 {
-    if (depth_ == 1 && (topKind() == SIf || topKind() == SElse)) {
+    if (stack_.depth() == 1 && (topKind() == SIf || topKind() == SElse)) {
         if (!pass1())
             code.completeJump(top().first, code.line() + 1);
         pop();
     }
-    if (depth_ == 0)
+    if (stack_.depth() == 0)
         closeInlineIf();
     else
         require(false, "synGV3ltEol: Contruct not closed before end of inline IF..THEN statement",
@@ -421,14 +393,8 @@ void Parser::forStatement()
         return;
     }
     const int v = findVariable(vl);
-    if (v == 0) {
-        record("For2for: FOR expression must be a defined integer variable", vl);
+    if (!c.forVariableUsable(v, vl))
         return;
-    }
-    if (SymbolTables::isTurtleAttribute(v)) {
-        record("For4for: Turtle attribute cannot be used as FOR variable", vl);
-        return;
-    }
     const Variable& var = sym.variable(v);
     if (var.type != Integer) {
         record(std::string("For3for: FOR expression must use an Integer variable, not ") + typeName(var.type), vl);
@@ -446,7 +412,7 @@ void Parser::forStatement()
     if (failed())
         return;
     if (kind(pos) != KTo) {
-        record("For7for: TO expected after \"FOR " + lower(text(vl)) + " = ...\"", pos);
+        record("For7for: TO expected after \"FOR " + lowerCase(text(vl)) + " = ...\"", pos);
         return;
     }
     // Line B: the variable's load (turned into its store below), then the limit.
@@ -460,16 +426,8 @@ void Parser::forStatement()
     // Line C: the test of the variable against the limit.
     code.newLine();
     const int lineC = code.line();
-    switch (code.forLoopVariable(lineB)) {
-    case Emitter::ForVariable::NotVariable:
-        record("For2for: FOR expression must be a defined integer variable", vl);
+    if (!c.forLoopVariable(lineB, vl))
         return;
-    case Emitter::ForVariable::TurtleAttribute:
-        record("For4for: Turtle attribute cannot be used as FOR variable", vl);
-        return;
-    case Emitter::ForVariable::Copied:
-        break;
-    }
     const bool down = kind(pos) == KStep && text(pos + 1) == "-" && kind(pos + 2) == KDecnum && text(pos + 2) == "1";
     if (down)
         pos += 3;
@@ -504,10 +462,8 @@ void Parser::nextStatement()
     }
     if (!pass1()) {
         const Entry e = top();
-        if (!code.forLoopEnd(e.first, e.second, e.kind == SForUp)) {
-            record("For10rof: Inexplicable error with FOR loop variable", at);
+        if (!c.forLoopEnd(e.first, e.second, e.kind == SForUp, at))
             return;
-        }
     }
     pop();
 }
@@ -522,14 +478,8 @@ void Parser::untilStatement()
     if (pass1()) {
         pos = skipExpression(at + 1) - 1;
     } else {
-        const int bodyLine = top().first;
-        code.newLine();
-        ++pos;
-        expression(Integer);
-        if (failed())
+        if (!closingCondition(Integer, top().first))
             return;
-        code.put(op::IFNO, bodyLine);
-        --pos;
     }
     pop();
     require(followedCorrectly(pos + 1),
@@ -571,9 +521,7 @@ void Parser::endwhileStatement()
     }
     if (!pass1()) {
         const Entry e = top();
-        code.newLine();
-        code.put(op::JUMP, e.first);
-        code.completeJump(e.second, code.line() + 1);
+        code.whileLoopEnd(e.first, e.second);
     }
     pop();
     require(followedCorrectly(at + 1),
@@ -586,7 +534,7 @@ void Parser::endwhileStatement()
 void Parser::functionEnd(int s)
 {
     const int at = pos;
-    if (depth_ != 0 || inlineIf_) {
+    if (stack_.depth() != 0 || inlineIf_) {
         require(false, "synGV11ltEqual: Function end, \"=<expr>\", before construct closed",
                 "synC8ltEqual: Function end, \"=<expr>\", before construct closed", at);
         return;
@@ -619,7 +567,7 @@ void Parser::functionEnd(int s)
 void Parser::endprocStatement(int s)
 {
     const int at = pos;
-    if (depth_ != 0 || inlineIf_) {
+    if (stack_.depth() != 0 || inlineIf_) {
         require(false, "synGV8ltEndproc: PROCEND before construct closed", "synC5ltEndproc: PROCEND before construct closed",
                 at);
         return;
@@ -646,7 +594,7 @@ void Parser::endStatement(int s)
                 at + 1);
         return;
     }
-    if (depth_ != 0 || inlineIf_) {
+    if (stack_.depth() != 0 || inlineIf_) {
         require(false, "synGV4ltEnd: Program \"END\" before construct closed", "synC1ltEnd: Program \"END\" before construct closed",
                 at);
         return;

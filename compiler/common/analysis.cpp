@@ -1,4 +1,5 @@
 #include "analysis.h"
+#include "words.h"
 
 #include "PCodeTypes.h"
 
@@ -7,15 +8,6 @@
 namespace skelmar::compiler {
 
 namespace {
-
-std::string lower(std::string_view s)
-{
-    std::string l(s);
-    for (char& c : l)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return l;
-}
 
 std::string hexNumber(int32_t v)
 {
@@ -107,9 +99,9 @@ void dropRedundantSemicolonMarks(LexemeStore& lexemes)
         Lexeme& l = lexemes.edit(n);
         if (l.text != ";" || l.indent == 0)
             continue;
-        if (isOneOf(lower(lexemes[n - 1].text), {"begin", "do", "repeat", "then", ";", "."}))
+        if (isOneOf(lowerCase(lexemes[n - 1].text), {"begin", "do", "repeat", "then", ";", "."}))
             continue;
-        if (n + 1 > lexemes.count || isOneOf(lower(lexemes[n + 1].text), {"else", "end", "until", ";"}))
+        if (n + 1 > lexemes.count || isOneOf(lowerCase(lexemes[n + 1].text), {"else", "end", "until", ";"}))
             continue;
         l.indent = 0;
     }

@@ -1,4 +1,5 @@
 #include "basicexpressions.h"
+#include "words.h"
 
 #include "machine.h"
 
@@ -8,29 +9,7 @@ namespace skelmar::compiler {
 
 namespace op = machine::op;
 
-namespace {
-
-std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
-
-std::string cased(std::string_view s, bool upper)
-{
-    std::string r(s);
-    for (char& ch : r) {
-        if (upper && ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-        else if (!upper && ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return r;
-}
-
-std::string operatorError(const std::string& operatorName, int type)
+std::string operatorError(std::string_view operatorName, int type)
 {
     std::string m = "Type error: \"";
     m += operatorName;
@@ -38,6 +17,8 @@ std::string operatorError(const std::string& operatorName, int type)
     m += typeName(type);
     return m;
 }
+
+namespace {
 
 // The value of a decimal or hexadecimal ("#FF") literal as the lexers accepted it: 32 bits,
 // so "#FFFFFFFF" is -1.
@@ -63,13 +44,13 @@ int32_t literalValue(std::string_view t)
     return static_cast<int32_t>(v);
 }
 
-constexpr int RelationalCodes[6] = {op::EQAL, op::NOEQ, op::LESS, op::MORE, op::LSEQ, op::MREQ};
-constexpr int StringRelationalCodes[6] = {op::SEQL, op::SNEQ, op::SLES, op::SMOR, op::SLEQ, op::SMEQ};
-
 } // namespace
 
 ExpressionCompiler::ExpressionCompiler(Compilation& comp, const ExpressionDialect& d)
-    : c(comp), code(comp.code), sym(comp.symbols), lex(comp.lexemes), dialect(d), k(d.kinds)
+    : c(comp), code(comp.code), sym(comp.symbols), lex(comp.lexemes), dialect(d), k(d.kinds),
+      rules_{.kinds = d.kinds, .booleans = false, .comparison = Integer, .booleanResult = d.codes.booleanResult,
+             .exprA = d.codes.exprA, .exprB = d.codes.exprB, .simple = d.codes.simple, .term = d.codes.term,
+             .tooDeep = d.codes.tooDeep, .bracket = d.codes.bracket}
 {
 }
 
@@ -111,7 +92,7 @@ void ExpressionCompiler::recordCall(int lexeme, bool native)
     if (!tracing)
         return;
     const Lexeme& l = lex[lexeme];
-    c.recordUse(native ? cased(l.text, false) : c.name(lexeme), l.line);
+    c.recordUse(native ? lowerCase(l.text) : c.name(lexeme), l.line);
 }
 
 bool ExpressionCompiler::isAdding(int kn) const
@@ -123,16 +104,6 @@ bool ExpressionCompiler::isAdding(int kn) const
 bool ExpressionCompiler::isMultiplying(int kn) const
 {
     return kn >= 0 && (kn == k.andWord || kn == k.modWord || kn == k.times || kn == k.divide);
-}
-
-int ExpressionCompiler::relationalIndex(int kn) const
-{
-    if (kn < 0)
-        return -1;
-    for (int i = 0; i < 6; ++i)
-        if (k.relational[static_cast<size_t>(i)] == kn || k.stringRelational[static_cast<size_t>(i)] == kn)
-            return i;
-    return -1;
 }
 
 void ExpressionCompiler::emitOperator(int kn)
@@ -178,135 +149,6 @@ bool ExpressionCompiler::ctype(int found, int expected, int at)
 
 // ---- expressions ------------------------------------------------------------------------
 
-int ExpressionCompiler::expression(int expected)
-{
-    trace(pos, "E", Null, expected);
-    // A comparison (of strings too) may stand where an integer is expected.
-    const bool truth = expected == Integer || expected == BoolInt;
-    const int left = simpleExpression(truth ? Null : expected);
-    if (failed())
-        return Null;
-    int result = left;
-    const int relation = relationalIndex(kind(pos));
-    if (relation >= 0) {
-        const int opLexeme = pos;
-        if (expected != Null && !truth) {
-            record(dialect.codes.booleanResult,
-                   "Type error: " + kindName(kind(opLexeme)) + " will give Boolean result rather than " + typeName(expected), opLexeme);
-            return Null;
-        }
-        const int noteLine = code.line();
-        const int noteCount = code.count(noteLine);
-        ++pos;
-        int right = simpleExpression(left);
-        if (failed())
-            return Null;
-        int operands = left;
-        if (left == String && right == Char) {
-            code.put(op::CTOS);
-        } else if (left == Char && right == String) {
-            // The left operand's code ends at the noted place: convert it there.
-            code.insert(noteLine, noteCount + 1, op::CTOS);
-            operands = String;
-        } else if (!typeAccepted(right, left)) {
-            record(dialect.codes.exprA, typeError(left, right), pos - 1);
-            return Null;
-        }
-        if (operands == String) {
-            setKind(opLexeme, k.stringRelational[static_cast<size_t>(relation)]);
-            code.put(StringRelationalCodes[relation]);
-        } else {
-            code.put(RelationalCodes[relation]);
-        }
-        result = Integer;
-    } else if (expected == String && result == Char) {
-        code.put(op::CTOS);
-        result = String;
-    }
-    if (!typeAccepted(result, expected)) {
-        record(dialect.codes.exprB, typeError(expected, result), pos - 1);
-        return Null;
-    }
-    trace(pos, "e", result, expected);
-    return result;
-}
-
-int ExpressionCompiler::simpleExpression(int expected)
-{
-    trace(pos, "S", Null, expected);
-    int left = term(expected);
-    while (!failed() && isAdding(kind(pos))) {
-        const int opLexeme = pos;
-        int kn = kind(pos);
-        if (kn == k.minus && k.subtract >= 0) {
-            kn = k.subtract;
-            setKind(opLexeme, kn);
-        }
-        const bool text = left == Char || left == String;
-        if (text && (kn == k.plus || kn == k.concat)) {
-            if (left == Char) {
-                code.put(op::CTOS);
-                left = String;
-            }
-            kn = k.concat;
-            setKind(opLexeme, kn);
-        }
-        if (text && kn != k.concat) {
-            record(dialect.codes.simple, operatorError(kindName(kn), left), opLexeme);
-            return Null;
-        }
-        ++pos;
-        term(left);
-        if (failed())
-            return Null;
-        emitOperator(kn);
-    }
-    if (failed())
-        return Null;
-    trace(pos, "s", left, expected);
-    return left;
-}
-
-int ExpressionCompiler::term(int expected)
-{
-    trace(pos, "T", Null, expected);
-    const int left = factor(expected);
-    while (!failed() && isMultiplying(kind(pos))) {
-        const int opLexeme = pos;
-        const int kn = kind(pos);
-        if (left == Char || left == String) {
-            record(dialect.codes.term, operatorError(kindName(kn), left), opLexeme);
-            return Null;
-        }
-        ++pos;
-        factor(left);
-        if (failed())
-            return Null;
-        emitOperator(kn);
-    }
-    if (failed())
-        return Null;
-    trace(pos, "t", left, expected);
-    return left;
-}
-
-int ExpressionCompiler::factor(int expected)
-{
-    const int first = pos;
-    trace(first, "F", Null, expected);
-    if (depth_ >= MaxFactorDepth) {
-        record(dialect.codes.tooDeep, "Expression is nested too deeply", first);
-        return Null;
-    }
-    ++depth_;
-    const int found = factorBody(expected, first);
-    --depth_;
-    if (failed())
-        return Null;
-    trace(pos, "f", found, expected);
-    return found;
-}
-
 int ExpressionCompiler::factorBody(int expected, int first)
 {
     const int kn = kind(first);
@@ -338,29 +180,10 @@ int ExpressionCompiler::factorBody(int expected, int first)
         inputQuery(first);
         return failed() ? Null : Integer;
     }
-    if (kn == k.lParen) {
-        ++pos;
-        const int t = expression(expected);
-        if (failed())
-            return Null;
-        if (kind(pos) != k.rParen) {
-            record(dialect.codes.bracket, "\")\" expected", pos);
-            return Null;
-        }
-        ++pos;
-        return t;
-    }
-    if (kn == k.minus || kn == k.negate) {
-        if (!ctype(Integer, expected, first))
-            return Null;
-        setKind(first, k.negate);
-        ++pos;
-        factor(Integer);
-        if (failed())
-            return Null;
-        code.put(op::NEG);
-        return Integer;
-    }
+    if (kn == k.lParen)
+        return bracketed(expected);
+    if (kn == k.minus || kn == k.negate)
+        return negation(expected, first);
     if (kn == k.decnum || kn == k.hexnum) {
         if (kn == k.hexnum)
             note(first, "Hx");
@@ -370,15 +193,8 @@ int ExpressionCompiler::factorBody(int expected, int first)
         ++pos;
         return Integer;
     }
-    if (kn == k.strVal) {
-        note(first, "St");
-        if (!ctype(String, expected, first))
-            return Null;
-        const std::string& t = text(first);
-        code.appendString(t.size() >= 2 ? std::string_view(t).substr(1, t.size() - 2) : std::string_view{});
-        ++pos;
-        return String;
-    }
+    if (kn == k.strVal)
+        return stringLiteral(expected, first);
     if (kn == k.keycode) {
         note(first, "Ky");
         if (!ctype(Integer, expected, first))
@@ -465,35 +281,18 @@ int ExpressionCompiler::loadVariable(int v)
 
 void ExpressionCompiler::keyCode(int n)
 {
-    const std::string& t = text(n);
-    if (t.size() <= 1) {
-        record(dialect.codes.keyA, "Illegal keycode", n);
-        return;
-    }
-    int value = 0;
-    if (!machine::lookupKeyName(std::string_view(t).substr(1), value, dialect.names)) {
-        record(dialect.codes.keyB, "Illegal keycode", n);
-        return;
-    }
-    code.put(op::LDIN, value);
-    ++pos;
+    const std::string illegal = ": Illegal keycode";
+    if (c.nameAccepted(code.keyCode(text(n), dialect.names), dialect.codes.keyA + illegal,
+                       dialect.codes.keyB + illegal, n))
+        ++pos;
 }
 
 void ExpressionCompiler::inputQuery(int n)
 {
-    const std::string& t = text(n);
-    if (t.size() <= 1) {
-        record(dialect.codes.queryA, "Illegal input query code", n);
-        return;
-    }
-    int index = 0;
-    if (!machine::lookupQuery(t, index, dialect.names)) {
-        record(dialect.codes.queryB, "Illegal input query code", n);
-        return;
-    }
-    code.put(op::LDIN, index);
-    code.put(op::INPT);
-    ++pos;
+    const std::string illegal = ": Illegal input query code";
+    if (c.nameAccepted(code.inputQuery(text(n), dialect.names), dialect.codes.queryA + illegal,
+                       dialect.codes.queryB + illegal, n))
+        ++pos;
 }
 
 // ---- calls ------------------------------------------------------------------------------
@@ -522,30 +321,19 @@ void ExpressionCompiler::arguments(int s, bool user)
         record(dialect.codes.formB, "Call of " + n + " should take form " + quoted(form), pos + 1);
         return;
     }
-    for (int i = 1; i <= count && !failed(); ++i) {
-        const int p = sym.parameter(s, i);
+    const auto argument = [&](int p, bool last) {
         const Variable& param = sym.variable(p);
-        const bool last = i == count;
-        ++pos;
         if (param.kind == Reference)
             referenceArgument(s, p, last);
         else
             expression(param.type);
-        if (failed())
-            return;
-        const int kn = kind(pos);
-        if (kn == k.comma && !last)
-            continue;
-        if (kn != k.comma && kn != k.rParen) {
-            record(dialect.codes.parameterSyntax, "Syntax error in parameter(s) to " + cased(n, false), pos);
-            return;
-        }
-        if (kn == k.comma || !last) {
-            record(dialect.codes.takes,
-                   cased(n, true) + " takes " + parameterCountText(count) + ": " + r.parameterNames, pos);
-            return;
-        }
-    }
+    };
+    const auto syntax = [&] {
+        return std::string(dialect.codes.parameterSyntax) + ": Syntax error in parameter(s) to " + lowerCase(n);
+    };
+    const auto takes = [&] { return std::string(dialect.codes.takes) + ": " + takesText(n, count, r.parameterNames); };
+    if (!c.argumentList(pos, s, k.comma, k.rParen, argument, syntax, takes))
+        return;
     if (user && sym.hasStringParameter(s))
         code.put(op::HFIX);
 }

@@ -35,6 +35,7 @@
 // attempt that is thrown away, leaves no trace.
 
 #include "compilation.h"
+#include "operatorlevels.h"
 
 #include "keynames.h"
 
@@ -45,25 +46,6 @@
 #include <vector>
 
 namespace skelmar::compiler {
-
-// Lexeme kinds of the expression grammar; -1 for a kind the dialect does not have.
-struct ExpressionKinds {
-    int falseWord = -1, trueWord = -1, notWord = -1;
-    int andWord = -1, modWord = -1, orWord = -1, xorWord = -1;
-    int plus = -1;     // numeric "+", as the lexer stores it
-    int concat = -1;   // "+" rewritten for strings
-    int minus = -1;    // "-" as the lexer stores it
-    int subtract = -1; // "-" rewritten for two operands
-    int negate = -1;   // "-" rewritten for one operand
-    int times = -1, divide = -1;
-    // "=", "<>", "<", ">", "<=", ">=" as the lexer stores them, and their string forms (the
-    // operator lexeme is rewritten to the string form when strings are compared; -1 keeps it).
-    std::array<int, 6> relational{-1, -1, -1, -1, -1, -1};
-    std::array<int, 6> stringRelational{-1, -1, -1, -1, -1, -1};
-    int lParen = -1, rParen = -1, comma = -1;
-    int decnum = -1, hexnum = -1, strVal = -1, keycode = -1, query = -1, identifier = -1;
-    int assign = -1; // the assignment operator of a statement ("=" in both dialects)
-};
 
 // Message codes, the part before ": ". The texts after them are fixed.
 struct ExpressionMessages {
@@ -109,11 +91,7 @@ struct ExpressionDialect {
     ExpressionMessages codes;
 };
 
-// Deepest nesting of factors (brackets, NOT, unary minus) one expression may hold; keeps the
-// recursive descent well inside the thread's stack on any input.
-constexpr int MaxFactorDepth = 400;
-
-class ExpressionCompiler {
+class ExpressionCompiler : public OperatorLevels<ExpressionCompiler> {
 public:
     ExpressionCompiler(Compilation& c, const ExpressionDialect& dialect);
     virtual ~ExpressionCompiler() = default;
@@ -122,10 +100,7 @@ public:
     bool tracing = true; // write parse traces and usage records
 
     // ---- expressions: pos at the first lexeme, left on the first lexeme after
-    int expression(int expected);
-    int simpleExpression(int expected);
-    int term(int expected);
-    int factor(int expected);
+    // (expression, simpleExpression, term and factor come from OperatorLevels.)
 
     // ---- calls
     // pos at the name of subroutine s (negative: a native command); user is set for a user
@@ -184,6 +159,7 @@ protected:
     const LexemeStore& lex;
     const ExpressionDialect& dialect;
     const ExpressionKinds& k;
+    const OperatorRules rules_;
 
     int kind(int n) const { return lex[n].kind; }
     const std::string& text(int n) const { return lex[n].text; }
@@ -196,7 +172,8 @@ protected:
     std::string kindName(int kind) const;
 
 private:
-    int depth_ = 0;
+    friend OperatorLevels<ExpressionCompiler>;
+    const OperatorRules& operatorRules() const { return rules_; }
     int factorBody(int expected, int first);
     int callFunction(int expected, int s, int native);
     void referenceArgument(int s, int parameter, bool last);
@@ -205,7 +182,6 @@ private:
     void emitOperator(int kind);
     bool isAdding(int kind) const;
     bool isMultiplying(int kind) const;
-    int relationalIndex(int kind) const; // 0..5, or -1
 };
 
 } // namespace skelmar::compiler

@@ -1,4 +1,5 @@
 #include "compilation.h"
+#include "words.h"
 
 namespace skelmar::compiler {
 
@@ -23,12 +24,7 @@ std::string Compilation::name(std::string_view text) const
 
 std::string Compilation::lowered(std::string_view text) const
 {
-    std::string n(text);
-    if (lowersNames(info.language))
-        for (char& c : n)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-    return n;
+    return lowersNames(info.language) ? lowerCase(text) : std::string(text);
 }
 
 std::string Compilation::name(int lexeme) const
@@ -55,13 +51,56 @@ bool Compilation::addSubroutine(int nameLexeme, TypeCode type)
 {
     if (symbols.subroutineCount < MaxSubroutines) {
         const Lexeme& keyword = lexemes[nameLexeme - 1];
-        std::string use = keyword.text;
-        for (char& c : use)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        usage.recordUse(use, keyword.line);
+        usage.recordUse(lowerCase(keyword.text), keyword.line);
     }
     return symbols.addSubroutine(name(nameLexeme), type, nameLexeme);
+}
+
+namespace {
+
+constexpr const char* ForNotVariable = "For2for: FOR expression must be a defined integer variable";
+constexpr const char* ForTurtleAttribute = "For4for: Turtle attribute cannot be used as FOR variable";
+
+} // namespace
+
+bool Compilation::forVariableUsable(int v, int at)
+{
+    if (v == 0)
+        record(ForNotVariable, at);
+    else if (SymbolTables::isTurtleAttribute(v))
+        record(ForTurtleAttribute, at);
+    else
+        return true;
+    return false;
+}
+
+bool Compilation::forLoopVariable(int loadLine, int at)
+{
+    switch (code.forLoopVariable(loadLine)) {
+    case Emitter::ForVariable::NotVariable: record(ForNotVariable, at); return false;
+    case Emitter::ForVariable::TurtleAttribute: record(ForTurtleAttribute, at); return false;
+    case Emitter::ForVariable::Copied: break;
+    }
+    return true;
+}
+
+bool Compilation::forLoopEnd(int storeLine, int exitJump, bool up, int at)
+{
+    if (code.forLoopEnd(storeLine, exitJump, up))
+        return true;
+    record("For10rof: Inexplicable error with FOR loop variable", at);
+    return false;
+}
+
+bool Compilation::nameAccepted(Emitter::NameFault fault, std::string_view emptyMessage,
+                               std::string_view unknownMessage, int at)
+{
+    switch (fault) {
+    case Emitter::NameFault::Empty: record(emptyMessage, at); return false;
+    case Emitter::NameFault::Unknown: record(unknownMessage, at); return false;
+    case Emitter::NameFault::None: break;
+    }
+    return true;
 }
 
 void Compilation::recordUse(int lexeme)

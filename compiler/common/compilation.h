@@ -68,6 +68,55 @@ public:
     bool addSubroutine(int nameLexeme, TypeCode type);
     void leaveSubroutine() { symbols.leaveSubroutine(); }
 
+    // ---- FOR loops, whose variable every dialect checks alike (errors are recorded at `at`)
+    // Variable v, as found for the loop: none (0), or a turtle attribute, is refused.
+    bool forVariableUsable(int v, int at);
+    // Emitter::forLoopVariable with the variable's load at the start of `loadLine`.
+    bool forLoopVariable(int loadLine, int at);
+    // Emitter::forLoopEnd.
+    bool forLoopEnd(int storeLine, int exitJump, bool up, int at);
+
+    // ---- argument lists
+    // The arguments of a call of subroutine s, with pos on its "(": pos moves onto each in turn
+    // and argument(parameter, last) compiles it, leaving pos after it; argumentEnd checks what
+    // follows. False when an error was recorded on the way.
+    template <class Argument, class Syntax, class Count>
+    bool argumentList(int& pos, int s, int comma, int rParen, Argument argument, Syntax syntaxMessage,
+                      Count countMessage)
+    {
+        const int count = symbols.subroutine(s).parameterCount;
+        for (int i = 1; i <= count && !failed(); ++i) {
+            const bool last = i == count;
+            ++pos;
+            argument(symbols.parameter(s, i), last);
+            if (failed() || !argumentEnd(pos, last, comma, rParen, syntaxMessage, countMessage))
+                return false;
+        }
+        return true;
+    }
+    // After an argument of a call, at lexeme `at`: true when a comma comes before another
+    // argument, or ")" after the last. Otherwise the message is recorded, syntaxMessage() when
+    // neither follows, countMessage() when there are too few arguments or too many.
+    template <class Syntax, class Count>
+    bool argumentEnd(int at, bool last, int comma, int rParen, Syntax syntaxMessage, Count countMessage)
+    {
+        const int k = lexemes[at].kind;
+        if (k == comma && !last)
+            return true;
+        if (k != comma && k != rParen)
+            record(syntaxMessage(), at);
+        else if (k == comma || !last)
+            record(countMessage(), at);
+        else
+            return true;
+        return false;
+    }
+
+    // ---- key codes and input queries
+    // The message for a fault of Emitter::keyCode or inputQuery at `at`: emptyMessage for a sign
+    // without a name, unknownMessage for a name of nothing. False when there was a fault.
+    bool nameAccepted(Emitter::NameFault fault, std::string_view emptyMessage, std::string_view unknownMessage, int at);
+
     // ---- analysis
     // Counts a use of the lexeme's text (lowered in case-insensitive dialects) on its line.
     void recordUse(int lexeme);

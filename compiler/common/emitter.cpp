@@ -611,6 +611,47 @@ Emitter::ForVariable Emitter::forLoopVariable(int varLine)
     return ForVariable::Copied;
 }
 
+bool Emitter::charComparedWithString(int left, int right, int noteLine, int noteCount)
+{
+    if (left == String && right == Char)
+        put(CTOS);
+    else if (left == Char && right == String)
+        insert(noteLine, noteCount + 1, CTOS);
+    else
+        return false;
+    return true;
+}
+
+Emitter::NameFault Emitter::keyCode(std::string_view lexeme, machine::NameCase names)
+{
+    if (lexeme.size() <= 1)
+        return NameFault::Empty;
+    int value = 0;
+    if (!machine::lookupKeyName(lexeme.substr(1), value, names))
+        return NameFault::Unknown;
+    put(LDIN, value);
+    return NameFault::None;
+}
+
+Emitter::NameFault Emitter::inputQuery(std::string_view lexeme, machine::NameCase names)
+{
+    if (lexeme.size() <= 1)
+        return NameFault::Empty;
+    int index = 0;
+    if (!machine::lookupQuery(lexeme, index, names))
+        return NameFault::Unknown;
+    put(LDIN, index);
+    put(INPT);
+    return NameFault::None;
+}
+
+void Emitter::whileLoopEnd(int firstLine, int exitJump)
+{
+    newLine();
+    put(JUMP, firstLine);
+    completeJump(exitJump, line() + 1);
+}
+
 bool Emitter::forLoopEnd(int storeLine, int exitJump, bool up)
 {
     newLine();

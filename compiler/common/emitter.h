@@ -22,6 +22,7 @@
 #include "symbols.h"
 
 #include "PCodeTypes.h"
+#include "keynames.h"
 #include "machine.h"
 #include "settings.h"
 
@@ -101,6 +102,9 @@ public:
     // Appends a JUMP or IFNO whose operand comes later; returns its line.
     int forwardJump(int code);
     void completeJump(int jumpLine, int target) { appendTo(jumpLine, target); }
+    // A WHILE loop's end on a new line: a JUMP back to its first line, and the loop's exit jump
+    // on line `exitJump` completed to the line after.
+    void whileLoopEnd(int firstLine, int exitJump);
 
     // ---- program outline
     void startupCode();
@@ -141,6 +145,20 @@ public:
     void loadElement() { put(machine::op::LPTR); }
     void storeElement(int type);
     void arrayLength(int v);
+
+    // ---- comparisons
+    // A Char compared with a String is compared as a string: CTOS where the right operand's code
+    // ends (here), or where the left one's ended (its line and count noted before the right one).
+    // Whether the operands were such a pair.
+    bool charComparedWithString(int left, int right, int noteLine, int noteCount);
+
+    // ---- key codes and input queries
+    // A keycode lexeme ("\" and a key's name): LDIN of the key's code. An input query lexeme
+    // ("?" and its name): LDIN of its number, then INPT. Nothing is emitted when the lexeme is only
+    // its sign (Empty) or names nothing (Unknown).
+    enum class NameFault { None, Empty, Unknown };
+    NameFault keyCode(std::string_view lexeme, machine::NameCase names);
+    NameFault inputQuery(std::string_view lexeme, machine::NameCase names);
 
     // ---- FOR loops
     // The start of the loop's test: the variable's load that begins line `varLine` is copied to

@@ -1,4 +1,5 @@
 #include "lexscan.h"
+#include "words.h"
 
 namespace skelmar::compiler::lexscan {
 
@@ -91,7 +92,7 @@ int32_t numberValue(std::string_view text)
     if (text[0] == '#') {
         for (size_t i = 1; i < text.size(); ++i) {
             const char c = text[i];
-            const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            const char lower = lowerLetter(c);
             const uint32_t d = isDigit(c) ? static_cast<uint32_t>(c - '0') : static_cast<uint32_t>(lower - 'a' + 10);
             v = (v << 4) | (d & 15);
         }
@@ -103,6 +104,22 @@ int32_t numberValue(std::string_view text)
         v = v * 10 + static_cast<uint32_t>(c - '0');
     }
     return static_cast<int32_t>(v);
+}
+
+int keywordKind(std::span<const char* const> names, int last, std::string_view word, int none, int notKeyword)
+{
+    for (int k = last; k >= 1; --k)
+        if (k != notKeyword && word == names[static_cast<size_t>(k)])
+            return k;
+    return none;
+}
+
+void nameProgramByFirstComment(SourceModel& model, size_t opening)
+{
+    if (model.comments.count < 1 || model.comments[1].lexemeCount != 0)
+        return;
+    const std::string_view text = model.comments[1].text;
+    model.errors.setProgramName(programNameOf(text.size() > opening ? text.substr(opening) : std::string_view{}));
 }
 
 std::string programNameOf(std::string_view t)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,10 +67,24 @@ int32_t numberValue(std::string_view text);
 // sign: trimmed, spaces made "_", and every other character that is not a letter or "-" left out.
 std::string programNameOf(std::string_view commentBody);
 
+// The keyword kind, 1 to `last`, whose entry in the dialect's kind names is `word` as it stands;
+// `none` for a word that is no keyword. The names in that range are distinct; `notKeyword` is
+// a kind among them whose name is no keyword's.
+int keywordKind(std::span<const char* const> names, int last, std::string_view word, int none, int notKeyword = -1);
+
+// A first comment that no lexeme comes before names the program: its text after the opening
+// word or sign of `opening` characters.
+void nameProgramByFirstComment(SourceModel& model, size_t opening);
+
 // Lexes the source a line at a time, each with its line end appended, until an error stops it:
 // lexLine(line) is called with the model's line and pending counts set for that line.
-template <class LexLine> void lexLines(const SourceText& source, SourceModel& model, LexLine lexLine)
+// `newlinesBefore` is the count of line starts the first lexeme is given beyond its own.
+template <class LexLine>
+void lexLines(const SourceText& source, SourceModel& model, LexLine lexLine, int newlinesBefore = 0)
 {
+    model.line = 0;
+    model.pendingNewlines = newlinesBefore;
+    model.pendingSpaces = 0;
     std::string buffer;
     for (int n = 1; n <= source.lineCount(); ++n) {
         model.line = n;
@@ -83,11 +98,35 @@ template <class LexLine> void lexLines(const SourceText& source, SourceModel& mo
     }
 }
 
+// An operator or a punctuation mark, as a dialect writes it and the kind it is stored as.
+struct Symbol {
+    std::string_view text;
+    int kind;
+};
+
+// The kinds of the lexemes a dialect scans as the others do (-1 for one it does not have or
+// scans its own way), and its symbols.
+struct SharedLexemes {
+    int decnum = -1;
+    int hexnum = -1; // after "#"
+    bool hexZerosCount = false;
+    char quote = 0; // the string quote, 0 for none
+    int strVal = -1;
+    int charVal = -1;
+    bool cutStringAsWritten = false;
+    int query = -1;
+    int keycode = -1;
+    std::span<const Symbol> symbols;
+};
+
 // The line a dialect's lexer reads, its position, and the lexemes the dialects scan alike: words,
-// decimal and hexadecimal numbers, quoted strings. `Lexer` supplies what differs between them:
+// decimal and hexadecimal numbers, quoted strings, queries, keycodes, blanks and symbols.
+// `Lexer` supplies what differs between them:
 //   store(text, kind)          stores a lexeme;
-//   fail(text, message, rest)  stores the error lexeme and then what is left of the line from rest;
-//   restOfLine(rest)           what is left of the line after an error recorded at a stored lexeme.
+//   fail(text, message, rest)  stores the error lexeme and then what is left of the line from rest
+//                              (by default as restOfLine does);
+//   restOfLine(rest)           what is left of the line after an error recorded at a stored lexeme
+//                              (restOfLineAs gives the usual forms).
 // Both of the last two leave the position at the end of the line.
 template <class Lexer>
 class LineScanner {
@@ -107,20 +146,59 @@ protected:
         pos = e;
     }
 
-    // A lexeme of one character at pos; of two (t2 as k2) when `two`, else of one (t1 as k1).
-    void single(std::string_view t, int kind)
+    // Stores the longest of the symbols that stands at pos; false when none does.
+    bool symbol(std::span<const Symbol> symbols)
     {
-        self().store(t, kind);
-        ++pos;
+        const Symbol* found = nullptr;
+        for (const Symbol& s : symbols)
+            if (text.substr(pos, s.text.size()) == s.text && (found == nullptr || s.text.size() > found->text.size()))
+                found = &s;
+        if (found == nullptr)
+            return false;
+        self().store(found->text, found->kind);
+        pos += found->text.size();
+        return true;
     }
-    void pair(bool two, std::string_view t2, int k2, std::string_view t1, int k1)
+
+    // Scans the lexeme at pos when it is one of those the dialect scans as the others do: a number,
+    // a string, a query, a keycode or a symbol, or else a blank, which is counted. False when the
+    // character at pos begins none of them.
+    bool sharedLexeme(const SharedLexemes& k)
     {
-        if (two) {
-            self().store(t2, k2);
-            pos += 2;
+        const char c = at(pos);
+        if (isDigit(c) && k.decnum >= 0) {
+            decimal(k.decnum);
+        } else if (isBlank(c)) {
+            ++model.pendingSpaces;
+            ++pos;
+        } else if (c == '#' && k.hexnum >= 0) {
+            hexadecimal(k.hexnum, 1, k.hexZerosCount);
+        } else if (c == k.quote && k.quote != 0) {
+            quoted(k.quote, k.strVal, k.charVal, k.cutStringAsWritten);
+        } else if (c == '?' && k.query >= 0) {
+            scanned(k.query, queryEnd(text, pos));
+        } else if (c == '\\' && k.keycode >= 0) {
+            scanned(k.keycode, keycodeEnd(text, pos));
         } else {
-            single(t1, k1);
+            return symbol(k.symbols);
         }
+        return true;
+    }
+
+    void fail(std::string_view t, std::string_view message, size_t rest)
+    {
+        model.appendError(t, message);
+        self().restOfLine(rest);
+    }
+
+    // Stores what is left of the line from `rest`, if anything, as one lexeme of errorKind, with
+    // the line end or without it; the position goes to the end of the line.
+    void restOfLineAs(int errorKind, size_t rest, bool withLineEnd)
+    {
+        const size_t end = withLineEnd || text.empty() || text.back() != LineEnd ? text.size() : text.size() - 1;
+        if (rest < end)
+            model.append(text.substr(rest, end - rest), errorKind);
+        pos = text.size();
     }
 
     // The end of the word at pos: letters, digits and the characters of `extra`.

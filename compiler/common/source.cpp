@@ -1,4 +1,5 @@
 #include "source.h"
+#include "words.h"
 
 namespace skelmar::compiler {
 
@@ -92,10 +93,7 @@ void ErrorRecorder::reset()
 void ErrorRecorder::setProgramName(std::string_view name)
 {
     programName = name;
-    programNameLower = name;
-    for (char& c : programNameLower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    programNameLower = lowerCase(name);
 }
 
 void SourceText::assign(std::string_view text)

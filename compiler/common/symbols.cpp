@@ -1,4 +1,5 @@
 #include "symbols.h"
+#include "words.h"
 
 #include "NativeTypes.h"
 #include "colours.h"
@@ -16,23 +17,6 @@ constexpr const char* RefKindNames[] = {"global",    "local",    "private",  "va
 
 constexpr const char* TurtleNames[] = {"turtx", "turty", "turtd", "turtt", "turtc"};
 constexpr const char* BasicTurtleNames[] = {"TURTX%", "TURTY%", "TURTD%", "TURTT%", "TURTC%"};
-
-std::string quoted(std::string_view name)
-{
-    std::string s = "\"";
-    s += name;
-    s += '"';
-    return s;
-}
-
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
 
 // Replaces the first occurrence of `from` in s by `to` (both of the same length).
 std::string replaceFirst(std::string_view s, std::string_view from, std::string_view to)
@@ -58,6 +42,16 @@ std::string parameterCountText(int n)
     if (n == 1)
         return "1 parameter";
     return std::to_string(n) + " parameters";
+}
+
+std::string takesText(std::string_view name, int count, std::string_view parameterNames)
+{
+    std::string t = upperCase(name);
+    t += " takes ";
+    t += parameterCountText(count);
+    t += ": ";
+    t += parameterNames;
+    return t;
 }
 
 const char* typeName(int type)
@@ -559,7 +553,7 @@ int SymbolTables::findNative(std::string_view name) const
     if (language == Language::Basic) {
         const std::string_view key = name == "COLOR" ? std::string_view("COLOUR") : name;
         for (int a = 1; a <= nativeSubroutines; ++a)
-            if (upper(subroutine(-a).name) == key)
+            if (upperCase(subroutine(-a).name) == key)
                 return -a;
         return 0;
     }
@@ -585,7 +579,7 @@ int SymbolTables::findColour(std::string_view name) const
     const std::string key = basic ? replaceFirst(name, "GRAY", "GREY") : replaceFirst(name, "gray", "grey");
     for (int k = machine::TurtleColourCount; k >= 1; --k) {
         const char* n = table[static_cast<size_t>(k)].name;
-        if (basic ? key == upper(n) : key == n)
+        if (basic ? key == upperCase(n) : key == n)
             return k;
     }
     return 0;

@@ -39,6 +39,8 @@ const char* typeName(int type); // "Null", ..., "Bool/Int"; "" outside 0..9
 std::string typeError(int expected, int found);
 // Message pieces of a call's parameter count: "no parameters", "1 parameter", "3 parameters".
 std::string parameterCountText(int n);
+// "FNMAX takes 2 parameters: a%, b%", of a subroutine called `name` with its parameters' names.
+std::string takesText(std::string_view name, int count, std::string_view parameterNames);
 
 enum RefKind : uint8_t {
     Global = 0,

@@ -414,24 +414,18 @@ Parser::Value Parser::primary()
         code.put(op::LDIN, kind(at) == JTrue ? -1 : 0);
         ++pos;
         return {Boolean};
-    case JQuery: {
-        int index = 0;
-        machine::lookupQuery(text(at), index, machine::NameCase::Lower);
-        code.put(op::LDIN, index);
-        code.put(op::INPT);
+    case JQuery:
+        // The lexer stores only the queries there are.
+        code.inputQuery(text(at), machine::NameCase::Lower);
         ++pos;
         return {Integer};
-    }
-    case JKeycode: {
-        int value = 0;
-        if (!machine::lookupKeyName(std::string_view(text(at)).substr(1), value, machine::NameCase::Lower)) {
+    case JKeycode:
+        if (code.keyCode(text(at), machine::NameCase::Lower) != Emitter::NameFault::None) {
             record("SynJ48jexpr: Illegal keycode " + quoted(at), at);
             return {};
         }
-        code.put(op::LDIN, value);
         ++pos;
         return {Integer};
-    }
     case JLParen: {
         ++pos;
         const Value v = expression();

@@ -28,6 +28,20 @@ char escaped(char c)
     }
 }
 
+constexpr Symbol Symbols[] = {
+    {"/", JDivide},     {"/=", JDivideAssign}, {"?", JQuestion},     {"=", JAssign},       {"==", JEqual},
+    {"!", JNot},        {"!=", JNotEqual},     {"<", JLess},         {"<=", JLessEq},      {">", JGreater},
+    {">=", JGreaterEq}, {"*", JTimes},         {"*=", JTimesAssign}, {"%", JMod},          {"%=", JModAssign},
+    {"+", JPlus},       {"++", JIncrement},    {"+=", JPlusAssign},  {"-", JMinus},        {"--", JDecrement},
+    {"-=", JMinusAssign}, {"&", JAnd},         {"&&", JAndAnd},      {"|", JOr},           {"||", JOrOr},
+    {"^", JXor},        {";", JSemicolon},     {",", JComma},        {"(", JLParen},       {")", JRParen},
+    {"[", JLBracket},   {"]", JRBracket},      {"{", JLBrace},       {"}", JRBrace},       {":", JColon},
+    {".", JDot},
+};
+
+// Numbers, strings and queries are Java's own; blanks, keycodes and symbols are scanned alike.
+constexpr SharedLexemes Shared{.keycode = JKeycode, .symbols = Symbols};
+
 class LineLexer : public LineScanner<LineLexer> {
 public:
     LineLexer(SourceModel& m, std::string_view t, bool& inComment) : LineScanner(m, t), comment(inComment) {}
@@ -90,11 +104,6 @@ private:
         }
         const char n = at(pos + 1);
         switch (c) {
-        case ' ':
-        case '\t':
-            ++model.pendingSpaces;
-            ++pos;
-            return;
         case LineEnd:
             ++pos;
             return;
@@ -115,7 +124,7 @@ private:
                 comment = true;
                 return;
             }
-            return pair(n == '=', "/=", JDivideAssign, "/", JDivide);
+            break;
         case '"': javaQuoted('"', JStrVal); return;
         case '\'': javaQuoted('\'', JCharVal); return;
         case '?': {
@@ -124,43 +133,17 @@ private:
             int index = 0;
             if (e > pos + 1 && machine::lookupQuery(text.substr(pos, e - pos), index, machine::NameCase::Lower))
                 return scanned(JQuery, e);
-            return single("?", JQuestion);
+            break;
         }
-        case '\\': return scanned(JKeycode, keycodeEnd(text, pos));
-        case '=': return pair(n == '=', "==", JEqual, "=", JAssign);
-        case '!': return pair(n == '=', "!=", JNotEqual, "!", JNot);
-        case '<': return pair(n == '=', "<=", JLessEq, "<", JLess);
-        case '>': return pair(n == '=', ">=", JGreaterEq, ">", JGreater);
-        case '*': return pair(n == '=', "*=", JTimesAssign, "*", JTimes);
-        case '%': return pair(n == '=', "%=", JModAssign, "%", JMod);
-        case '+':
-            if (n == '+')
-                return pair(true, "++", JIncrement, "", 0);
-            return pair(n == '=', "+=", JPlusAssign, "+", JPlus);
-        case '-':
-            if (n == '-')
-                return pair(true, "--", JDecrement, "", 0);
-            return pair(n == '=', "-=", JMinusAssign, "-", JMinus);
-        case '&': return pair(n == '&', "&&", JAndAnd, "&", JAnd);
-        case '|': return pair(n == '|', "||", JOrOr, "|", JOr);
-        case '^': return single("^", JXor);
-        case ';': return single(";", JSemicolon);
-        case ',': return single(",", JComma);
-        case '(': return single("(", JLParen);
-        case ')': return single(")", JRParen);
-        case '[': return single("[", JLBracket);
-        case ']': return single("]", JRBracket);
-        case '{': return single("{", JLBrace);
-        case '}': return single("}", JRBrace);
-        case ':': return single(":", JColon);
         case '.':
             if (isDigit(n))
                 return fail(".", DotNumberMessage);
-            return single(".", JDot);
+            break;
         default:
-            fail(text.substr(pos, 1), std::string("LexJ4lexan: The character \"") + c + "\" has no meaning in Java");
-            return;
+            break;
         }
+        if (!sharedLexeme(Shared))
+            fail(text.substr(pos, 1), std::string("LexJ4lexan: The character \"") + c + "\" has no meaning in Java");
     }
 
     void javaQuoted(char quote, int kind)
@@ -196,10 +179,7 @@ private:
 
 int keywordKind(std::string_view word)
 {
-    for (int k = JBoolean; k <= LastKeyword; ++k)
-        if (word == kindNames[static_cast<size_t>(k)])
-            return k;
-    return JIdentifier;
+    return compiler::lexscan::keywordKind(kindNames, LastKeyword, word, JIdentifier);
 }
 
 std::string literalText(std::string_view lexeme)
@@ -221,9 +201,6 @@ std::string literalText(std::string_view lexeme)
 
 void lexProgram(const SourceText& source, SourceModel& model)
 {
-    model.line = 0;
-    model.pendingNewlines = 0;
-    model.pendingSpaces = 0;
     bool comment = false;
     lexLines(source, model, [&](std::string_view line) { LineLexer(model, line, comment).lex(); });
     if (comment && !model.errors.failed()) {

@@ -18,10 +18,7 @@ bool sameName(std::string_view written, std::string_view stored)
     if (std::min<size_t>(written.size(), MaxName) != stored.size())
         return false;
     for (size_t i = 0; i < stored.size(); ++i) {
-        char ch = written[i];
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-        if (ch != stored[i])
+        if (lowerLetter(written[i]) != stored[i])
             return false;
     }
     return true;
@@ -296,13 +293,8 @@ void Parser::arguments(int s, bool user)
         record("Sub18ckparsB: Call of " + n + " should take form \"" + n + "(" + r.parameterNames + ");\"", pos + 1);
         return;
     }
-    const std::string takes = "Par11ckpars: " + upper(n) + " takes " + parameterCountText(count) + ": " +
-                              r.parameterNames;
-    for (int i = 1; i <= count && !failed(); ++i) {
-        const int p = sym.parameter(s, i);
+    const auto argument = [&](int p, bool last) {
         const Variable& param = sym.variable(p);
-        const bool last = i == count;
-        ++pos;
         switch (param.kind) {
         case RefArray:
         case CopyArray:
@@ -315,20 +307,11 @@ void Parser::arguments(int s, bool user)
             expression(param.type);
             break;
         }
-        if (failed())
-            return;
-        const int k = kind(pos);
-        if (k == KComma && !last)
-            continue;
-        if (k != KComma && k != KRParen) {
-            record("Par12ckpars: Syntax error in parameter(s) to " + n, pos);
-            return;
-        }
-        if (k == KComma || !last) {
-            record(takes, pos);
-            return;
-        }
-    }
+    };
+    const auto syntax = [&] { return "Par12ckpars: Syntax error in parameter(s) to " + n; };
+    const auto takes = [&] { return "Par11ckpars: " + takesText(n, count, r.parameterNames); };
+    if (!c.argumentList(pos, s, KComma, KRParen, argument, syntax, takes))
+        return;
     if (user && sym.hasStringParameter(s))
         code.put(machine::op::HFIX);
 }

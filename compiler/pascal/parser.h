@@ -7,6 +7,9 @@
 
 #include "compilation.h"
 #include "kinds.h"
+#include "operatorlevels.h"
+#include "structures.h"
+#include "words.h"
 
 #include <array>
 #include <cstdint>
@@ -14,24 +17,6 @@
 #include <string_view>
 
 namespace skelmar::pascal {
-
-// Message pieces: a text in double quotes, and a lexeme in capitals.
-inline std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
-
-inline std::string upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& ch : u)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return u;
-}
 
 using compiler::TypeCode;
 
@@ -71,14 +56,11 @@ enum Structure : uint8_t {
 };
 
 constexpr int MaxStructures = 1000;
-// Deepest nesting of factors (brackets, NOT, unary minus) one expression may hold; keeps the
-// recursive descent well inside the thread's stack on any input.
-constexpr int MaxExpressionDepth = 400;
 
 // Shapes of an array type being read.
 enum class ArrayForm { Global, Local, SizedParameter, OpenParameter };
 
-class Parser {
+class Parser : public compiler::OperatorLevels<Parser> {
 public:
     explicit Parser(compiler::Compilation& c);
 
@@ -87,6 +69,7 @@ public:
     int state() const { return state_; }
 
 private:
+    friend compiler::OperatorLevels<Parser>;
     compiler::Compilation& c;
     compiler::Emitter& code;
     compiler::SymbolTables& sym;
@@ -97,15 +80,9 @@ private:
     TypeCode subType = compiler::Procedure; // kind of subroutine being declared
     bool varSeen = false;                   // the parameter group began with VAR
 
-    struct Entry {
-        uint8_t kind = 0;
-        int32_t first = 0;
-        int32_t second = 0;
-    };
-    std::array<Entry, MaxStructures + 1> stack{}; // entries 1..depth
-    int depth = 0;
+    using Entry = compiler::Structure;
+    compiler::StructureStack<MaxStructures> stack;
     int elseIf = 0;
-    int exprDepth = 0;
 
     // ---- lexeme helpers
     int kind(int n) const { return lex[n].kind; }
@@ -160,11 +137,13 @@ private:
     void nativeExpansion(int native);
 
     // ---- expressions (pasexpressions_10.cpp); pos at the first lexeme, left after the last
-    int expression(int expected);
-    int simpleExpression(int expected);
-    int term(int expected);
-    int factor(int expected);
+    // (expression, simpleExpression, term and factor come from OperatorLevels.)
     int factorBody(int expected, int first);
+    const compiler::OperatorRules& operatorRules() const;
+    static bool isAdding(int k);
+    static bool isMultiplying(int k);
+    void emitOperator(int k);
+    static const char* kindName(int k) { return pascal::kindName(k); }
     // The accepted combinations of a found and an expected type.
     static bool typeAccepted(int found, int expected);
     bool ctype(int found, int expected, int at);
@@ -177,17 +156,14 @@ private:
     void keyName(int n);
     void inputQuery(int n);
     void trace(int n, const char* marker, int found, int expected) { c.parseTrace(n, marker, found, expected); }
+    void note(int n, const char* marker) { c.parseNote(n, marker); }
 
     // ---- statements (statements.cpp); pos at the first lexeme, left at the last consumed
     void statement(int d);
-    int statementIndent(int d) const { return depth + d - elseIf + 2; }
+    int statementIndent(int d) const { return stack.depth() + d - elseIf + 2; }
     bool push(uint8_t kind, int first, int second = 0);
-    void pop()
-    {
-        if (depth > 0)
-            --depth;
-    }
-    int topKind() const { return depth > 0 ? stack[static_cast<size_t>(depth)].kind : -1; }
+    void pop() { stack.pop(); }
+    int topKind() const { return stack.topKind(); }
     bool close(const char* closer, int k);
     // Completes the structures whose body has just ended. False when an ELSE was taken.
     bool closingLoop(int d);

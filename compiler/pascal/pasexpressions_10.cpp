@@ -44,15 +44,34 @@ int operatorCode(int k)
     }
 }
 
-bool isAdding(int k) { return k == KOr || k == KXor || k == KPlus || k == KConcat || k == KMinus || k == KSubtract; }
-bool isMultiplying(int k) { return k == KAnd || k == KMod || k == KTimes || k == KDivide; }
-
 int dimensionsOf(const Variable& v)
 {
     return v.dimensions >= 1 ? std::min<int>(v.dimensions, MaxDimensions) : 1 - v.dimensions;
 }
 
 } // namespace
+
+const OperatorRules& Parser::operatorRules() const
+{
+    // Only what the operator levels read.
+    static const ExpressionKinds kinds{
+        .andWord = KAnd, .orWord = KOr, .xorWord = KXor, .plus = KPlus, .concat = KConcat, .minus = KMinus,
+        .subtract = KSubtract, .negate = KNegate,
+        .relational = {KEqual, KNotEqual, KLess, KGreater, KLessEq, KGreaterEq},
+        .stringRelational = {KSEqual, KSNotEqual, KSLess, KSGreater, KSLessEq, KSGreaterEq}, .rParen = KRParen};
+    static const OperatorRules rules{.kinds = kinds, .booleans = true, .comparison = Boolean,
+                                     .booleanResult = "Syn21expr", .exprA = "Syn18exprA", .exprB = "Syn18exprB",
+                                     .simple = "Syn19simple", .term = "Syn19term", .tooDeep = "Syn22factor",
+                                     .bracket = "Syn15factor"};
+    return rules;
+}
+
+bool Parser::isAdding(int k)
+{
+    return k == KOr || k == KXor || k == KPlus || k == KConcat || k == KMinus || k == KSubtract;
+}
+bool Parser::isMultiplying(int k) { return k == KAnd || k == KMod || k == KTimes || k == KDivide; }
+void Parser::emitOperator(int k) { code.put(operatorCode(k)); }
 
 bool continuesExpression(int k)
 {
@@ -112,139 +131,6 @@ int Parser::charToString(int found, int expected, int at)
     return found;
 }
 
-int Parser::expression(int expected)
-{
-    trace(pos, "E", Null, expected);
-    // A condition may be a comparison, whichever of the two logical types it is read as.
-    const bool logical = expected == Boolean || expected == BoolInt;
-    const int left = simpleExpression(logical ? Null : expected);
-    int result = left;
-    if (failed())
-        return Null;
-    if (isRelational(kind(pos))) {
-        const int opLexeme = pos;
-        int k = kind(pos);
-        if (expected != Null && !logical) {
-            record(std::string("Syn21expr: Type error: ") + kindName(k) + " will give Boolean result rather than " +
-                       typeName(expected),
-                   opLexeme);
-            return Null;
-        }
-        const int noteLine = code.line();
-        const int noteCount = code.count(noteLine);
-        ++pos;
-        int right = simpleExpression(left);
-        if (failed())
-            return Null;
-        int operands = left;
-        if (left == String && right == Char) {
-            code.put(op::CTOS);
-            right = String;
-        } else if (left == Char && right == String) {
-            // The left operand's code ends at the noted place: convert it there.
-            code.insert(noteLine, noteCount + 1, op::CTOS);
-            operands = String;
-        } else if (!typeAccepted(right, left)) {
-            record("Syn18exprA: " + typeError(left, right), pos - 1);
-            return Null;
-        }
-        if (operands == String && (k - KEqual) % 2 == 0) {
-            ++k;
-            setKind(opLexeme, k);
-        }
-        code.put(operatorCode(k));
-        result = Boolean;
-    } else if (expected == String && result == Char) {
-        code.put(op::CTOS);
-        result = String;
-    }
-    if (!typeAccepted(result, expected)) {
-        record("Syn18exprB: " + typeError(expected, result), pos - 1);
-        return Null;
-    }
-    trace(pos, "e", result, expected);
-    return result;
-}
-
-int Parser::simpleExpression(int expected)
-{
-    trace(pos, "S", Null, expected);
-    int left = term(expected);
-    while (!failed() && isAdding(kind(pos))) {
-        const int opLexeme = pos;
-        int k = kind(pos);
-        if (k == KMinus) {
-            k = KSubtract;
-            setKind(opLexeme, k);
-        }
-        if ((left == Char || left == String) && (k == KPlus || k == KConcat)) {
-            if (left == Char) {
-                code.put(op::CTOS);
-                left = String;
-            }
-            k = KConcat;
-            setKind(opLexeme, k);
-        }
-        if (((left == Char || left == String) && k != KConcat) || (left == Boolean && k != KOr && k != KXor)) {
-            record(std::string("Syn19simple: Type error: \"") + kindName(k) + "\" operator cannot be applied to " +
-                       typeName(left),
-                   opLexeme);
-            return Null;
-        }
-        ++pos;
-        term(left);
-        if (failed())
-            return Null;
-        code.put(operatorCode(k));
-    }
-    if (failed())
-        return Null;
-    trace(pos, "s", left, expected);
-    return left;
-}
-
-int Parser::term(int expected)
-{
-    trace(pos, "T", Null, expected);
-    const int left = factor(expected);
-    while (!failed() && isMultiplying(kind(pos))) {
-        const int opLexeme = pos;
-        const int k = kind(pos);
-        if (left == Char || left == String || (left == Boolean && k != KAnd)) {
-            record(std::string("Syn19term: Type error: \"") + kindName(k) + "\" operator cannot be applied to " +
-                       typeName(left),
-                   opLexeme);
-            return Null;
-        }
-        ++pos;
-        factor(left);
-        if (failed())
-            return Null;
-        code.put(operatorCode(k));
-    }
-    if (failed())
-        return Null;
-    trace(pos, "t", left, expected);
-    return left;
-}
-
-int Parser::factor(int expected)
-{
-    const int first = pos;
-    trace(first, "F", Null, expected);
-    if (++exprDepth > MaxExpressionDepth) {
-        record("Syn22factor: Expression is nested too deeply", first);
-        --exprDepth;
-        return Null;
-    }
-    const int found = factorBody(expected, first);
-    --exprDepth;
-    if (failed())
-        return Null;
-    trace(pos, "f", found, expected);
-    return found;
-}
-
 int Parser::factorBody(int expected, int first)
 {
     switch (kind(first)) {
@@ -270,17 +156,8 @@ int Parser::factorBody(int expected, int first)
         return t;
     }
     case KMinus:
-    case KNegate: {
-        if (!ctype(Integer, expected, first))
-            return Null;
-        setKind(first, KNegate);
-        ++pos;
-        factor(Integer);
-        if (failed())
-            return Null;
-        code.put(op::NEG);
-        return Integer;
-    }
+    case KNegate:
+        return negation(expected, first);
     case KDecnum:
     case KHexnum:
         if (kind(first) == KHexnum)
@@ -298,15 +175,8 @@ int Parser::factorBody(int expected, int first)
         ++pos;
         return charToString(Char, expected, first);
     }
-    case KStrVal: {
-        c.parseNote(first, "St");
-        if (!ctype(String, expected, first))
-            return Null;
-        const std::string& t = text(first);
-        code.appendString(t.size() >= 2 ? std::string_view(t).substr(1, t.size() - 2) : std::string_view{});
-        ++pos;
-        return String;
-    }
+    case KStrVal:
+        return stringLiteral(expected, first);
     case KConstant: {
         const int k = sym.findConstant(name(first));
         if (k == 0) {
@@ -326,18 +196,8 @@ int Parser::factorBody(int expected, int first)
         ++pos;
         return charToString(type, expected, first);
     }
-    case KLParen: {
-        ++pos;
-        const int t = expression(expected);
-        if (failed())
-            return Null;
-        if (kind(pos) != KRParen) {
-            record("Syn15factor: \")\" expected", pos);
-            return Null;
-        }
-        ++pos;
-        return t;
-    }
+    case KLParen:
+        return bracketed(expected);
     case KQuery:
         c.parseNote(first, "Iq");
         if (!ctype(Integer, expected, first))
@@ -445,35 +305,16 @@ void Parser::elementAddress(int v)
 
 void Parser::keyName(int n)
 {
-    const std::string_view t = std::string_view(text(n)).substr(1);
-    if (t.empty()) {
-        record("Syn13pushkA: Illegal keycode", n);
-        return;
-    }
-    int keyCode = 0;
-    if (!machine::lookupKeyName(t, keyCode)) {
-        record("Syn13pushkB: Illegal keycode", n);
-        return;
-    }
-    code.put(op::LDIN, keyCode);
-    ++pos;
+    if (c.nameAccepted(code.keyCode(text(n), machine::NameCase::Lower), "Syn13pushkA: Illegal keycode",
+                       "Syn13pushkB: Illegal keycode", n))
+        ++pos;
 }
 
 void Parser::inputQuery(int n)
 {
-    const std::string& t = text(n);
-    if (t.size() <= 1) {
-        record("Syn14pushqA: Illegal input query code", n);
-        return;
-    }
-    int index = 0;
-    if (!machine::lookupQuery(t, index)) {
-        record("Syn14pushkB: Illegal input query code", n);
-        return;
-    }
-    code.put(op::LDIN, index);
-    code.put(op::INPT);
-    ++pos;
+    if (c.nameAccepted(code.inputQuery(text(n), machine::NameCase::Lower), "Syn14pushqA: Illegal input query code",
+                       "Syn14pushkB: Illegal input query code", n))
+        ++pos;
 }
 
 } // namespace skelmar::pascal

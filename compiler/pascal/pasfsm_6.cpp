@@ -26,11 +26,7 @@ Parser::Parser(Compilation& comp) : c(comp), code(comp.code), sym(comp.symbols),
 
 std::string Parser::lower(int n) const
 {
-    std::string s = text(n);
-    for (char& ch : s)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
+    return lowerCase(text(n));
 }
 
 void Parser::setIndent(int n, int indent)
@@ -56,14 +52,13 @@ std::string Parser::stateCell() const
     if (state_ != SubBody && state_ != ProgBody)
         return stateName(state_);
     std::string s = state_ == ProgBody ? "PROG " : "SUB ";
-    for (int i = 1; i <= depth; ++i)
-        s += StructureLetters[stack[static_cast<size_t>(i)].kind];
+    stack.appendLetters(s, std::string_view(StructureLetters, sizeof StructureLetters));
     return s;
 }
 
 void Parser::parse()
 {
-    depth = 0;
+    stack.clear();
     elseIf = 0;
     state_ = Start;
     pos = 0;

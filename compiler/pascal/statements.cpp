@@ -13,17 +13,10 @@ namespace op = machine::op;
 
 bool Parser::push(uint8_t k, int first, int second)
 {
-    if (depth >= MaxStructures) {
-        record("Blk22stmt: Too many nested structures - at most " + std::to_string(MaxStructures) +
-                   " can be open at once",
-               pos);
-        return false;
-    }
-    Entry& e = stack[static_cast<size_t>(++depth)];
-    e.kind = k;
-    e.first = first;
-    e.second = second;
-    return true;
+    if (stack.push(k, first, second))
+        return true;
+    record(tooManyStructures("Blk22stmt", MaxStructures), pos);
+    return false;
 }
 
 void Parser::statement(int d)
@@ -117,7 +110,7 @@ void Parser::statement(int d)
             record("Con12stmt: Statement cannot begin with a constant name", at);
         break;
     default:
-        record("Syn1stmt: Statement cannot begin with " + upper(text(at)), at);
+        record("Syn1stmt: Statement cannot begin with " + upperCase(text(at)), at);
         break;
     }
 
@@ -136,9 +129,9 @@ void Parser::statement(int d)
 
 bool Parser::close(const char* closer, int k)
 {
-    if (depth > 0 && topKind() == k)
+    if (stack.depth() > 0 && topKind() == k)
         return true;
-    const int t = depth > 0 ? topKind() : SBegin;
+    const int t = stack.depth() > 0 ? topKind() : SBegin;
     if (t == SBegin)
         record(std::string("Syn9pend: END expected, rather than ") + closer, pos);
     else if (t == SRepeat)
@@ -150,14 +143,14 @@ bool Parser::close(const char* closer, int k)
 
 bool Parser::closingLoop(int d)
 {
-    while (depth > 0 && !failed()) {
-        Entry& e = stack[static_cast<size_t>(depth)];
+    while (stack.depth() > 0 && !failed()) {
+        Entry& e = stack.top();
         switch (e.kind) {
         case SThen:
         case SElseIf:
             if (kind(pos + 1) == KElse) {
                 c.recordUse(pos + 1);
-                setIndent(pos + 1, depth + d - elseIf + 1);
+                setIndent(pos + 1, stack.depth() + d - elseIf + 1);
                 code.newLine();
                 const int jumpLine = code.forwardJump(op::JUMP);
                 code.completeJump(e.first, jumpLine + 1);
@@ -181,9 +174,7 @@ bool Parser::closingLoop(int d)
             forEnd(e);
             break;
         case SWhile:
-            code.newLine();
-            code.put(op::JUMP, e.first);
-            code.completeJump(e.second, code.line() + 1);
+            code.whileLoopEnd(e.first, e.second);
             break;
         default:
             return true;
@@ -203,9 +194,9 @@ void Parser::endStatement(int d)
 {
     const int at = pos;
     markSemicolonBefore(at);
-    if (depth > 0) {
+    if (stack.depth() > 0) {
         if (close("END", SBegin)) {
-            setIndent(at, depth + d - elseIf + 1);
+            setIndent(at, stack.depth() + d - elseIf + 1);
             pop();
         }
         return;
@@ -234,17 +225,11 @@ void Parser::endStatement(int d)
 void Parser::untilStatement(int d)
 {
     markSemicolonBefore(pos);
-    setIndent(pos, depth + d - elseIf + 1);
+    setIndent(pos, stack.depth() + d - elseIf + 1);
     if (!close("UNTIL", SRepeat))
         return;
-    const int bodyLine = stack[static_cast<size_t>(depth)].first;
-    code.newLine();
-    ++pos;
-    expression(Boolean);
-    if (failed())
+    if (!closingCondition(Boolean, stack.top().first))
         return;
-    code.put(op::IFNO, bodyLine);
-    --pos;
     pop();
 }
 
@@ -302,15 +287,9 @@ void Parser::forStatement()
         return;
     }
     const int v = sym.findVariable(name(vl));
-    if (v == 0) {
-        record("For2for: FOR expression must be a defined integer variable", vl);
+    if (!c.forVariableUsable(v, vl))
         return;
-    }
     const Variable& var = sym.variable(v);
-    if (SymbolTables::isTurtleAttribute(v)) {
-        record("For4for: Turtle attribute cannot be used as FOR variable", vl);
-        return;
-    }
     if (var.type != Integer) {
         record(std::string("For3for: FOR expression must an Integer variable, not ") + typeName(var.type), vl);
         return;
@@ -356,16 +335,8 @@ void Parser::forStatement()
     // L3: the test of the limit against the variable.
     code.newLine();
     const int l3 = code.line();
-    switch (code.forLoopVariable(l2)) {
-    case Emitter::ForVariable::NotVariable:
-        record("For2for: FOR expression must be a defined integer variable", vl);
+    if (!c.forLoopVariable(l2, vl))
         return;
-    case Emitter::ForVariable::TurtleAttribute:
-        record("For4for: Turtle attribute cannot be used as FOR variable", vl);
-        return;
-    case Emitter::ForVariable::Copied:
-        break;
-    }
     if (kind(pos) != KDo) {
         record("For8Pfor: DO expected after FOR range", pos);
         return;
@@ -377,8 +348,7 @@ void Parser::forStatement()
 
 void Parser::forEnd(const Entry& e)
 {
-    if (!code.forLoopEnd(e.first, e.second, e.kind == SForTo))
-        record("For10rof: Inexplicable error with FOR loop variable", pos);
+    c.forLoopEnd(e.first, e.second, e.kind == SForTo, pos);
 }
 
 void Parser::assignmentOrCall()

@@ -23,13 +23,21 @@ struct Indents {
     int top = 0;
 };
 
+constexpr Symbol Symbols[] = {
+    {"//", PDivide}, {"=", PAssign},  {"==", PEqual}, {"<", PLess},   {"<>", PNotEqual}, {"<=", PLessEq},
+    {">", PGreater}, {">=", PGreaterEq}, {";", PSemicolon}, {",", PComma}, {"(", PLParen}, {")", PRParen},
+    {":", PColon},   {".", PDot},     {"+", PPlus},   {"-", PMinus},  {"*", PTimes},
+};
+
+constexpr SharedLexemes Shared{.decnum = PDecnum, .hexnum = PHexnum, .quote = '\'', .strVal = PStrVal,
+                               .charVal = PStrVal, .query = PQuery, .keycode = PKeycode, .symbols = Symbols};
+
 class LineLexer : public LineScanner<LineLexer> {
 public:
     LineLexer(SourceModel& m, Indents& i, std::string_view line) : LineScanner(m, line), indents(i) {}
 
     void lex()
     {
-        model.pendingSpaces = 0;
         size_t w = 0;
         while (isBlank(at(w)))
             ++w;
@@ -106,15 +114,7 @@ private:
         restOfLine(rest);
     }
 
-    void restOfLine(size_t rest)
-    {
-        size_t end = text.size();
-        if (end > 0 && at(end - 1) == LineEnd)
-            --end;
-        if (rest < end)
-            model.append(text.substr(rest, end - rest), PError);
-        pos = text.size();
-    }
+    void restOfLine(size_t rest) { restOfLineAs(PError, rest, false); }
 
     void step()
     {
@@ -124,86 +124,35 @@ private:
             word(keywordKind(text.substr(pos, e - pos)), e);
             return;
         }
-        if (isDigit(c)) {
-            decimal(PDecnum);
-            return;
-        }
-        switch (c) {
-        case ' ':
-        case '\t':
-            ++model.pendingSpaces;
-            break;
-        case LineEnd:
+        if (c == LineEnd) {
             store("", PEol);
-            break;
-        case '#':
-            hexadecimal(PHexnum, 1, false);
+            ++pos;
             return;
-        case '\'':
-            quoted('\'', PStrVal, PStrVal);
-            return;
-        case '?':
-            scanned(PQuery, queryEnd(text, pos));
-            return;
-        case '\\':
-            scanned(PKeycode, keycodeEnd(text, pos));
-            return;
-        case '/':
-            if (at(pos + 1) != '/') {
-                fail("/", "LexI2lexan: \"/\" must be \"//\" for integer division", pos + 1);
-                return;
-            }
-            return pair(true, "//", PDivide, "", 0);
-        case '=': return pair(at(pos + 1) == '=', "==", PEqual, "=", PAssign);
-        case '<':
-            if (at(pos + 1) == '>')
-                return pair(true, "<>", PNotEqual, "", 0);
-            return pair(at(pos + 1) == '=', "<=", PLessEq, "<", PLess);
-        case '>': return pair(at(pos + 1) == '=', ">=", PGreaterEq, ">", PGreater);
-        case ';': store(";", PSemicolon); break;
-        case ',': store(",", PComma); break;
-        case '(': store("(", PLParen); break;
-        case ')': store(")", PRParen); break;
-        case ':': store(":", PColon); break;
-        case '.': store(".", PDot); break;
-        case '+': store("+", PPlus); break;
-        case '-': store("-", PMinus); break;
-        case '*': store("*", PTimes); break;
-        default:
-            // Characters that begin no lexeme (double quotes among them) are passed over.
-            break;
         }
-        ++pos;
+        if (c == '/' && at(pos + 1) != '/') {
+            fail("/", "LexI2lexan: \"/\" must be \"//\" for integer division", pos + 1);
+            return;
+        }
+        // Characters that begin no lexeme (double quotes among them) are passed over.
+        if (!sharedLexeme(Shared))
+            ++pos;
     }
 };
-
-// The program name from the first comment: after "#", trimmed, spaces to "_", and every other
-// character that is not a letter or "-" left out.
-std::string programName(std::string_view comment)
-{
-    return programNameOf(comment.size() > 1 ? comment.substr(1) : std::string_view{});
-}
 
 } // namespace
 
 int keywordKind(std::string_view word)
 {
-    for (int k = LastKeyword; k >= PAnd; --k)
-        if (k != PQuery && word == kindNames[static_cast<size_t>(k)])
-            return k;
-    return PIdentifier;
+    return compiler::lexscan::keywordKind(kindNames, LastKeyword, word, PIdentifier, PQuery);
 }
 
 void lexProgram(const compiler::SourceText& source, SourceModel& model)
 {
-    model.line = 0;
-    model.pendingNewlines = 0;
-    model.pendingSpaces = 0;
     Indents indents;
     lexLines(source, model, [&](std::string_view line) { LineLexer(model, indents, line).lex(); });
     model.finishComments();
-    if (model.comments.count > 0 && model.comments[1].lexemeCount == 0)
-        model.errors.setProgramName(programName(model.comments[1].text));
+    // After the "#".
+    nameProgramByFirstComment(model, 1);
 }
 
 } // namespace skelmar::python

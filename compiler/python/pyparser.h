@@ -9,6 +9,8 @@
 
 #include "compilation.h"
 #include "pykinds.h"
+#include "structures.h"
+#include "words.h"
 
 #include <array>
 #include <memory>
@@ -21,13 +23,7 @@ namespace skelmar::python {
 
 class PythonExpressions;
 
-inline std::string quoted(std::string_view s)
-{
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
+using compiler::quoted;
 
 using compiler::TypeCode;
 
@@ -92,13 +88,8 @@ private:
     int reached = 0; // functions met so far in this pass
     bool sorted = false; // the variables lie in frame order (after pass 1)
 
-    struct Entry {
-        uint8_t kind = 0;
-        int32_t first = 0;
-        int32_t second = 0;
-    };
-    std::array<Entry, MaxBlocks + 1> blocks{}; // entries 1..depth
-    int depth = 0;
+    using Entry = compiler::Structure;
+    compiler::StructureStack<MaxBlocks> blocks;
     int openBlocks = 0; // entries other than else entries
 
     struct Name {
@@ -174,7 +165,7 @@ private:
     bool push(uint8_t kind, int first = 0, int second = 0);
     void closeBlock();
     void closeAllBlocks();
-    int topKind() const { return depth > 0 ? blocks[static_cast<size_t>(depth)].kind : -1; }
+    int topKind() const { return blocks.topKind(); }
     // Moves pos to the next ":" or Eol of the line.
     void skipToColon();
     // After an if's or a while's condition in pass 2 or 3: no more of an expression, then ":"

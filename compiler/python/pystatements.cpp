@@ -102,21 +102,17 @@ bool Parser::lineStart(bool isElse)
         }
         enterBody(pos);
     }
-    while (depth > 0 && l < openBlocks + pathLength() - e && !failed())
+    while (blocks.depth() > 0 && l < openBlocks + pathLength() - e && !failed())
         closeBlock();
     return true;
 }
 
 bool Parser::push(uint8_t k, int first, int second)
 {
-    if (depth >= MaxBlocks) {
+    if (!blocks.push(k, first, second)) {
         record("ChkS19push: Too many blocks inside one another - at most 1000 are possible", pos);
         return false;
     }
-    Entry& e = blocks[static_cast<size_t>(++depth)];
-    e.kind = k;
-    e.first = first;
-    e.second = second;
     if (k != BElse)
         ++openBlocks;
     return true;
@@ -124,9 +120,9 @@ bool Parser::push(uint8_t k, int first, int second)
 
 void Parser::closeBlock()
 {
-    if (depth == 0)
+    if (blocks.depth() == 0)
         return;
-    const Entry e = blocks[static_cast<size_t>(depth)];
+    const Entry e = blocks.top();
     if (pass == 3) {
         switch (e.kind) {
         case BIf:
@@ -138,26 +134,23 @@ void Parser::closeBlock()
             forEnd(e);
             break;
         case BWhile:
-            code.newLine();
-            code.put(op::JUMP, e.first);
-            code.completeJump(e.second, code.line() + 1);
+            code.whileLoopEnd(e.first, e.second);
             break;
         default:
             break;
         }
     }
-    --depth;
-    if (e.kind == BElse) {
-        --depth; // its if goes with it
-    }
+    blocks.pop();
+    if (e.kind == BElse)
+        blocks.pop(); // its if goes with it
     --openBlocks;
 }
 
 void Parser::closeAllBlocks()
 {
-    while (depth > 0 && !failed())
+    while (blocks.depth() > 0 && !failed())
         closeBlock();
-    depth = 0;
+    blocks.clear();
     openBlocks = 0;
 }
 
@@ -261,7 +254,7 @@ void Parser::elseStatement()
     if (pass == 3) {
         code.newLine();
         line = code.forwardJump(op::JUMP);
-        code.completeJump(blocks[static_cast<size_t>(depth)].first, line + 1);
+        code.completeJump(blocks.top().first, line + 1);
     }
     push(BElse, line);
 }
@@ -486,8 +479,7 @@ void Parser::forPass3()
 
 void Parser::forEnd(const Entry& e)
 {
-    if (!code.forLoopEnd(e.first, e.second, e.kind == BForUp))
-        record("For10rof: Inexplicable error with FOR loop variable", pos);
+    c.forLoopEnd(e.first, e.second, e.kind == BForUp, pos);
 }
 
 // ---- pass, return ---------------------------------------------------------------------------

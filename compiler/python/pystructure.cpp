@@ -107,7 +107,7 @@ void Parser::runPass(int n)
     pos = 0;
     state = Start;
     reached = 0;
-    depth = 0;
+    blocks.clear();
     openBlocks = 0;
     exprDepth = 0;
     sym.path.reset();
@@ -213,8 +213,7 @@ std::string Parser::stateCell() const
         return stateName(state);
     std::string s = "Suite ";
     static constexpr char letters[] = {'T', 'E', 'F', 'F', 'W'};
-    for (int i = 1; i <= depth; ++i)
-        s += letters[blocks[static_cast<size_t>(i)].kind % 5];
+    blocks.appendLetters(s, std::string_view(letters, sizeof letters));
     return s;
 }
 

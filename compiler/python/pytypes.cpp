@@ -10,22 +10,6 @@ using namespace compiler;
 
 namespace {
 
-std::string lowerCase(std::string s)
-{
-    for (char& ch : s)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
-}
-
-std::string upperCase(std::string s)
-{
-    for (char& ch : s)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return s;
-}
-
 bool accepted(int found, int expected)
 {
     if (ExpressionCompiler::typeAccepted(found, expected))
@@ -569,11 +553,8 @@ void Parser::checkArguments(int s)
         record("SubB18ckparsB: Incorrect parameters for call of " + n, pos + 1);
         return;
     }
-    for (int i = 1; i <= count && !failed(); ++i) {
-        const int p = sym.parameter(s, i);
+    const auto argument = [&](int p, bool) {
         const Variable& param = sym.variable(p);
-        const bool last = i == count;
-        ++pos;
         if (param.kind == Reference && kind(pos) == PIdentifier &&
             (kind(pos + 1) == PComma || kind(pos + 1) == PRParen)) {
             // The final pass checks the shape of a variable argument; here it is read like any
@@ -598,21 +579,10 @@ void Parser::checkArguments(int s)
             checkExpression(param.type);
         }
         soleVariable = 0;
-        if (failed())
-            return;
-        const int k = kind(pos);
-        if (k == PComma && !last)
-            continue;
-        if (k != PComma && k != PRParen) {
-            record("ParB12ckpars: Syntax error in parameter(s) to " + lowerCase(n), pos);
-            return;
-        }
-        if (k == PComma || !last) {
-            record("ParB11ckpars: " + upperCase(n) + " takes " + parameterCountText(count) + ": " + r.parameterNames,
-                   pos);
-            return;
-        }
-    }
+    };
+    const auto syntax = [&] { return "ParB12ckpars: Syntax error in parameter(s) to " + lowerCase(n); };
+    const auto takes = [&] { return "ParB11ckpars: " + takesText(n, count, r.parameterNames); };
+    c.argumentList(pos, s, PComma, PRParen, argument, syntax, takes);
 }
 
 } // namespace skelmar::python

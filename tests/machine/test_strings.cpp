@@ -499,10 +499,10 @@ TEST(HeapStrings, EveryLengthAndOddCellReadsAsTheCharacters)
     }
 }
 
-// A string the instruction before made is read without seeking its end again, but only when
-// nothing can have come between: after a line end (where the window, or a step back in time,
-// may change memory) its cells are looked at again.
-TEST(HeapStrings, AStringMadeBeforeALineEndIsLookedAtAgain)
+// A string is read as its cells are when it is read, not as they were made: between two
+// instructions (at a line end, or a pause inside a line) the window, or a step back in time, may
+// change memory, so no length found when the string was made may be trusted.
+TEST(HeapStrings, AStringChangedAfterItWasMadeIsReadAsItIs)
 {
     for (const bool sameLine : {true, false}) {
         SCOPED_TRACE(sameLine ? "same line" : "next line");
