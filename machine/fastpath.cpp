@@ -270,6 +270,27 @@ int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
         out.c = raw[i + 2].op.b;
         return 3;
     }
+    if ((kind(0) == PushG || kind(0) == PushL) && kind(1) == kind(0) && kind(2) == PushK && kind(3) == Mult &&
+        kind(4) == Plus && kind(5) == PushK && kind(6) == Mod && kind(7) == (kind(0) == PushG ? StoreG : StoreL)) {
+        const Op& y = raw[i + 1].op;
+        const Op& z = raw[i + 7].op;
+        const int32_t m = raw[i + 5].op.a;
+        auto half = [](int32_t h) { return h >= INT16_MIN && h <= INT16_MAX; };
+        auto pack = [](int32_t lo, int32_t hi) {
+            return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(lo)) | (static_cast<uint32_t>(hi) << 16));
+        };
+        const bool global = kind(0) == PushG;
+        // Cells are inside the memory's range, which fits a half.
+        if (m != 0 && m != -1 &&
+            (global || (y.a == x.a && z.a == x.a && half(x.b) && half(y.b) && half(z.b)))) {
+            out.kind = global ? AffineModG : AffineModL;
+            out.a = global ? pack(x.a, y.a) : pack(x.a, z.b);
+            out.b = global ? z.a : pack(x.b, y.b);
+            out.c = raw[i + 2].op.a;
+            out.d = m;
+            return 8;
+        }
+    }
     if (kind(0) == PushL && kind(1) == PushK && (kind(2) == Plus || kind(2) == Subt)) {
         out.kind = kind(2) == Plus ? PushLPlusK : PushLSubtK;
         out.c = raw[i + 1].op.a;
@@ -282,6 +303,29 @@ int fuseRun(const std::vector<Raw>& raw, size_t i, Op& out)
         return 2;
     }
     return 0;
+}
+
+// The FOR step, head and test inside a unit (fastpath.h: ForStepG, ForStepL) when the three
+// operations are x, y, z; the comparison does not end the unit (an operation follows it).
+bool fuseForStep(const Op& x, const Op& y, const Op& z, Op& out)
+{
+    out = x;
+    if (x.kind == PushGIncr && y.kind == StoreGPushK && z.kind >= CompareIfnoG && z.kind < CompareIfnoG + 6) {
+        out.kind = static_cast<uint16_t>(ForStepG + (z.kind - CompareIfnoG));
+        out.b = y.a;
+        out.c = y.b;
+        out.d = z.a;
+        return true;
+    }
+    auto half = [](int32_t h) { return h >= INT16_MIN && h <= INT16_MAX; };
+    if (x.kind == PushLPlusK && y.kind == StoreLPushK && z.kind >= CompareIfnoL && z.kind < CompareIfnoL + 6 &&
+        y.a == x.a && z.a == x.a && half(x.b) && half(y.b)) {
+        out.kind = static_cast<uint16_t>(ForStepL + (z.kind - CompareIfnoL));
+        out.b = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(x.b)) | (static_cast<uint32_t>(y.b) << 16));
+        out.d = z.b;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -508,6 +552,8 @@ int decodeUnit(const PCodeLine* lines, int first, int last, std::vector<Op>& ops
             Op p = x;
             p.kind = KindCount + MoveEpilogueRun;
             p.exitPos = ops[i + 1].exitPos;
+            joined.push_back(p);
+        } else if (Op p; i + 3 < ops.size() && fuseForStep(x, ops[i + 1], ops[i + 2], p)) {
             joined.push_back(p);
         } else if (i + 1 < ops.size() && x.kind == MoveLL && ops[i + 1].kind == EpilogueRun) {
             Op p = x;

@@ -159,9 +159,29 @@ enum Kind : uint16_t {
     AddLL,
     IncrLL,
     DecrLL,
+    // A whole line `z := (x + y * K) mod M` (LDV x, LDV y, LDIN K, MULT, PLUS, LDIN M, MOD, STV z)
+    // with its values kept in registers, so that a loop's turn waits on one load and one store of
+    // z, not on the stack's cells in between. M is neither 0 nor -1. Global form: x in the low
+    // and y in the high half of A, z in B, K in C, M in D. Local form, all through one base
+    // cell: the base cell in the low and z's offset in the high half of A, x's and y's offsets
+    // in B's halves, K in C, M in D (offsets that do not fit a half are not fused).
+    AffineModG,
+    AffineModL,
+    // Inside a unit, the FOR step, the FOR head and the loop's test, as the unit runs them one
+    // after the other across the jump: the loop variable pushed plus one (PushGIncr; PushLPlusK),
+    // stored with the limit pushed (StoreGPushK; StoreLPushK), then the limit compared with a
+    // variable (CompareIfnoG; CompareIfnoL, not ending the unit) and the branch, in the six
+    // comparisons' order. The three operations follow it and run instead whenever one of their
+    // checks would fail (for locals, also when the store would change the base cell); the
+    // branch leaves as the comparison's. Global form: the stepped cell A, the stored cell B, the
+    // limit C, the compared cell D. Local form, all through base cell A: the step C, the
+    // stepped, stored and compared offsets in B's halves and D (halves that do not fit are not
+    // fused); the limit is the StoreLPushK's.
+    ForStepG,
+    ForStepL = ForStepG + 6,
     // Not an operation: the handler a line's state starts with, which goes back to the line
     // entry to decode the line (so that the line end need not look whether it is decoded).
-    Undecoded,
+    Undecoded = ForStepL + 6,
     KindCount = Undecoded + 1
 };
 constexpr int BinaryCount = BinaryLast - Plus + 1;
@@ -173,7 +193,7 @@ constexpr bool endsLine(int k)
     case PushK: case PushG: case PushL: case StoreG: case StoreL: case MoveKG: case MoveGG: case MoveLG:
     case MoveKL: case MoveGL: case MoveLL: case StoreIndK: case StoreIndG: case AddKG: case AddGG: case Stmb:
     case Epilogue: case Retn: case Pssr: case Memc: case Ifno: case LptrIfno: case StoreGPushK: case StoreLPushK:
-    case AddLL: case IncrLL: case DecrLL:
+    case AddLL: case IncrLL: case DecrLL: case AffineModG: case AffineModL:
         return true;
     default:
         return (k >= CompareIfno && k < MoveKG) || (k >= CompareIfnoGK && k < CompareIfnoLK + 6);

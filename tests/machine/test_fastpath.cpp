@@ -154,6 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"AddLLStore", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 2 PLUS STVV 0 30", "-110", "Run8: Run-time error at 4.1"},
         FaultCase{"IncrLL", "LDVG 21 STVG 9", "LDVV 0 1 INCR STVV 0 30 LDIN 1 STVG 23", "24990", "Run8: Run-time error at 4.5"},
         FaultCase{"DecrLL", "LDVG 21 STVG 9", "LDVV 0 -30 DECR STVV 0 1", "-80", "Run8: Run-time error at 4.1"},
+        // The line z := (x + y * K) mod M, of globals and of locals: each local's cell in turn
+        // out of memory (the base cell moved); the divisor 0 and -1, which are not fused.
+        FaultCase{"AffineModFirst", "LDVG 21 STVG 9", "LDVV 0 30 LDVV 0 1 LDIN 7 MULT PLUS LDIN 5 MOD STVV 0 2", "24990", "Run8: Run-time error at 4.1"},
+        FaultCase{"AffineModSecond", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 30 LDIN 7 MULT PLUS LDIN 5 MOD STVV 0 2", "24990", "Run8: Run-time error at 4.4"},
+        FaultCase{"AffineModStore", "LDVG 21 STVG 9", "LDVV 0 1 LDVV 0 2 LDIN 7 MULT PLUS LDIN 5 MOD STVV 0 30", "24980", "Run8: Run-time error at 4.14"},
+        FaultCase{"AffineModZero", "LDIN 0", "LDVG 21 LDVG 22 LDIN 7 MULT PLUS LDIN 0 MOD STVG 23", "5", "Run3: Division by zero at 4.11"},
+        FaultCase{"AffineModMinus", "LDIN -2147483647 DECR STVG 22", "LDVG 22 LDVG 21 LDIN 7 MULT PLUS LDIN -1 MOD STVG 23", "0", ""},
         // Calls: RETN with an empty return stack keeps running the rest of the line.
         FaultCase{"Retn", "LDVG 21 IFNO 3 RETN", "LDIN 3 LDIN 4 PLUS STVG 24", "1", ""}));
 
@@ -222,6 +229,8 @@ TEST(FastPath, FullStackFaultsInsideFusedOperations)
         "STVV 0 33 LDIN 5",
         "LDVV 0 32 LDVV 0 33 PLUS STVV 0 34",
         "LDVV 0 32 INCR STVV 0 33 LDVV 0 33 DECR STVV 0 32",
+        "LDVG 32 LDVG 31 LDIN 7 MULT PLUS LDIN 5 MOD STVG 33",
+        "LDVV 0 32 LDVV 0 31 LDIN -7 MULT PLUS LDIN 1000003 MOD STVV 0 33",
     };
     for (const char* pattern : patterns) {
         for (const bool fuse : {true, false}) {
@@ -355,6 +364,7 @@ TEST(FastPath, UnitsOfLinesAndEveryLineEndBetween)
         {"TraceOn", "LDVG 21 INCR STVG 21\nLDVG 22 LDIN 0 EQAL IFNO 5 LDIN 1 TRAC\nLDIN 5 STVG 24", "", ""},
         {"Halt", "LDVG 21 INCR STVG 21\nLDVG 22 LDIN 0 EQAL IFNO 5 HALT\nLDIN 5 STVG 24", "", ""},
         {"EmptyLines", "\nNULL\nLDIN 5 STVG 24", "", ""},
+        {"AffineMod", "LDVG 21 LDVG 22 LDIN 7 MULT PLUS LDIN 1000003 MOD STVG 21\nLDVV 0 21 LDVV 0 22 LDIN -3 MULT PLUS LDIN 11 MOD STVV 0 21\nLDIN 5 STVG 24", "", ""},
     };
     for (const Variant& v : variants) {
         std::string source = std::string("LDIN 3 STVG 20 LDIN 30 STVG 9\nLDVG 20 DECR DUPL STVG 20 STVG 22\n") + v.body +
@@ -423,6 +433,85 @@ TEST(FastPath, UnitsAcrossJumpsCallsAndReturns)
             c.trace = true;
             ASSERT_EQ(runDiffCase(c), "") << v.name << " traced, fuse " << fuse;
             ASSERT_EQ(differenceAtLimitsAndStrides(v.source, fuse, v.limits, fuse ? 1 : 13), "") << v.name << " fuse " << fuse;
+        }
+    }
+}
+
+// A FOR loop's step, head and test run inside a unit as one operation, across the jump back:
+// the loop of globals and of locals (the front ends' forms) under each comparison, a loop
+// variable that is the frame's base cell itself (its store moves the frame under the test),
+// locals out of memory, and a loop that leaves a value on the stack each turn until the stack
+// is full. Each at every cycle limit and window stride over its first turns.
+TEST(FastPath, ForLoopsInUnits)
+{
+    auto loop = [](const std::string& init, const std::string& head, const std::string& test, const std::string& body,
+                   const std::string& step) {
+        // Line 1 sets up, 2 starts the variable, 3 is the head, 4 the test, 5 the body, 6 the
+        // step; 7 ends.
+        return init + "\nLDIN 1\n" + head + "\n" + test + " IFNO 7\n" + body + "\n" + step + " JUMP 3\nHALT\n";
+    };
+    const std::string globals = "LDIN 0 STVG 17";
+    const std::string locals = "LDIN 30 STVG 10 LDIN 0 STVV 1 2";
+    const char* const compares[] = {"MREQ", "MORE", "LSEQ", "LESS", "NOEQ", "EQAL"};
+    struct Variant {
+        std::string name, source;
+        uint64_t limits;
+    };
+    std::vector<Variant> variants;
+    for (const char* cmp : compares) {
+        variants.push_back({std::string("Globals") + cmp,
+                            loop(globals, "STVG 16 LDIN 9", std::string("LDVG 16 ") + cmp,
+                                 "LDVG 17 LDVG 16 LDIN 7 MULT PLUS LDIN 13 MOD STVG 17", "LDVG 16 INCR"),
+                            160});
+        variants.push_back({std::string("Locals") + cmp,
+                            loop(locals, "STVV 1 3 LDIN 9", std::string("LDVV 1 3 ") + cmp,
+                                 "LDVV 1 2 LDVV 1 3 LDIN 7 MULT PLUS LDIN 13 MOD STVV 1 2", "LDVV 1 3 INCR"),
+                            160});
+    }
+    variants.push_back({"LocalsStep3", loop(locals, "STVV 1 3 LDIN 20", "LDVV 1 3 MREQ", "LDVV 1 3 STVG 40",
+                                            "LDVV 1 3 LDIN 3 PLUS"), 160});
+    variants.push_back({"TwoCells", loop(globals, "STVG 18 LDIN 9", "LDVG 16 MREQ", "LDVG 18 STVG 16", "LDVG 16 INCR"), 160});
+    // The head stores to cell 10, the frame's base cell, which the body sets to 5 each turn: the
+    // store moves the frame to 7 (cell 25 holds 6) under the test, which reads cell 37, twice
+    // the turns counted in cell 35.
+    variants.push_back({"BaseCell",
+                        "LDIN 6 STVG 25 LDIN 0 STVG 35\nLDIN 5\nSTVV 1 5 LDIN 30\nLDVV 1 30 MREQ IFNO 7\n"
+                        "LDVG 35 INCR STVG 35 LDVG 35 LDIN 2 MULT STVG 37 LDIN 5 STVG 10\nLDVV 1 20 INCR JUMP 3\nHALT\n",
+                        200});
+    // The frame moved out of memory on the third turn, for each of the three cells.
+    for (const char* cells : {"a", "b", "c"}) {
+        const std::string c = cells;
+        const std::string off = "24990";
+        variants.push_back({std::string("OutOfMemory_") + c,
+                            loop("LDIN 10 STVG 10",
+                                 c == "b" ? "STVV 1 " + off + " LDIN 9" : "STVV 1 3 LDIN 9",
+                                 c == "c" ? "LDVV 1 " + off + " MREQ" : "LDVV 1 3 MREQ",
+                                 "LDVV 1 3 LDIN 3 EQAL IFNO 6 LDIN 10 STVG 10",
+                                 c == "a" ? "LDVV 1 " + off + " INCR" : "LDVV 1 3 INCR"),
+                            200});
+    }
+    for (const Variant& v : variants) {
+        for (const bool fuse : {true, false}) {
+            DiffCase c = plain(v.source);
+            c.fuse = fuse;
+            ASSERT_EQ(runDiffCase(c), "") << v.name << " fuse " << fuse << "\n" << v.source;
+            c.trace = true;
+            ASSERT_EQ(runDiffCase(c), "") << v.name << " traced, fuse " << fuse;
+            ASSERT_EQ(differenceAtLimitsAndStrides(v.source, fuse, v.limits, fuse ? 1 : 11), "") << v.name << " fuse " << fuse;
+        }
+    }
+    // Each turn leaves its body's value on the stack, until the stack is full somewhere in the
+    // loop, with globals and with locals.
+    for (const bool local : {false, true}) {
+        const std::string source = local ? loop(locals, "STVV 1 3 LDIN 100000", "LDVV 1 3 MREQ", "LDIN 4", "LDVV 1 3 INCR")
+                                         : loop(globals, "STVG 16 LDIN 100000", "LDVG 16 MREQ", "LDIN 4", "LDVG 16 INCR");
+        for (const bool fuse : {true, false}) {
+            DiffCase c = plain(source);
+            c.maxCycles = 400000;
+            c.fuse = fuse;
+            std::string stop;
+            ASSERT_EQ(runDiffCase(c, &stop), "") << local << " fuse " << fuse;
+            EXPECT_NE(stop.find("Run8: Run-time error at"), std::string::npos) << local << ": " << stop;
         }
     }
 }

@@ -228,18 +228,55 @@ inline DiffCase makeDiffCase(DiffBytes& b)
                     }
                     break;
                 }
+                case 11: {
+                    // A line z := (x + y * K) mod M, of globals or of locals (now and then of
+                    // two frames), the divisor now and then 0, -1 or an extreme.
+                    const int f = b.next() % 4, g = w & 16 ? b.next() % 4 : f;
+                    auto cell = [&](int frame) {
+                        std::ostringstream t;
+                        if (w & 8)
+                            t << "G " << cellAddress();
+                        else
+                            t << "V " << frame << ' ' << small();
+                        return t.str();
+                    };
+                    s << "LDV" << cell(f) << " LDV" << cell(g) << " LDIN " << small() << " MULT PLUS LDIN " << small()
+                      << " MOD STV" << cell(f) << ' ';
+                    break;
+                }
                 default:
                     // A call prologue, its three instructions on lines of their own.
                     s << "\nPSSR " << small() << "\nMEMC " << b.next() % 4 << ' ' << small() << "\nSTVV " << b.next() % 4 << ' '
                       << small() << '\n';
                     break;
                 }
+            } else if (op < 244) {
+                const uint8_t w = b.next();
+                // A FOR loop as the front ends lay it out, of a global or of a local (now
+                // and then a second cell in the head or the test): the start pushed, the
+                // head, the test, a body line and the step jumping back to the head.
+                const std::string text = s.str();
+                const int at = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+                std::string v, other;
+                if (w & 8) {
+                    v = "G " + std::to_string(cellAddress());
+                    other = w & 16 ? "G " + std::to_string(cellAddress()) : v;
+                } else {
+                    const int f = b.next() % 4;
+                    v = "V " + std::to_string(f) + ' ' + std::to_string(small());
+                    other = w & 16 ? "V " + std::to_string(w & 32 ? b.next() % 4 : f) + ' ' + std::to_string(small()) : v;
+                }
+                static const char* const step[] = {" INCR", " INCR", " LDIN 1 PLUS", " LDIN 3 PLUS"};
+                s << "LDIN " << small() << "\nSTV" << (w & 64 ? other : v) << " LDIN " << small() << "\nLDV"
+                  << (w & 128 ? other : v) << ' ' << binary[10 + b.next() % 6] << " IFNO " << at + 5 << "\nLDV" << v
+                  << " LDIN 7 MULT STVG " << cellAddress() << "\nLDV" << v << step[b.next() % 4] << " JUMP " << at + 1 << '\n';
             } else {
                 s << '#' << static_cast<int>(b.next()) << ' '; // any code, its operands what follows
             }
         }
         s << '\n';
     }
+    c.source = s.str();
     return c;
 }
 
