@@ -291,6 +291,18 @@ int TravelWatch::cursorLine() const
     return e ? e->textCursor().blockNumber() + 1 : 0;
 }
 
+void TravelWatch::landAt(const Mark& k)
+{
+    // A copy: landing may rebuild the marks the reference points into.
+    const Mark m = k;
+    Stepper::Stop s;
+    s.sourceLine = m.sourceLine;
+    s.pcodeLine = m.pcodeLine;
+    s.subroutine = m.subroutine;
+    s.breakpoint = isBreakpoint(m.sourceLine);
+    land(m.cycle, &s);
+}
+
 bool TravelWatch::isBreakpoint(int line) const
 {
     const std::vector<int>& b = window_.bench().stepper.breakpoints();
@@ -309,13 +321,7 @@ void TravelWatch::back(Keep keep, const QString& none)
     do {
         for (auto it = marks_.rbegin(); it != marks_.rend(); ++it) {
             if (it->cycle < now && keep(*it, depth)) {
-                const Mark k = *it;
-                Stepper::Stop s;
-                s.sourceLine = k.sourceLine;
-                s.pcodeLine = k.pcodeLine;
-                s.subroutine = k.subroutine;
-                s.breakpoint = isBreakpoint(k.sourceLine);
-                land(k.cycle, &s);
+                landAt(*it);
                 return;
             }
         }
@@ -367,12 +373,7 @@ bool TravelWatch::stepForward(Forward kind)
             continue;
         if (k.cycle >= present)
             break;
-        Stepper::Stop s;
-        s.sourceLine = k.sourceLine;
-        s.pcodeLine = k.pcodeLine;
-        s.subroutine = k.subroutine;
-        s.breakpoint = isBreakpoint(k.sourceLine);
-        land(k.cycle, &s);
+        landAt(k);
         return true;
     }
     // Nothing before the present: back there, exactly as it was left.

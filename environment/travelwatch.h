@@ -99,6 +99,7 @@ private:
     void land(uint64_t cycle, const Stepper::Stop* stop, bool exact = false);
     int cursorLine() const;
     bool isBreakpoint(int line) const;
+    void landAt(const Mark& k); // lands on a step point as a pause there would stop
     template <class Keep>
     void back(Keep keep, const QString& none);
 
