@@ -126,14 +126,15 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     files_ = new FileCommands(bench_, *this, this);
     buildMenus();
     indexActions();
-    runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
+    runWatch_ = new RunWatch(bench_, *this, *runControl_, host_, runMenu_, watchButtons_);
     runControl_->setRunWatch(runWatch_);
     editorCommands_ = new EditorCommands(bench_, *this,
                                          {editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_,
                                           canvasPanel_, canvasForm_, editorTabs_, optionsFile_},
                                          this);
     files_->setEditorCommands(editorCommands_);
-    travelWatch_ = new TravelWatch(*this, runMenu_);
+    travelWatch_ = new TravelWatch(bench_, *this, *runControl_, host_, *runWatch_, watchStrip_, runMenu_);
+    runWatch_->setTravelWatch(travelWatch_);
     accessibility_->nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
@@ -158,6 +159,7 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
     delete travelWatch_; // its recorder lets go of the machine before the machine goes
     travelWatch_ = nullptr;
+    runWatch_->setTravelWatch(nullptr);
     bench_.ui = nullptr;
     // The widgets read the machine (the canvas paints its bitmap); they go before it does.
     canvasPanel_->reclaimView(); // the panels go with the central widget, not with their windows

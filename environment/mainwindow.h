@@ -150,7 +150,7 @@ public:
     QPlainTextEdit* watchStrip() const { return watchStrip_; }
     // The strip under the canvas with the values of a paused run, kept after the run until the
     // next compile.
-    void showWatchValues(const QString& where, const QString& values);
+    void showWatchValues(const QString& where, const QString& values) override;
     void clearWatchValues() override;
     QPlainTextEdit* output() const { return output_; }
     CanvasPanel* canvasPanel() const { return canvasPanel_; }
@@ -170,7 +170,7 @@ public:
     EditorCommands* editorCommands() const { return editorCommands_; }
     TravelWatch* travelWatch() const { return travelWatch_; }
     // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
-    AnalysisTabs* analysis() const;
+    AnalysisTabs* analysis() const override;
     QuickHelp* quickHelp() const;
     GlassBox* glassBox() const { return glassBox_; }
     FormatCommands* formatCommands() const { return formatting_; }
