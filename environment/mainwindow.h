@@ -53,14 +53,14 @@ class QuickHelp;
 class SourceEditor;
 class TabsForm;
 
-class MainWindow : public QMainWindow, public WorkbenchUi, public WindowServices {
+class MainWindow : public QMainWindow, public WorkbenchUi, public WindowServices, public HostWindow {
     Q_OBJECT
 public:
     // `fileArgument` is the first command-line argument (empty when none).
     explicit MainWindow(const QString& fileArgument = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Workbench& bench() { return bench_; }
+    Workbench& bench() override { return bench_; }
     WindowHost& host() { return host_; }
 
     // ---- commands
@@ -130,7 +130,7 @@ public:
     void setAreaPage(AreaTab tab, QWidget* page) override;
 
     // What a screen reader reads of the window's own controls.
-    Accessibility& accessibility() const { return *accessibility_; }
+    Accessibility& accessibility() const override { return *accessibility_; }
 
     // ---- what the tests look at
     SourceEditor* editor(int slot) const override { return editors_[static_cast<size_t>(slot)]; }
@@ -145,16 +145,16 @@ public:
     QLabel* runNote() const { return runNote_; }
     QLabel* traceOnLabel() const { return traceOnLabel_; }
     ErrorBox* errorBox() const { return errorBox_; }
-    QPlainTextEdit* console() const { return console_; }
+    QPlainTextEdit* console() const override { return console_; }
     QWidget* consoleCaret() const { return consoleCaret_; }
     QPlainTextEdit* watchStrip() const { return watchStrip_; }
     // The strip under the canvas with the values of a paused run, kept after the run until the
     // next compile.
     void showWatchValues(const QString& where, const QString& values) override;
     void clearWatchValues() override;
-    QPlainTextEdit* output() const { return output_; }
-    CanvasPanel* canvasPanel() const { return canvasPanel_; }
-    QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
+    QPlainTextEdit* output() const override { return output_; }
+    CanvasPanel* canvasPanel() const override { return canvasPanel_; }
+    QLabel* statusLabel(int i) const override { return status_[static_cast<size_t>(i)]; }
     QLabel* statusCaption(int i) const { return statusCaptions_[static_cast<size_t>(i)]; }
     QAction* action(const QString& objectName) const override;
     CanvasForm* canvasForm() const { return canvasForm_; }
@@ -181,11 +181,11 @@ public:
     std::function<int(QDialog&)> runModal;
 
     // ---- from the host
-    void showMachineState(int state);
-    void showRuntimeError(int location, const std::string& text);
+    void showMachineState(int state) override;
+    void showRuntimeError(int location, const std::string& text) override;
     void showMessageBox(const QString& text) override;
-    void showOutputTab(bool bringToFront);
-    void showCanvasTab();
+    void showOutputTab(bool bringToFront) override;
+    void showCanvasTab() override;
 
     // ---- WorkbenchUi
     void showErrorDialog(const compiler::ErrorDialog& dialog) override;
