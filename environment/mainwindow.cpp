@@ -18,6 +18,7 @@
 #include "examplecommands.h"
 #include "files.h"
 #include "keymap.h"
+#include "languagemenu.h"
 #include "languages.h"
 #include "optionsfile.h"
 #include "optionsfilecommands.h"
@@ -488,21 +489,9 @@ void MainWindow::buildMenus()
     editMenu_->addSeparator();
     idleOnly_.push_back(formatting_->addMenuItem(editMenu_));
 
-    QMenu* languages = menuBar()->addMenu(QStringLiteral("&Language"));
-    languageMenu_ = languages;
-    languageGroup_ = new QActionGroup(this);
-    for (int l = Pascal; l <= Python; ++l) {
-        const LanguageRow& r = languageRow(l);
-        QAction* a = addAction(languages, (std::string("language") + r.name).c_str(), QString::fromLatin1(r.dialect),
-                               QString::fromLatin1(r.shortcut), [this, l] { chooseLanguage(l); });
-        a->setCheckable(true);
-        languageGroup_->addAction(a);
-        languageActions_[static_cast<size_t>(l)] = a;
+    languages_ = new LanguageMenu(bench_, *this, *glassBox_, *help_, languageLabel_, this);
+    for (QAction* a : languages_->build(menuBar()))
         idleOnly_.push_back(a);
-    }
-    QAction* bar = menuBar()->addAction(QStringLiteral("| "));
-    bar->setEnabled(false);
-    languageBar_ = bar;
 
     QMenu* compileMenu = menuBar()->addMenu(QStringLiteral("&Compile"));
     compileMenu_ = compileMenu;
@@ -571,7 +560,6 @@ void MainWindow::buildMenus()
 
     file->setObjectName(QStringLiteral("fileMenu"));
     editMenu_->setObjectName(QStringLiteral("editMenu"));
-    languages->setObjectName(QStringLiteral("languageMenu"));
     compileMenu->setObjectName(QStringLiteral("compileMenu"));
     runMenu_->setObjectName(QStringLiteral("runMenu"));
     optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
@@ -717,50 +705,7 @@ void MainWindow::tabActivated(int index)
     setLanguage(p.language);
 }
 
-void MainWindow::setLanguage(int language)
-{
-    if (!validLanguage(language))
-        language = Pascal;
-    bench_.settings.language = language;
-    languageActions_[static_cast<size_t>(language)]->setChecked(true);
-    languageLabel_->setText(latin1(environment::languageLabel(language)));
-    for (SourceEditor* e : editors_)
-        e->setLanguage(language);
-    bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
-    quickHelp()->setLanguage(language);
-}
-
-void MainWindow::chooseLanguage(int language)
-{
-    if (!idle()) {
-        languageActions_[static_cast<size_t>(bench_.language())]->setChecked(true);
-        return;
-    }
-    const int s = bench_.currentSlot;
-    const bool otherLanguage = s != 0 && bench_.progs[static_cast<size_t>(s)].language != language;
-    setLanguage(language);
-    // An empty slot holds no program of its own language yet: it takes the one chosen, so that
-    // what is typed there next compiles in it also after leaving the tab and coming back.
-    if (otherLanguage && editor(s)->toPlainText().isEmpty()) {
-        bench_.progs[static_cast<size_t>(s)].language = language;
-        updateTabCaption(s);
-    }
-    if (!otherLanguage || language == Java || !bench_.settings.examplesLanguageSwitch)
-        return;
-    const Tprog& p = bench_.progs[static_cast<size_t>(s)];
-    if (p.example == -1) {
-        if (!editor(s)->document()->isModified())
-            putSkeleton(s);
-        else if (findSlot(true))
-            putSkeleton(bench_.currentSlot);
-    } else if (p.example > 0 && !bench_.settings.helpExamplesFromFiles) {
-        if (!tools::exampleAvailable(language, p.example))
-            showMessageBox(QStringLiteral("Example \"%1\" is not yet available in %2")
-                               .arg(latin1(tools::exampleName(language, p.example)), latin1(languageRow(language).name)));
-        else
-            help_->loadExample(language, p.example);
-    }
-}
+void MainWindow::setLanguage(int language) { languages_->setLanguage(language); }
 
 void MainWindow::putSkeleton(int slot)
 {

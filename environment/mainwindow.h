@@ -44,6 +44,7 @@ class FindBar;
 class FormatCommands;
 class GlassBox;
 class HelpMenu;
+class LanguageMenu;
 class OptionsFileCommands;
 class PrintCommands;
 class RunControl;
@@ -68,7 +69,6 @@ public:
     bool findSlot(bool reuseNearlyEmpty) override;
     void afterLoad() override;
     void setLanguage(int language) override; // SetLanguage
-    void chooseLanguage(int language); // the Language menu items
     void storeCopy();
     void restoreCopy();
     void setStartCanvas(int size);
@@ -95,6 +95,8 @@ public:
     OptionsFileCommands* optionsFile() const { return optionsFile_; }
     // The File menu's printing of the program, the output and the console.
     PrintCommands* printing() const { return printing_; }
+    // The Language menu and the window's language.
+    LanguageMenu* languages() const { return languages_; }
     // RUN, Pause and Continue, and the Run menu's items for them.
     RunControl* runControl() const { return runControl_; }
 
@@ -306,6 +308,7 @@ private:
     PrintCommands* printing_ = nullptr;
     RunControl* runControl_ = nullptr;
     FileCommands* files_ = nullptr;
+    LanguageMenu* languages_ = nullptr;
     std::unique_ptr<Accessibility> accessibility_;
     ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 
@@ -313,12 +316,8 @@ private:
     QMenu* runMenu_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
     QMenu* compileMenu_ = nullptr;
-    QMenu* languageMenu_ = nullptr;
-    QAction* languageBar_ = nullptr; // the "| " item after the Language menu
     QMenu* viewMenu_ = nullptr;
     QMenu* tabsMenu_ = nullptr;
-    std::array<QAction*, 5> languageActions_{}; // 1..4
-    QActionGroup* languageGroup_ = nullptr;
     QActionGroup* canvasGroup_ = nullptr;
     QAction* traceAction_ = nullptr;
     QAction* autoCompile_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "editorcommands.h"
 #include "glassbox.h"
+#include "languagemenu.h"
 #include "optionsfilecommands.h"
 #include "runcontrol.h"
 
@@ -518,8 +519,7 @@ void MainWindow::applyFont(FontTarget target)
 void MainWindow::applyLanguageMenu()
 {
     const bool shown = bench_.settings.languageMenu;
-    languageMenu_->menuAction()->setVisible(shown);
-    languageBar_->setVisible(shown);
+    languages_->setShown(shown);
     for (int s = 0; s < SlotCount; ++s)
         updateTabCaption(s);
 }

@@ -11,6 +11,7 @@
 #include "languages.h"
 #include "analysistabs.h"
 #include "gridview.h"
+#include "languagemenu.h"
 #include "mainwindow.h"
 #include "runcontrol.h"
 #include "pcode_asm.h"
@@ -404,7 +405,7 @@ TEST_F(Window, OverflowStopIsAMessageBox)
 
 TEST_F(Window, JavaSkeletonCompilesAndRuns)
 {
-    w.chooseLanguage(environment::Java);
+    w.languages()->chooseLanguage(environment::Java);
     EXPECT_EQ(w.languageLabel()->text(), "JAVA");
     setText(1, QString::fromStdString(environment::skeletonText(environment::Java)));
     click(w.runButtonWidget());
@@ -415,7 +416,7 @@ TEST_F(Window, JavaSkeletonCompilesAndRuns)
 
 TEST_F(Window, PythonSkeletonRunsAndItsErrorsReachTheDialog)
 {
-    w.chooseLanguage(environment::Python);
+    w.languages()->chooseLanguage(environment::Python);
     w.putSkeleton(1);
     click(w.runButtonWidget());
     ASSERT_TRUE(shown.empty()) << shown[0].text.toStdString();
@@ -433,13 +434,13 @@ TEST_F(Window, LanguageSwitchReplacesAnUntouchedSkeleton)
 {
     bench().settings.examplesLanguageSwitch = true;
     w.putSkeleton(1);
-    w.chooseLanguage(environment::Basic);
+    w.languages()->chooseLanguage(environment::Basic);
     EXPECT_EQ(w.editor(1)->toPlainText().toStdString(), environment::skeletonText(environment::Basic));
     EXPECT_EQ(bench().progs[1].language, environment::Basic);
     EXPECT_EQ(w.editorTabs()->tabText(1), "  1 b  ");
 
     QTest::keyClicks(w.editor(1), "REM mine ");
-    w.chooseLanguage(environment::Python);
+    w.languages()->chooseLanguage(environment::Python);
     EXPECT_EQ(bench().currentSlot, 2) << "an edited skeleton stays; the new one gets a tab of its own";
     EXPECT_EQ(w.editor(2)->toPlainText().toStdString(), environment::skeletonText(environment::Python));
     EXPECT_TRUE(w.editor(1)->toPlainText().startsWith("REM mine"));
@@ -474,7 +475,7 @@ TEST_F(Window, StatusLabelsShowTheTurtleWhenThePascalProgramEnds)
 
 TEST_F(Window, BasicProgramRunsAndItsErrorsReachTheDialog)
 {
-    w.chooseLanguage(environment::Basic);
+    w.languages()->chooseLanguage(environment::Basic);
     setText(1, "REM t\nFORWARD(100)\nRIGHT(90)\nTHICKNESS(5)\nCOLOUR(RED)\nEND");
     click(w.runButtonWidget());
     ASSERT_TRUE(shown.empty()) << shown[0].text.toStdString();
