@@ -23,6 +23,7 @@
 #include "optionsfile.h"
 #include "optionsfilecommands.h"
 #include "printcommands.h"
+#include "programslots.h"
 #include "quickhelp.h"
 #include "runcontrol.h"
 #include "runoptions.h"
@@ -120,6 +121,8 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
         NamedControls{editorTabs_, errorBox_, console_, output_, wordwrap_, areaTabs_, canvasPanel_, runButton_,
                       pauseButton_, continueButton_, keySink_, status_, statusCaptions_, programLabel_, languageLabel_,
                       menuBar(), canvasForm_, tabsForm_});
+    programs_ = new ProgramSlots(bench_, *this, *accessibility_, editorTabs_, programLabel_, errorBox_, this);
+    connect(editorTabs_, &QTabWidget::currentChanged, programs_, [this](int i) { programs_->tabActivated(i); });
     formatting_ = new FormatCommands(bench_, *this, this);
     help_ = new HelpMenu(bench_, *this, this);
     optionsFile_ = new OptionsFileCommands(bench_, *this, this);
@@ -148,7 +151,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     setLanguage(startLanguage_);
     for (int s = 0; s < SlotCount; ++s)
         updateTabCaption(s);
-    makeCurrent(1);
+    programs_->makeCurrent(1);
     showMachineState(bench_.machine.state);
     updateTraceLabel();
     updateLoadingTicks();
@@ -298,7 +301,6 @@ void MainWindow::buildWidgets()
         editorTabs_->addTab(editors_[static_cast<size_t>(s)], QString());
         editorTabs_->setTabVisible(s, s == 1);
     }
-    connect(editorTabs_, &QTabWidget::currentChanged, this, [this](int i) { tabActivated(i); });
 
     errorBox_ = new ErrorBox(central);
 
@@ -484,8 +486,7 @@ void MainWindow::buildMenus()
     idleOnly_.push_back(addAction(editMenu_, "selectAll", QStringLiteral("Select &All"), QStringLiteral("Ctrl+A"),
                                   edit(&QPlainTextEdit::selectAll)));
     editMenu_->addSeparator();
-    idleOnly_.push_back(addAction(editMenu_, "store", QStringLiteral("&Store copy of program"), {}, [this] { storeCopy(); }));
-    addAction(editMenu_, "restore", QStringLiteral("Restore previous &version"), {}, [this] { restoreCopy(); });
+    idleOnly_.push_back(programs_->addMenuItems(editMenu_));
     editMenu_->addSeparator();
     idleOnly_.push_back(formatting_->addMenuItem(editMenu_));
 
@@ -611,21 +612,6 @@ void MainWindow::updateTraceLabel()
     analysis()->traceOnRunChanged();
 }
 
-void MainWindow::updateTabCaption(int slot)
-{
-    const Tprog& p = bench_.progs[static_cast<size_t>(slot)];
-    editorTabs_->setTabText(slot, latin1(tabCaption(slot, p.language, bench_.settings.languageMenu)));
-    accessibility_->nameEditor(slot);
-}
-
-void MainWindow::setProgramLabel(const std::string& name)
-{
-    programLabel_->setText(latin1(name));
-    programLabel_->setToolTip(latin1(name)); // the whole name, where the label has to cut it
-    for (int s = 0; s < SlotCount; ++s)
-        accessibility_->nameEditor(s);
-}
-
 std::string MainWindow::editorText(int slot) const { return fromEditor(editor(slot)->toPlainText()); }
 
 void MainWindow::setEditorText(int slot, const std::string& text)
@@ -653,16 +639,6 @@ void MainWindow::showCanvasTab()
 
 // ---- progs and languages ----------------------------------------------------------------
 
-void MainWindow::makeCurrent(int slot)
-{
-    bench_.currentSlot = slot;
-    switchingTabs_ = true;
-    editorTabs_->setTabVisible(slot, true);
-    editorTabs_->setCurrentIndex(slot);
-    switchingTabs_ = false;
-    setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
-}
-
 bool MainWindow::walksProgramTabs(QObject* watched, const QKeyEvent* event)
 {
     // The tab widget's own Ctrl+Tab would walk into the hidden slots as well.
@@ -677,105 +653,13 @@ bool MainWindow::walksProgramTabs(QObject* watched, const QKeyEvent* event)
     return true;
 }
 
-void MainWindow::tabActivated(int index)
-{
-    if (switchingTabs_)
-        return;
-    if (index < 1 || index >= SlotCount || !bench_.progs[static_cast<size_t>(index)].inUse) {
-        // Only a slot in use may be shown: the shown editor is always the current slot's.
-        if (bench_.currentSlot != 0 && index != bench_.currentSlot) {
-            switchingTabs_ = true;
-            editorTabs_->setCurrentIndex(bench_.currentSlot);
-            switchingTabs_ = false;
-        }
-        return;
-    }
-    if (!idle()) {
-        // The running program's slot stays current.
-        switchingTabs_ = true;
-        editorTabs_->setCurrentIndex(bench_.currentSlot);
-        switchingTabs_ = false;
-        return;
-    }
-    if (index != bench_.currentSlot)
-        errorBox_->clear(); // the message was about another program
-    bench_.currentSlot = index;
-    const Tprog& p = bench_.progs[static_cast<size_t>(index)];
-    setProgramLabel(p.name);
-    setLanguage(p.language);
-}
-
 void MainWindow::setLanguage(int language) { languages_->setLanguage(language); }
 
-void MainWindow::putSkeleton(int slot)
-{
-    bench_.putSkeleton(slot);
-    setEditorText(slot, skeletonText(bench_.language()));
-    updateTabCaption(slot);
-    if (slot == bench_.currentSlot)
-        setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
-}
-
-bool MainWindow::findSlot(bool reuseNearlyEmpty)
-{
-    const int current = bench_.currentSlot;
-    const int length = current != 0 ? static_cast<int>(editor(current)->toPlainText().size()) : 0;
-    const Workbench::SlotChoice c = bench_.chooseSlot(reuseNearlyEmpty, length);
-    if (c.askDiscard)
-        return discardQuestion(current);
-    if (c.newTab) {
-        Tprog& p = bench_.progs[static_cast<size_t>(c.slot)];
-        p.inUse = true;
-        p.language = bench_.language();
-        updateTabCaption(c.slot);
-        makeCurrent(c.slot);
-    }
-    return true;
-}
-
-bool MainWindow::discardQuestion(int slot)
-{
-    const SourceEditor* e = editor(slot);
-    if (e->toPlainText().isEmpty() || !e->document()->isModified())
-        return true;
-    const QString title = QStringLiteral("DISCARD \"%1\"?").arg(latin1(bench_.progs[static_cast<size_t>(slot)].name));
-    ConfirmDialog d(title,
-                    QStringLiteral("If you continue, you will lose your current program unless you have previously "
-                                   "saved it.  Do you still want to continue?"),
-                    this);
-    // The program asked about is in view while the question is asked, its tab marked: at close
-    // the questions come one program after another.
-    if (idle() && slot != bench_.currentSlot && bench_.progs[static_cast<size_t>(slot)].inUse)
-        makeCurrent(slot);
-    QTabBar* bar = editorTabs_->tabBar();
-    bar->setTabTextColor(slot, QColor(192, 0, 0));
-    editorTabs_->repaint();
-    const bool discard = dialogResult(d) == QDialog::Accepted;
-    bar->setTabTextColor(slot, QColor());
-    return discard;
-}
-
-bool MainWindow::closeProgram()
-{
-    const int s = bench_.currentSlot;
-    if (s == 0 || !discardQuestion(s))
-        return false;
-    bench_.progs[static_cast<size_t>(s)].inUse = false;
-    if (bench_.canvasSlot == s)
-        bench_.canvasSlot = 0;
-    switchingTabs_ = true;
-    editorTabs_->setTabVisible(s, false);
-    switchingTabs_ = false;
-    for (int n = 1; n < SlotCount; ++n) {
-        if (bench_.progs[static_cast<size_t>(n)].inUse) {
-            makeCurrent(n);
-            return true;
-        }
-    }
-    bench_.currentSlot = 0;
-    programLabel_->setText(QStringLiteral("No programs loaded"));
-    return false;
-}
+void MainWindow::updateTabCaption(int slot) { programs_->updateTabCaption(slot); }
+void MainWindow::setProgramLabel(const std::string& name) { programs_->setProgramLabel(name); }
+void MainWindow::putSkeleton(int slot) { programs_->putSkeleton(slot); }
+bool MainWindow::findSlot(bool reuseNearlyEmpty) { return programs_->findSlot(reuseNearlyEmpty); }
+bool MainWindow::closeProgram() { return programs_->closeProgram(); }
 
 // ---- start-up and closing ---------------------------------------------------------------
 
@@ -964,40 +848,6 @@ bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
 }
 
 // ---- editing, options -------------------------------------------------------------------
-
-void MainWindow::storeCopy()
-{
-    const int s = bench_.currentSlot;
-    if (!idle() || s == 0)
-        return;
-    Tprog& p = bench_.progs[static_cast<size_t>(s)];
-    if (!p.storedCopy.empty()) {
-        ConfirmDialog d(QStringLiteral("Are You Sure?"),
-                        QStringLiteral("A previous version has already been stored.  Do you want to continue, "
-                                       "which will replace this previous version?"),
-                        this);
-        if (dialogResult(d) != QDialog::Accepted)
-            return;
-    }
-    p.storedCopy = editorText(s);
-}
-
-void MainWindow::restoreCopy()
-{
-    const int s = bench_.currentSlot;
-    if (!idle() || s == 0)
-        return;
-    Tprog& p = bench_.progs[static_cast<size_t>(s)];
-    if (p.storedCopy.empty())
-        return;
-    std::string now = editorText(s);
-    // An edit rather than a new text: it can be undone, and the editor stays marked as modified,
-    // so the discard question still protects what went into the stored copy.
-    QTextCursor c(editor(s)->document());
-    c.select(QTextCursor::Document);
-    c.insertText(latin1(p.storedCopy));
-    p.storedCopy = std::move(now);
-}
 
 void MainWindow::setStartCanvas(int size)
 {

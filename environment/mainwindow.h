@@ -47,6 +47,7 @@ class HelpMenu;
 class LanguageMenu;
 class OptionsFileCommands;
 class PrintCommands;
+class ProgramSlots;
 class RunControl;
 class RunWatch;
 class TravelWatch;
@@ -69,15 +70,11 @@ public:
     bool findSlot(bool reuseNearlyEmpty) override;
     void afterLoad() override;
     void setLanguage(int language) override; // SetLanguage
-    void storeCopy();
-    void restoreCopy();
     void setStartCanvas(int size);
     void blankCanvas();
     void toggleTraceOnRun() override;
     void runOptions();
     bool closeProgram() override;
-    // The discard question about a slot; true when the program may be discarded.
-    bool discardQuestion(int slot);
     // SkeletonProgram's filling of a slot: the current language's skeleton and its file names.
     void putSkeleton(int slot) override;
     // The steps of the first activation: options, natives, view state, canvas, command-line file.
@@ -95,6 +92,8 @@ public:
     OptionsFileCommands* optionsFile() const { return optionsFile_; }
     // The File menu's printing of the program, the output and the console.
     PrintCommands* printing() const { return printing_; }
+    // The program tabs, the discard question, and the Edit menu's store and restore copy.
+    ProgramSlots* programs() const { return programs_; }
     // The Language menu and the window's language.
     LanguageMenu* languages() const { return languages_; }
     // RUN, Pause and Continue, and the Run menu's items for them.
@@ -242,8 +241,6 @@ private:
     void updateTraceLabel() override;
     void updateLoadingTicks();
     void setProgramLabel(const std::string& name) override;
-    void makeCurrent(int slot);
-    void tabActivated(int index);
     void routeKey(QKeyEvent* event);
     QLabel* runNote_ = nullptr;
     QWidget* consoleCaret_ = nullptr; // the caret drawn at the console's end while a line is read
@@ -265,7 +262,6 @@ private:
     int startLanguage_ = 1;
     bool activated_ = false;
     bool closing_ = false;
-    bool switchingTabs_ = false;
     bool applyingTrace_ = false;
 
     std::array<SourceEditor*, SlotCount> editors_{};
@@ -309,6 +305,7 @@ private:
     RunControl* runControl_ = nullptr;
     FileCommands* files_ = nullptr;
     LanguageMenu* languages_ = nullptr;
+    ProgramSlots* programs_ = nullptr;
     std::unique_ptr<Accessibility> accessibility_;
     ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 

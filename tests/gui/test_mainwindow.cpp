@@ -13,6 +13,7 @@
 #include "gridview.h"
 #include "languagemenu.h"
 #include "mainwindow.h"
+#include "programslots.h"
 #include "runcontrol.h"
 #include "pcode_asm.h"
 #include "runoptions.h"
@@ -305,24 +306,24 @@ TEST_F(Window, FindSlotWithEightTabsInUseAsksAboutTheCurrentProgram)
 TEST_F(Window, RestoreTwiceReturnsToTheTextBeforeTheFirstRestore)
 {
     setText(1, "first");
-    w.storeCopy();
+    w.programs()->storeCopy();
     setText(1, "second");
-    w.restoreCopy();
+    w.programs()->restoreCopy();
     EXPECT_EQ(w.editor(1)->toPlainText(), "first");
     EXPECT_TRUE(w.editor(1)->document()->isModified()) << "the discard question still protects the stored text";
-    w.restoreCopy();
+    w.programs()->restoreCopy();
     EXPECT_EQ(w.editor(1)->toPlainText(), "second");
     EXPECT_EQ(bench().progs[1].storedCopy, "first");
 
     answer = [](QDialog&) { return int(QDialog::Rejected); };
-    w.storeCopy();
+    w.programs()->storeCopy();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Are You Sure?");
     EXPECT_EQ(shown[0].text, "A previous version has already been stored.  Do you want to continue, which will "
                              "replace this previous version?");
     EXPECT_EQ(bench().progs[1].storedCopy, "first");
     answer = [](QDialog&) { return int(QDialog::Accepted); };
-    w.storeCopy();
+    w.programs()->storeCopy();
     EXPECT_EQ(bench().progs[1].storedCopy, "second");
 }
 
