@@ -28,6 +28,7 @@
 #include "runcontrol.h"
 #include "runoptions.h"
 #include "runwatch.h"
+#include "tabset.h"
 #include "travelwatch.h"
 #include "settingspaths.h"
 #include "sourceeditor.h"
@@ -530,7 +531,7 @@ void MainWindow::buildMenus()
     viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
     buildViewMenu(viewMenu_);
     tabsMenu_ = menuBar()->addMenu(QStringLiteral("&Tabs"));
-    buildTabsMenu(tabsMenu_);
+    tabSet_->buildMenu(tabsMenu_);
 
     optionsMenu_ = menuBar()->addMenu(QStringLiteral("&Options"));
     canvasGroup_ = new QActionGroup(this);
@@ -592,7 +593,7 @@ void MainWindow::updateMenus()
     optionsFile_->tickDirectoryMode();
     updateLoadingTicks();
     updateViewMenu();
-    updateTabsMenu();
+    tabSet_->updateTabsMenu();
     applyMenuRules();
 }
 
@@ -654,6 +655,9 @@ bool MainWindow::walksProgramTabs(QObject* watched, const QKeyEvent* event)
 }
 
 void MainWindow::setLanguage(int language) { languages_->setLanguage(language); }
+QWidget* MainWindow::areaPage(AreaTab tab) const { return tabSet_->page(tab); }
+void MainWindow::setAreaPage(AreaTab tab, QWidget* page) { tabSet_->setPage(tab, page); }
+void MainWindow::showTab(AreaTab tab) { tabSet_->showTab(tab); }
 
 void MainWindow::updateTabCaption(int slot) { programs_->updateTabCaption(slot); }
 void MainWindow::setProgramLabel(const std::string& name) { programs_->setProgramLabel(name); }

@@ -53,6 +53,7 @@ class RunWatch;
 class TravelWatch;
 class QuickHelp;
 class SourceEditor;
+class TabSet;
 class TabsForm;
 
 class MainWindow : public QMainWindow, public WorkbenchUi, public WindowServices, public HostWindow {
@@ -94,6 +95,8 @@ public:
     PrintCommands* printing() const { return printing_; }
     // The program tabs, the discard question, and the Edit menu's store and restore copy.
     ProgramSlots* programs() const { return programs_; }
+    // The tab set's pages and the Tabs menu.
+    TabSet* tabSet() const { return tabSet_; }
     // The Language menu and the window's language.
     LanguageMenu* languages() const { return languages_; }
     // RUN, Pause and Continue, and the Run menu's items for them.
@@ -109,14 +112,11 @@ public:
     void toggleLanguageMenu();
     void togglePowerMenu();
     void disablePower();
-    void chooseTabGroup(int group); // the Tabs menu's group items, 0..3
-    void toggleTab(AreaTab tab);    // the Tabs menu's single items
     void showTab(AreaTab tab) override; // sets the tab's flag (trace on run shows the PCode tab)
     // Everything the settings say about the view, in its fixed order; at start-up and after an
     // options file was read.
     void applyViewState() override;
     void applyCanvasLayout(bool activateCanvasTab);
-    void applyTabs();
     void applyPowerPolicy(bool userSwitched);
     // Shows, hides and enables the menu items by the rules of the current state.
     void applyMenuRules() override;
@@ -127,7 +127,7 @@ public:
     void placeInsideScreen(QWidget* window);
     // The page of a tab of the tab set. The tabs of other parts of the window (quick help, the
     // analysis grids) replace their placeholder page here; caption and visibility stay managed.
-    QWidget* areaPage(AreaTab tab) const override { return areaPages_[static_cast<size_t>(tab)]; }
+    QWidget* areaPage(AreaTab tab) const override;
     void setAreaPage(AreaTab tab, QWidget* page) override;
 
     // What a screen reader reads of the window's own controls.
@@ -214,9 +214,7 @@ private:
     void buildFileMenu(QMenu* file);
     void buildViewWidgets();
     void buildViewMenu(QMenu* view);
-    void buildTabsMenu(QMenu* tabs);
     void updateViewMenu();
-    void updateTabsMenu();
     void applyFont(FontTarget target);
     void applyTabPosition();
     void applyLanguageMenu();
@@ -290,7 +288,7 @@ private:
     QPushButton* restoreCanvas_ = nullptr;
     CanvasForm* canvasForm_ = nullptr;
     TabsForm* tabsForm_ = nullptr;
-    std::array<QWidget*, AreaTabCount> areaPages_{};
+    TabSet* tabSet_ = nullptr;
     std::unordered_map<std::string, QAction*> actionIndex_;
     QHBoxLayout* watchButtons_ = nullptr; // the stepping buttons beside RUN
     RunWatch* runWatch_ = nullptr;
