@@ -3,7 +3,6 @@
 #include "analysis.h"
 #include "analysistabs.h"
 #include "gridview.h"
-#include "mainwindow.h"
 #include "PCodeTypes.h"
 #include "runcontrol.h"
 #include "travelwatch.h"
@@ -19,9 +18,9 @@
 
 namespace skelmar::environment {
 
-InstructionStep::InstructionStep(MainWindow& window, TravelWatch& travel, QMenu* runMenu, QAction* before,
-                                 QWidget* panelParent)
-    : QObject(&travel), window_(window), travel_(travel)
+InstructionStep::InstructionStep(Workbench& bench, RunControl& run, std::function<AnalysisTabs*()> analysis,
+                                 TravelWatch& travel, QMenu* runMenu, QAction* before, QWidget* panelParent)
+    : QObject(&travel), bench_(bench), run_(run), analysis_(std::move(analysis)), travel_(travel)
 {
     auto add = [&](const char* name, const QString& caption, const QString& keys, void (InstructionStep::*f)()) {
         auto* a = new QAction(caption, runMenu);
@@ -52,7 +51,7 @@ InstructionStep::InstructionStep(MainWindow& window, TravelWatch& travel, QMenu*
 
 InstructionStep::~InstructionStep()
 {
-    machine::Machine& m = window_.bench().machine;
+    machine::Machine& m = bench_.machine;
     if (m.instructionWatch == this) {
         m.instructionWatch = nullptr;
         m.instructionSteps = 0;
@@ -61,14 +60,14 @@ InstructionStep::~InstructionStep()
 
 void InstructionStep::arm()
 {
-    machine::Machine& m = window_.bench().machine;
+    machine::Machine& m = bench_.machine;
     m.instructionWatch = this;
     m.instructionSteps = 1;
 }
 
 void InstructionStep::stepInstruction()
 {
-    machine::Machine& m = window_.bench().machine;
+    machine::Machine& m = bench_.machine;
     machine::TimeTravel& t = travel_.travel();
     if (travel_.inPast() && travel_.mayTravel()) {
         // Through the recording up to the present, which is exactly where the run was left.
@@ -83,20 +82,20 @@ void InstructionStep::stepInstruction()
     }
     if (m.state == machine::Idle) {
         armAtStart_ = true;
-        window_.runControl()->runButton();
+        run_.runButton();
         armAtStart_ = false;
         return;
     }
     if (m.state != machine::Running)
         return;
     if (m.paused)
-        window_.runControl()->continueButton();
+        run_.continueButton();
     arm();
 }
 
 void InstructionStep::stepBackInstruction()
 {
-    const machine::Machine& m = window_.bench().machine;
+    const machine::Machine& m = bench_.machine;
     if (!travel_.mayTravel() || m.cycles == 0)
         return;
     travel_.landAt(m.cycles - 1, true);
@@ -106,7 +105,7 @@ void InstructionStep::instructionEnd(machine::Machine& m)
 {
     // The pause is the Pause button's: inside a line it is shown here, at a line end the stepper
     // reports it (Stepper::showNextPause).
-    window_.runControl()->pauseButton();
+    run_.pauseButton();
     if (m.midLine)
         travel_.showStanding();
 }
@@ -192,7 +191,7 @@ QString InstructionStep::registersText(const machine::Machine& m)
 
 const std::vector<int>& InstructionStep::rowStarts()
 {
-    machine::PCodeStore& store = window_.bench().machine.pcode();
+    machine::PCodeStore& store = bench_.machine.pcode();
     const int last = std::min(store.last, machine::MaxPCodeLines);
     if (rowStartsFor_ == last)
         return rowStarts_;
@@ -218,10 +217,10 @@ void InstructionStep::show(bool shown)
         panel_->setVisible(shown);
     if (!shown)
         return;
-    const machine::Machine& m = window_.bench().machine;
+    const machine::Machine& m = bench_.machine;
     if (panel_)
         panel_->setPlainText(registersText(m));
-    AnalysisTabs* a = window_.analysis();
+    AnalysisTabs* a = analysis_();
     Grid* grid = a ? a->pcodeGrid() : nullptr;
     if (!grid)
         return;

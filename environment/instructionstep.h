@@ -13,6 +13,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -23,14 +24,19 @@ class QWidget;
 
 namespace skelmar::environment {
 
-class MainWindow;
+class AnalysisTabs;
+class RunControl;
 class TravelWatch;
+class Workbench;
 
 class InstructionStep : public QObject, public machine::InstructionWatch {
     Q_OBJECT
 public:
-    // The menu items go before `before`; the panel into `panelParent` (TravelWatch places it).
-    InstructionStep(MainWindow& window, TravelWatch& travel, QMenu* runMenu, QAction* before, QWidget* panelParent);
+    // A forward step from an idle machine starts the run through `run`, and one from a pause goes
+    // on through it; `analysis` finds the analysis tabs (none until they are built). The menu
+    // items go before `before`; the panel into `panelParent` (TravelWatch places it).
+    InstructionStep(Workbench& bench, RunControl& run, std::function<AnalysisTabs*()> analysis, TravelWatch& travel,
+                    QMenu* runMenu, QAction* before, QWidget* panelParent);
     ~InstructionStep() override;
 
     // ---- commands
@@ -57,7 +63,9 @@ private:
     // program in the store.
     const std::vector<int>& rowStarts();
 
-    MainWindow& window_;
+    Workbench& bench_;
+    RunControl& run_;
+    std::function<AnalysisTabs*()> analysis_;
     TravelWatch& travel_;
     QPlainTextEdit* panel_ = nullptr;
     bool armAtStart_ = false;

@@ -18,14 +18,17 @@
 #include "examplecommands.h"
 #include "files.h"
 #include "keymap.h"
+#include "languagemenu.h"
 #include "languages.h"
 #include "optionsfile.h"
 #include "optionsfilecommands.h"
 #include "printcommands.h"
+#include "programslots.h"
 #include "quickhelp.h"
 #include "runcontrol.h"
 #include "runoptions.h"
 #include "runwatch.h"
+#include "tabset.h"
 #include "travelwatch.h"
 #include "settingspaths.h"
 #include "sourceeditor.h"
@@ -119,6 +122,8 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
         NamedControls{editorTabs_, errorBox_, console_, output_, wordwrap_, areaTabs_, canvasPanel_, runButton_,
                       pauseButton_, continueButton_, keySink_, status_, statusCaptions_, programLabel_, languageLabel_,
                       menuBar(), canvasForm_, tabsForm_});
+    programs_ = new ProgramSlots(bench_, *this, *accessibility_, editorTabs_, programLabel_, errorBox_, this);
+    connect(editorTabs_, &QTabWidget::currentChanged, programs_, [this](int i) { programs_->tabActivated(i); });
     formatting_ = new FormatCommands(bench_, *this, this);
     help_ = new HelpMenu(bench_, *this, this);
     optionsFile_ = new OptionsFileCommands(bench_, *this, this);
@@ -126,14 +131,15 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     files_ = new FileCommands(bench_, *this, this);
     buildMenus();
     indexActions();
-    runWatch_ = new RunWatch(*this, runMenu_, watchButtons_);
+    runWatch_ = new RunWatch(bench_, *this, *runControl_, host_, runMenu_, watchButtons_);
     runControl_->setRunWatch(runWatch_);
     editorCommands_ = new EditorCommands(bench_, *this,
                                          {editMenu_, menuBar()->actions().constFirst()->menu(), viewMenu_, findBar_,
                                           canvasPanel_, canvasForm_, editorTabs_, optionsFile_},
                                          this);
     files_->setEditorCommands(editorCommands_);
-    travelWatch_ = new TravelWatch(*this, runMenu_);
+    travelWatch_ = new TravelWatch(bench_, *this, *runControl_, host_, *runWatch_, watchStrip_, runMenu_);
+    runWatch_->setTravelWatch(travelWatch_);
     accessibility_->nameControls();
     setWindowTitle(QStringLiteral("Skelmar Programming System"));
     resize(1024, 724);
@@ -146,7 +152,7 @@ MainWindow::MainWindow(const QString& fileArgument, QWidget* parent)
     setLanguage(startLanguage_);
     for (int s = 0; s < SlotCount; ++s)
         updateTabCaption(s);
-    makeCurrent(1);
+    programs_->makeCurrent(1);
     showMachineState(bench_.machine.state);
     updateTraceLabel();
     updateLoadingTicks();
@@ -158,6 +164,7 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
     delete travelWatch_; // its recorder lets go of the machine before the machine goes
     travelWatch_ = nullptr;
+    runWatch_->setTravelWatch(nullptr);
     bench_.ui = nullptr;
     // The widgets read the machine (the canvas paints its bitmap); they go before it does.
     canvasPanel_->reclaimView(); // the panels go with the central widget, not with their windows
@@ -295,7 +302,6 @@ void MainWindow::buildWidgets()
         editorTabs_->addTab(editors_[static_cast<size_t>(s)], QString());
         editorTabs_->setTabVisible(s, s == 1);
     }
-    connect(editorTabs_, &QTabWidget::currentChanged, this, [this](int i) { tabActivated(i); });
 
     errorBox_ = new ErrorBox(central);
 
@@ -481,26 +487,13 @@ void MainWindow::buildMenus()
     idleOnly_.push_back(addAction(editMenu_, "selectAll", QStringLiteral("Select &All"), QStringLiteral("Ctrl+A"),
                                   edit(&QPlainTextEdit::selectAll)));
     editMenu_->addSeparator();
-    idleOnly_.push_back(addAction(editMenu_, "store", QStringLiteral("&Store copy of program"), {}, [this] { storeCopy(); }));
-    addAction(editMenu_, "restore", QStringLiteral("Restore previous &version"), {}, [this] { restoreCopy(); });
+    idleOnly_.push_back(programs_->addMenuItems(editMenu_));
     editMenu_->addSeparator();
     idleOnly_.push_back(formatting_->addMenuItem(editMenu_));
 
-    QMenu* languages = menuBar()->addMenu(QStringLiteral("&Language"));
-    languageMenu_ = languages;
-    languageGroup_ = new QActionGroup(this);
-    for (int l = Pascal; l <= Python; ++l) {
-        const LanguageRow& r = languageRow(l);
-        QAction* a = addAction(languages, (std::string("language") + r.name).c_str(), QString::fromLatin1(r.dialect),
-                               QString::fromLatin1(r.shortcut), [this, l] { chooseLanguage(l); });
-        a->setCheckable(true);
-        languageGroup_->addAction(a);
-        languageActions_[static_cast<size_t>(l)] = a;
+    languages_ = new LanguageMenu(bench_, *this, *glassBox_, *help_, languageLabel_, this);
+    for (QAction* a : languages_->build(menuBar()))
         idleOnly_.push_back(a);
-    }
-    QAction* bar = menuBar()->addAction(QStringLiteral("| "));
-    bar->setEnabled(false);
-    languageBar_ = bar;
 
     QMenu* compileMenu = menuBar()->addMenu(QStringLiteral("&Compile"));
     compileMenu_ = compileMenu;
@@ -538,7 +531,7 @@ void MainWindow::buildMenus()
     viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
     buildViewMenu(viewMenu_);
     tabsMenu_ = menuBar()->addMenu(QStringLiteral("&Tabs"));
-    buildTabsMenu(tabsMenu_);
+    tabSet_->buildMenu(tabsMenu_);
 
     optionsMenu_ = menuBar()->addMenu(QStringLiteral("&Options"));
     canvasGroup_ = new QActionGroup(this);
@@ -569,7 +562,6 @@ void MainWindow::buildMenus()
 
     file->setObjectName(QStringLiteral("fileMenu"));
     editMenu_->setObjectName(QStringLiteral("editMenu"));
-    languages->setObjectName(QStringLiteral("languageMenu"));
     compileMenu->setObjectName(QStringLiteral("compileMenu"));
     runMenu_->setObjectName(QStringLiteral("runMenu"));
     optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
@@ -601,7 +593,7 @@ void MainWindow::updateMenus()
     optionsFile_->tickDirectoryMode();
     updateLoadingTicks();
     updateViewMenu();
-    updateTabsMenu();
+    tabSet_->updateTabsMenu();
     applyMenuRules();
 }
 
@@ -619,21 +611,6 @@ void MainWindow::updateTraceLabel()
     traceOnLabel_->setVisible(bench_.settings.traceOnRun);
     traceAction_->setChecked(bench_.settings.traceOnRun);
     analysis()->traceOnRunChanged();
-}
-
-void MainWindow::updateTabCaption(int slot)
-{
-    const Tprog& p = bench_.progs[static_cast<size_t>(slot)];
-    editorTabs_->setTabText(slot, latin1(tabCaption(slot, p.language, bench_.settings.languageMenu)));
-    accessibility_->nameEditor(slot);
-}
-
-void MainWindow::setProgramLabel(const std::string& name)
-{
-    programLabel_->setText(latin1(name));
-    programLabel_->setToolTip(latin1(name)); // the whole name, where the label has to cut it
-    for (int s = 0; s < SlotCount; ++s)
-        accessibility_->nameEditor(s);
 }
 
 std::string MainWindow::editorText(int slot) const { return fromEditor(editor(slot)->toPlainText()); }
@@ -663,16 +640,6 @@ void MainWindow::showCanvasTab()
 
 // ---- progs and languages ----------------------------------------------------------------
 
-void MainWindow::makeCurrent(int slot)
-{
-    bench_.currentSlot = slot;
-    switchingTabs_ = true;
-    editorTabs_->setTabVisible(slot, true);
-    editorTabs_->setCurrentIndex(slot);
-    switchingTabs_ = false;
-    setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
-}
-
 bool MainWindow::walksProgramTabs(QObject* watched, const QKeyEvent* event)
 {
     // The tab widget's own Ctrl+Tab would walk into the hidden slots as well.
@@ -687,148 +654,16 @@ bool MainWindow::walksProgramTabs(QObject* watched, const QKeyEvent* event)
     return true;
 }
 
-void MainWindow::tabActivated(int index)
-{
-    if (switchingTabs_)
-        return;
-    if (index < 1 || index >= SlotCount || !bench_.progs[static_cast<size_t>(index)].inUse) {
-        // Only a slot in use may be shown: the shown editor is always the current slot's.
-        if (bench_.currentSlot != 0 && index != bench_.currentSlot) {
-            switchingTabs_ = true;
-            editorTabs_->setCurrentIndex(bench_.currentSlot);
-            switchingTabs_ = false;
-        }
-        return;
-    }
-    if (!idle()) {
-        // The running program's slot stays current.
-        switchingTabs_ = true;
-        editorTabs_->setCurrentIndex(bench_.currentSlot);
-        switchingTabs_ = false;
-        return;
-    }
-    if (index != bench_.currentSlot)
-        errorBox_->clear(); // the message was about another program
-    bench_.currentSlot = index;
-    const Tprog& p = bench_.progs[static_cast<size_t>(index)];
-    setProgramLabel(p.name);
-    setLanguage(p.language);
-}
+void MainWindow::setLanguage(int language) { languages_->setLanguage(language); }
+QWidget* MainWindow::areaPage(AreaTab tab) const { return tabSet_->page(tab); }
+void MainWindow::setAreaPage(AreaTab tab, QWidget* page) { tabSet_->setPage(tab, page); }
+void MainWindow::showTab(AreaTab tab) { tabSet_->showTab(tab); }
 
-void MainWindow::setLanguage(int language)
-{
-    if (!validLanguage(language))
-        language = Pascal;
-    bench_.settings.language = language;
-    languageActions_[static_cast<size_t>(language)]->setChecked(true);
-    languageLabel_->setText(latin1(environment::languageLabel(language)));
-    for (SourceEditor* e : editors_)
-        e->setLanguage(language);
-    bench_.tables.symbols.useLanguage(static_cast<compiler::Language>(language));
-    quickHelp()->setLanguage(language);
-}
-
-void MainWindow::chooseLanguage(int language)
-{
-    if (!idle()) {
-        languageActions_[static_cast<size_t>(bench_.language())]->setChecked(true);
-        return;
-    }
-    const int s = bench_.currentSlot;
-    const bool otherLanguage = s != 0 && bench_.progs[static_cast<size_t>(s)].language != language;
-    setLanguage(language);
-    // An empty slot holds no program of its own language yet: it takes the one chosen, so that
-    // what is typed there next compiles in it also after leaving the tab and coming back.
-    if (otherLanguage && editor(s)->toPlainText().isEmpty()) {
-        bench_.progs[static_cast<size_t>(s)].language = language;
-        updateTabCaption(s);
-    }
-    if (!otherLanguage || language == Java || !bench_.settings.examplesLanguageSwitch)
-        return;
-    const Tprog& p = bench_.progs[static_cast<size_t>(s)];
-    if (p.example == -1) {
-        if (!editor(s)->document()->isModified())
-            putSkeleton(s);
-        else if (findSlot(true))
-            putSkeleton(bench_.currentSlot);
-    } else if (p.example > 0 && !bench_.settings.helpExamplesFromFiles) {
-        if (!tools::exampleAvailable(language, p.example))
-            showMessageBox(QStringLiteral("Example \"%1\" is not yet available in %2")
-                               .arg(latin1(tools::exampleName(language, p.example)), latin1(languageRow(language).name)));
-        else
-            help_->loadExample(language, p.example);
-    }
-}
-
-void MainWindow::putSkeleton(int slot)
-{
-    bench_.putSkeleton(slot);
-    setEditorText(slot, skeletonText(bench_.language()));
-    updateTabCaption(slot);
-    if (slot == bench_.currentSlot)
-        setProgramLabel(bench_.progs[static_cast<size_t>(slot)].name);
-}
-
-bool MainWindow::findSlot(bool reuseNearlyEmpty)
-{
-    const int current = bench_.currentSlot;
-    const int length = current != 0 ? static_cast<int>(editor(current)->toPlainText().size()) : 0;
-    const Workbench::SlotChoice c = bench_.chooseSlot(reuseNearlyEmpty, length);
-    if (c.askDiscard)
-        return discardQuestion(current);
-    if (c.newTab) {
-        Tprog& p = bench_.progs[static_cast<size_t>(c.slot)];
-        p.inUse = true;
-        p.language = bench_.language();
-        updateTabCaption(c.slot);
-        makeCurrent(c.slot);
-    }
-    return true;
-}
-
-bool MainWindow::discardQuestion(int slot)
-{
-    const SourceEditor* e = editor(slot);
-    if (e->toPlainText().isEmpty() || !e->document()->isModified())
-        return true;
-    const QString title = QStringLiteral("DISCARD \"%1\"?").arg(latin1(bench_.progs[static_cast<size_t>(slot)].name));
-    ConfirmDialog d(title,
-                    QStringLiteral("If you continue, you will lose your current program unless you have previously "
-                                   "saved it.  Do you still want to continue?"),
-                    this);
-    // The program asked about is in view while the question is asked, its tab marked: at close
-    // the questions come one program after another.
-    if (idle() && slot != bench_.currentSlot && bench_.progs[static_cast<size_t>(slot)].inUse)
-        makeCurrent(slot);
-    QTabBar* bar = editorTabs_->tabBar();
-    bar->setTabTextColor(slot, QColor(192, 0, 0));
-    editorTabs_->repaint();
-    const bool discard = dialogResult(d) == QDialog::Accepted;
-    bar->setTabTextColor(slot, QColor());
-    return discard;
-}
-
-bool MainWindow::closeProgram()
-{
-    const int s = bench_.currentSlot;
-    if (s == 0 || !discardQuestion(s))
-        return false;
-    bench_.progs[static_cast<size_t>(s)].inUse = false;
-    if (bench_.canvasSlot == s)
-        bench_.canvasSlot = 0;
-    switchingTabs_ = true;
-    editorTabs_->setTabVisible(s, false);
-    switchingTabs_ = false;
-    for (int n = 1; n < SlotCount; ++n) {
-        if (bench_.progs[static_cast<size_t>(n)].inUse) {
-            makeCurrent(n);
-            return true;
-        }
-    }
-    bench_.currentSlot = 0;
-    programLabel_->setText(QStringLiteral("No programs loaded"));
-    return false;
-}
+void MainWindow::updateTabCaption(int slot) { programs_->updateTabCaption(slot); }
+void MainWindow::setProgramLabel(const std::string& name) { programs_->setProgramLabel(name); }
+void MainWindow::putSkeleton(int slot) { programs_->putSkeleton(slot); }
+bool MainWindow::findSlot(bool reuseNearlyEmpty) { return programs_->findSlot(reuseNearlyEmpty); }
+bool MainWindow::closeProgram() { return programs_->closeProgram(); }
 
 // ---- start-up and closing ---------------------------------------------------------------
 
@@ -1017,40 +852,6 @@ bool MainWindow::compile(bool force, bool allowPCodeSave, bool reportErrors)
 }
 
 // ---- editing, options -------------------------------------------------------------------
-
-void MainWindow::storeCopy()
-{
-    const int s = bench_.currentSlot;
-    if (!idle() || s == 0)
-        return;
-    Tprog& p = bench_.progs[static_cast<size_t>(s)];
-    if (!p.storedCopy.empty()) {
-        ConfirmDialog d(QStringLiteral("Are You Sure?"),
-                        QStringLiteral("A previous version has already been stored.  Do you want to continue, "
-                                       "which will replace this previous version?"),
-                        this);
-        if (dialogResult(d) != QDialog::Accepted)
-            return;
-    }
-    p.storedCopy = editorText(s);
-}
-
-void MainWindow::restoreCopy()
-{
-    const int s = bench_.currentSlot;
-    if (!idle() || s == 0)
-        return;
-    Tprog& p = bench_.progs[static_cast<size_t>(s)];
-    if (p.storedCopy.empty())
-        return;
-    std::string now = editorText(s);
-    // An edit rather than a new text: it can be undone, and the editor stays marked as modified,
-    // so the discard question still protects what went into the stored copy.
-    QTextCursor c(editor(s)->document());
-    c.select(QTextCursor::Document);
-    c.insertText(latin1(p.storedCopy));
-    p.storedCopy = std::move(now);
-}
 
 void MainWindow::setStartCanvas(int size)
 {

@@ -44,23 +44,26 @@ class FindBar;
 class FormatCommands;
 class GlassBox;
 class HelpMenu;
+class LanguageMenu;
 class OptionsFileCommands;
 class PrintCommands;
+class ProgramSlots;
 class RunControl;
 class RunWatch;
 class TravelWatch;
 class QuickHelp;
 class SourceEditor;
+class TabSet;
 class TabsForm;
 
-class MainWindow : public QMainWindow, public WorkbenchUi, public WindowServices {
+class MainWindow : public QMainWindow, public WorkbenchUi, public WindowServices, public HostWindow {
     Q_OBJECT
 public:
     // `fileArgument` is the first command-line argument (empty when none).
     explicit MainWindow(const QString& fileArgument = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Workbench& bench() { return bench_; }
+    Workbench& bench() override { return bench_; }
     WindowHost& host() { return host_; }
 
     // ---- commands
@@ -68,16 +71,11 @@ public:
     bool findSlot(bool reuseNearlyEmpty) override;
     void afterLoad() override;
     void setLanguage(int language) override; // SetLanguage
-    void chooseLanguage(int language); // the Language menu items
-    void storeCopy();
-    void restoreCopy();
     void setStartCanvas(int size);
     void blankCanvas();
     void toggleTraceOnRun() override;
     void runOptions();
     bool closeProgram() override;
-    // The discard question about a slot; true when the program may be discarded.
-    bool discardQuestion(int slot);
     // SkeletonProgram's filling of a slot: the current language's skeleton and its file names.
     void putSkeleton(int slot) override;
     // The steps of the first activation: options, natives, view state, canvas, command-line file.
@@ -95,6 +93,12 @@ public:
     OptionsFileCommands* optionsFile() const { return optionsFile_; }
     // The File menu's printing of the program, the output and the console.
     PrintCommands* printing() const { return printing_; }
+    // The program tabs, the discard question, and the Edit menu's store and restore copy.
+    ProgramSlots* programs() const { return programs_; }
+    // The tab set's pages and the Tabs menu.
+    TabSet* tabSet() const { return tabSet_; }
+    // The Language menu and the window's language.
+    LanguageMenu* languages() const { return languages_; }
     // RUN, Pause and Continue, and the Run menu's items for them.
     RunControl* runControl() const { return runControl_; }
 
@@ -108,14 +112,11 @@ public:
     void toggleLanguageMenu();
     void togglePowerMenu();
     void disablePower();
-    void chooseTabGroup(int group); // the Tabs menu's group items, 0..3
-    void toggleTab(AreaTab tab);    // the Tabs menu's single items
     void showTab(AreaTab tab) override; // sets the tab's flag (trace on run shows the PCode tab)
     // Everything the settings say about the view, in its fixed order; at start-up and after an
     // options file was read.
     void applyViewState() override;
     void applyCanvasLayout(bool activateCanvasTab);
-    void applyTabs();
     void applyPowerPolicy(bool userSwitched);
     // Shows, hides and enables the menu items by the rules of the current state.
     void applyMenuRules() override;
@@ -126,11 +127,11 @@ public:
     void placeInsideScreen(QWidget* window);
     // The page of a tab of the tab set. The tabs of other parts of the window (quick help, the
     // analysis grids) replace their placeholder page here; caption and visibility stay managed.
-    QWidget* areaPage(AreaTab tab) const override { return areaPages_[static_cast<size_t>(tab)]; }
+    QWidget* areaPage(AreaTab tab) const override;
     void setAreaPage(AreaTab tab, QWidget* page) override;
 
     // What a screen reader reads of the window's own controls.
-    Accessibility& accessibility() const { return *accessibility_; }
+    Accessibility& accessibility() const override { return *accessibility_; }
 
     // ---- what the tests look at
     SourceEditor* editor(int slot) const override { return editors_[static_cast<size_t>(slot)]; }
@@ -145,16 +146,16 @@ public:
     QLabel* runNote() const { return runNote_; }
     QLabel* traceOnLabel() const { return traceOnLabel_; }
     ErrorBox* errorBox() const { return errorBox_; }
-    QPlainTextEdit* console() const { return console_; }
+    QPlainTextEdit* console() const override { return console_; }
     QWidget* consoleCaret() const { return consoleCaret_; }
     QPlainTextEdit* watchStrip() const { return watchStrip_; }
     // The strip under the canvas with the values of a paused run, kept after the run until the
     // next compile.
-    void showWatchValues(const QString& where, const QString& values);
+    void showWatchValues(const QString& where, const QString& values) override;
     void clearWatchValues() override;
-    QPlainTextEdit* output() const { return output_; }
-    CanvasPanel* canvasPanel() const { return canvasPanel_; }
-    QLabel* statusLabel(int i) const { return status_[static_cast<size_t>(i)]; }
+    QPlainTextEdit* output() const override { return output_; }
+    CanvasPanel* canvasPanel() const override { return canvasPanel_; }
+    QLabel* statusLabel(int i) const override { return status_[static_cast<size_t>(i)]; }
     QLabel* statusCaption(int i) const { return statusCaptions_[static_cast<size_t>(i)]; }
     QAction* action(const QString& objectName) const override;
     CanvasForm* canvasForm() const { return canvasForm_; }
@@ -170,7 +171,7 @@ public:
     EditorCommands* editorCommands() const { return editorCommands_; }
     TravelWatch* travelWatch() const { return travelWatch_; }
     // The analysis tabs and the Quick Help tabs, on their pages of the tab set.
-    AnalysisTabs* analysis() const;
+    AnalysisTabs* analysis() const override;
     QuickHelp* quickHelp() const;
     GlassBox* glassBox() const { return glassBox_; }
     FormatCommands* formatCommands() const { return formatting_; }
@@ -181,11 +182,11 @@ public:
     std::function<int(QDialog&)> runModal;
 
     // ---- from the host
-    void showMachineState(int state);
-    void showRuntimeError(int location, const std::string& text);
+    void showMachineState(int state) override;
+    void showRuntimeError(int location, const std::string& text) override;
     void showMessageBox(const QString& text) override;
-    void showOutputTab(bool bringToFront);
-    void showCanvasTab();
+    void showOutputTab(bool bringToFront) override;
+    void showCanvasTab() override;
 
     // ---- WorkbenchUi
     void showErrorDialog(const compiler::ErrorDialog& dialog) override;
@@ -213,9 +214,7 @@ private:
     void buildFileMenu(QMenu* file);
     void buildViewWidgets();
     void buildViewMenu(QMenu* view);
-    void buildTabsMenu(QMenu* tabs);
     void updateViewMenu();
-    void updateTabsMenu();
     void applyFont(FontTarget target);
     void applyTabPosition();
     void applyLanguageMenu();
@@ -240,8 +239,6 @@ private:
     void updateTraceLabel() override;
     void updateLoadingTicks();
     void setProgramLabel(const std::string& name) override;
-    void makeCurrent(int slot);
-    void tabActivated(int index);
     void routeKey(QKeyEvent* event);
     QLabel* runNote_ = nullptr;
     QWidget* consoleCaret_ = nullptr; // the caret drawn at the console's end while a line is read
@@ -263,7 +260,6 @@ private:
     int startLanguage_ = 1;
     bool activated_ = false;
     bool closing_ = false;
-    bool switchingTabs_ = false;
     bool applyingTrace_ = false;
 
     std::array<SourceEditor*, SlotCount> editors_{};
@@ -292,7 +288,7 @@ private:
     QPushButton* restoreCanvas_ = nullptr;
     CanvasForm* canvasForm_ = nullptr;
     TabsForm* tabsForm_ = nullptr;
-    std::array<QWidget*, AreaTabCount> areaPages_{};
+    TabSet* tabSet_ = nullptr;
     std::unordered_map<std::string, QAction*> actionIndex_;
     QHBoxLayout* watchButtons_ = nullptr; // the stepping buttons beside RUN
     RunWatch* runWatch_ = nullptr;
@@ -306,6 +302,8 @@ private:
     PrintCommands* printing_ = nullptr;
     RunControl* runControl_ = nullptr;
     FileCommands* files_ = nullptr;
+    LanguageMenu* languages_ = nullptr;
+    ProgramSlots* programs_ = nullptr;
     std::unique_ptr<Accessibility> accessibility_;
     ViewHooks viewHooks_; // what the parts of the view that live elsewhere do as the view state is applied
 
@@ -313,12 +311,8 @@ private:
     QMenu* runMenu_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
     QMenu* compileMenu_ = nullptr;
-    QMenu* languageMenu_ = nullptr;
-    QAction* languageBar_ = nullptr; // the "| " item after the Language menu
     QMenu* viewMenu_ = nullptr;
     QMenu* tabsMenu_ = nullptr;
-    std::array<QAction*, 5> languageActions_{}; // 1..4
-    QActionGroup* languageGroup_ = nullptr;
     QActionGroup* canvasGroup_ = nullptr;
     QAction* traceAction_ = nullptr;
     QAction* autoCompile_ = nullptr;

@@ -3,10 +3,12 @@
 #include "analysistabs.h"
 #include "runcontrol.h"
 #include "gridview.h"
-#include "mainwindow.h"
 #include "runview.h"
 #include "sourceeditor.h"
 #include "travelwatch.h"
+#include "windowhost.h"
+#include "windowservices.h"
+#include "workbench.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -40,8 +42,9 @@ QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), stat
 
 } // namespace
 
-RunWatch::RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow)
-    : QObject(&window), window_(window), stepper_(window.bench().stepper)
+RunWatch::RunWatch(Workbench& bench, WindowServices& window, RunControl& run, WindowHost& host, QMenu* runMenu,
+                   QHBoxLayout* buttonRow)
+    : QObject(window.windowWidget()), bench_(bench), window_(window), run_(run), host_(host), stepper_(bench.stepper)
 {
     // The items follow "&Pause program".
     QAction* before = nullptr;
@@ -112,7 +115,7 @@ RunWatch::RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow)
 
 SourceEditor* RunWatch::runningEditor() const
 {
-    const Workbench& b = window_.bench();
+    const Workbench& b = bench_;
     const int slot = b.machine.state == machine::Idle ? b.currentSlot : b.canvasSlot;
     return slot >= 0 && slot < SlotCount ? window_.editor(slot) : nullptr;
 }
@@ -125,60 +128,60 @@ void RunWatch::syncBreakpoints()
 
 void RunWatch::go()
 {
-    if (window_.bench().machine.state == machine::Idle)
-        window_.runControl()->runButton();
+    if (bench_.machine.state == machine::Idle)
+        run_.runButton();
 }
 
 namespace {
 // Runs `tell` (what the stepper is to do) after a paused run has been let go on, so that going
 // on does not undo it; does nothing while compiling or halting.
-bool mayCommand(MainWindow& w)
+bool mayCommand(const Workbench& bench, RunControl& run)
 {
-    const int state = w.bench().machine.state;
+    const int state = bench.machine.state;
     if (state != machine::Idle && state != machine::Running)
         return false;
-    if (state == machine::Running && w.bench().machine.paused)
-        w.runControl()->continueButton();
+    if (state == machine::Running && bench.machine.paused)
+        run.continueButton();
     return true;
 }
 } // namespace
 
 void RunWatch::stepLine()
 {
-    if (TravelWatch* t = window_.travelWatch(); t && t->stepForward(TravelWatch::Forward::Line))
+    if (TravelWatch* t = travel_; t && t->stepForward(TravelWatch::Forward::Line))
         return;
     const bool on = atStep_;
-    if (!mayCommand(window_))
+    if (!mayCommand(bench_, run_))
         return;
     stepAsked_ = true;
     steppingOn_ = on;
     stepper_.stepLine();
     go();
-    if (window_.bench().machine.state == machine::Idle)
+    if (bench_.machine.state == machine::Idle)
         stepAsked_ = false; // the run did not start (a compile error) or is over
 }
 
 void RunWatch::stepOver()
 {
-    if (TravelWatch* t = window_.travelWatch(); t && t->stepForward(TravelWatch::Forward::Over))
+    if (TravelWatch* t = travel_; t && t->stepForward(TravelWatch::Forward::Over))
         return;
     const bool on = atStep_;
-    if (!mayCommand(window_))
+    if (!mayCommand(bench_, run_))
         return;
     stepAsked_ = true;
     steppingOn_ = on;
     stepper_.stepOver();
     go();
-    if (window_.bench().machine.state == machine::Idle)
+    if (bench_.machine.state == machine::Idle)
         stepAsked_ = false;
 }
 
 void RunWatch::runToCursor()
 {
-    if (TravelWatch* t = window_.travelWatch(); t && t->stepForward(TravelWatch::Forward::Cursor))
+    if (TravelWatch* t = travel_; t && t->stepForward(TravelWatch::Forward::Cursor))
         return;
     const SourceEditor* e = runningEditor();
-    if (!e || !mayCommand(window_))
+    if (!e || !mayCommand(bench_, run_))
         return;
     stepAsked_ = false; // pauses like a breakpoint: the tab set stays as the learner has it
     stepper_.runTo(e->textCursor().blockNumber() + 1);
@@ -199,7 +202,7 @@ void RunWatch::setSpeed(Stepper::Speed s)
 void RunWatch::runStarting()
 {
     lastValues_.clear();
-    if (TravelWatch* t = window_.travelWatch())
+    if (TravelWatch* t = travel_)
         t->runStarting();
     syncBreakpoints();
     atStep_ = false;
@@ -217,13 +220,13 @@ void RunWatch::runEnded()
     if (highlighted_)
         highlighted_->setExecutionLine(0);
     highlighted_ = nullptr;
-    if (TravelWatch* t = window_.travelWatch())
+    if (TravelWatch* t = travel_)
         t->runEnded();
 }
 
 void RunWatch::resumed()
 {
-    if (TravelWatch* t = window_.travelWatch())
+    if (TravelWatch* t = travel_)
         t->goingLive();
     stepper_.continueRun();
     atStep_ = false;
@@ -237,7 +240,7 @@ void RunWatch::resumed()
 
 void RunWatch::showStandingLine()
 {
-    const machine::Machine& m = window_.bench().machine;
+    const machine::Machine& m = bench_.machine;
     Stepper::Stop s;
     s.pcodeLine = m.line;
     s.sourceLine = stepper_.sourceLines().nearestSource(m.line);
@@ -256,26 +259,26 @@ void RunWatch::lineShown(const Stepper::Stop& stop)
 
 void RunWatch::paused(const Stepper::Stop& stop)
 {
-    window_.runControl()->pauseButton();
+    run_.pauseButton();
     lineShown(stop);
-    window_.host().memoryDisplayRefresh();
+    host_.memoryDisplayRefresh();
     // The values show in the strip under the canvas; the tab the learner looks at stays theirs.
     atStep_ = stepAsked_;
     stepAsked_ = false;
-    if (TravelWatch* t = window_.travelWatch())
+    if (TravelWatch* t = travel_)
         t->refresh();
 }
 
 void RunWatch::showStop(const Stepper::Stop& stop)
 {
     lineShown(stop);
-    window_.host().memoryDisplayRefresh();
+    host_.memoryDisplayRefresh();
     atStep_ = true;
 }
 
 void RunWatch::showValues(const Stepper::Stop& stop)
 {
-    const Workbench& b = window_.bench();
+    const Workbench& b = bench_;
     const compiler::SymbolTables& symbols = b.tables.symbols;
     // A program without a name (BASIC or Python with no heading comment) is called as the
     // Variables grid's Context column calls it.
@@ -305,7 +308,7 @@ namespace skelmar::environment {
 // local whose subroutine has returned its value at the last pause.
 void RunWatch::showFinalValues()
 {
-    const Workbench& b = window_.bench();
+    const Workbench& b = bench_;
     const compiler::SymbolTables& symbols = b.tables.symbols;
     AnalysisTabs* a = window_.analysis();
     if (!a || symbols.variableCount <= 0) {

@@ -22,14 +22,23 @@ class QPushButton;
 
 namespace skelmar::environment {
 
-class MainWindow;
+class RunControl;
 class SourceEditor;
+class TravelWatch;
+class WindowHost;
+class WindowServices;
+class Workbench;
 
 class RunWatch : public QObject {
     Q_OBJECT
 public:
-    // Adds the menu items to `runMenu` and the buttons to `buttonRow`.
-    RunWatch(MainWindow& window, QMenu* runMenu, QHBoxLayout* buttonRow);
+    // Adds the menu items to `runMenu` and the buttons to `buttonRow`. A step from an idle
+    // machine starts the run through `run`, and one from a pause goes on through it.
+    RunWatch(Workbench& bench, WindowServices& window, RunControl& run, WindowHost& host, QMenu* runMenu,
+             QHBoxLayout* buttonRow);
+    // The time travel side, which takes the forward steps while the run stands in the past; made
+    // after this (none while there is none).
+    void setTravelWatch(TravelWatch* travel) { travel_ = travel; }
 
     // ---- commands: each starts the run when the machine is idle and goes on from a pause
     void stepLine();
@@ -65,7 +74,11 @@ private:
     // The editor of the program that runs (or will run).
     SourceEditor* runningEditor() const;
 
-    MainWindow& window_;
+    Workbench& bench_;
+    WindowServices& window_;
+    RunControl& run_;
+    WindowHost& host_;
+    TravelWatch* travel_ = nullptr;
     Stepper& stepper_;
     QActionGroup* speedGroup_ = nullptr;
     QPushButton* stepButton_ = nullptr;

@@ -1,9 +1,10 @@
 #include "travelwatch.h"
 
 #include "instructionstep.h"
-#include "mainwindow.h"
 #include "runwatch.h"
 #include "sourceeditor.h"
+#include "windowhost.h"
+#include "windowservices.h"
 #include "workbench.h"
 
 #include <QAction>
@@ -54,11 +55,11 @@ protected:
 
 namespace {
 constexpr int TimelineSteps = 1000;
-
-Workbench& benchOf(MainWindow& w) { return w.bench(); }
 } // namespace
 
-TravelWatch::TravelWatch(MainWindow& window, QMenu* runMenu) : QObject(&window), window_(window)
+TravelWatch::TravelWatch(Workbench& bench, WindowServices& window, RunControl& run, WindowHost& host, RunWatch& watch,
+                         QPlainTextEdit* watchStrip, QMenu* runMenu)
+    : QObject(window.windowWidget()), bench_(bench), window_(window), host_(host), watch_(watch)
 {
     // The items follow the forward steps.
     QAction* before = nullptr;
@@ -80,8 +81,9 @@ TravelWatch::TravelWatch(MainWindow& window, QMenu* runMenu) : QObject(&window),
     add("runBackToCursor", QStringLiteral("Run back to cursor"), QStringLiteral("Ctrl+F7"), &TravelWatch::runBackToCursor);
     add("runBackToBreakpoint", QStringLiteral("Run back to breakpoint"), QStringLiteral("Ctrl+Shift+F7"),
         &TravelWatch::runBackToBreakpoint);
-    QWidget* panelParent = window_.watchStrip() ? window_.watchStrip()->parentWidget() : nullptr;
-    instruction_ = new InstructionStep(window_, *this, runMenu, before, panelParent);
+    QWidget* panelParent = watchStrip ? watchStrip->parentWidget() : nullptr;
+    instruction_ = new InstructionStep(bench_, run, [this] { return window_.analysis(); },
+                                       *this, runMenu, before, panelParent);
     recordAction_ = new QAction(QStringLiteral("Time t&ravel"), runMenu);
     recordAction_->setObjectName(QStringLiteral("timeTravel"));
     recordAction_->setCheckable(true);
@@ -90,7 +92,7 @@ TravelWatch::TravelWatch(MainWindow& window, QMenu* runMenu) : QObject(&window),
     runMenu->insertAction(before, recordAction_);
 
     // The timeline, under the watched values.
-    if (auto* strip = window_.watchStrip()) {
+    if (auto* strip = watchStrip) {
         QWidget* page = strip->parentWidget();
         row_ = new QWidget(page);
         row_->setObjectName(QStringLiteral("timelineRow"));
@@ -133,7 +135,7 @@ QSlider* TravelWatch::timeline() const { return slider_; }
 
 void TravelWatch::setRecording(bool on)
 {
-    Workbench& b = benchOf(window_);
+    Workbench& b = bench_;
     if (on && !travel_.attached()) {
         // Only from the next run: one already under way has no recording of its start.
         if (b.machine.state == machine::Idle)
@@ -149,7 +151,7 @@ bool TravelWatch::inPast() const { return travel_.travelled() || viewing_; }
 
 bool TravelWatch::mayTravel() const
 {
-    const machine::Machine& m = window_.bench().machine;
+    const machine::Machine& m = bench_.machine;
     if (!travel_.attached() || travel_.checkpointCount() == 0)
         return false;
     return (m.state == machine::Running && m.paused && !travel_.complete()) || (m.state == machine::Idle && ended_);
@@ -172,7 +174,7 @@ const std::vector<TravelWatch::Mark>& TravelWatch::marks()
     coveredFrom_ = 0;
     // Where a forward step pauses, all the way from the start: a step needs to know which line
     // every open activation is on, which a walk from the start tells.
-    Workbench& b = benchOf(window_);
+    Workbench& b = bench_;
     machine::Machine& replay = travel_.replayMachine();
     Stepper stepper(replay, b.tables);
     stepper.keepStepping = true;
@@ -196,7 +198,7 @@ bool TravelWatch::extend()
         return false;
     // A window of about a million instructions before what is covered, from the latest
     // checkpoint at which the walk can go on as one from the start would (Stepper::resumeAt).
-    Workbench& b = benchOf(window_);
+    Workbench& b = bench_;
     machine::Machine& replay = travel_.replayMachine();
     if (!walker_)
         walker_ = std::make_unique<Stepper>(replay, b.tables);
@@ -285,7 +287,7 @@ std::vector<uint64_t> TravelWatch::allPoints()
 
 int TravelWatch::cursorLine() const
 {
-    const Workbench& b = window_.bench();
+    const Workbench& b = bench_;
     const int slot = b.machine.state == machine::Idle ? b.currentSlot : b.canvasSlot;
     const SourceEditor* e = slot > 0 && slot < SlotCount ? window_.editor(slot) : nullptr;
     return e ? e->textCursor().blockNumber() + 1 : 0;
@@ -305,7 +307,7 @@ void TravelWatch::landAt(const Mark& k)
 
 bool TravelWatch::isBreakpoint(int line) const
 {
-    const std::vector<int>& b = window_.bench().stepper.breakpoints();
+    const std::vector<int>& b = bench_.stepper.breakpoints();
     return std::binary_search(b.begin(), b.end(), line);
 }
 
@@ -314,7 +316,7 @@ void TravelWatch::back(Keep keep, const QString& none)
 {
     if (!mayTravel())
         return;
-    const machine::Machine& m = window_.bench().machine;
+    const machine::Machine& m = bench_.machine;
     const uint64_t now = m.cycles;
     const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
     marks();
@@ -358,7 +360,7 @@ bool TravelWatch::stepForward(Forward kind)
 {
     if (!inPast() || !mayTravel())
         return false;
-    const machine::Machine& m = window_.bench().machine;
+    const machine::Machine& m = bench_.machine;
     const uint64_t now = m.cycles;
     const int depth = std::clamp(m.returnHeight, 0, machine::ReturnStackSize);
     const int line = kind == Forward::Cursor ? cursorLine() : 0;
@@ -383,7 +385,7 @@ bool TravelWatch::stepForward(Forward kind)
         return true;
     }
     travel_.returnToPresent();
-    window_.runWatch()->showStop(window_.bench().stepper.lastStop());
+    watch_.showStop(bench_.stepper.lastStop());
     refresh();
     // The present itself is that step's end when it is where the run was paused by a step.
     const std::vector<Mark>& ms = marks();
@@ -413,16 +415,16 @@ void TravelWatch::backToPresent()
         return;
     }
     travel_.returnToPresent();
-    if (window_.bench().machine.midLine)
+    if (bench_.machine.midLine)
         showStanding();
     else
-        window_.runWatch()->showStop(window_.bench().stepper.lastStop());
+        watch_.showStop(bench_.stepper.lastStop());
     refresh();
 }
 
 void TravelWatch::showStanding()
 {
-    const Workbench& b = window_.bench();
+    const Workbench& b = bench_;
     const machine::Machine& m = b.machine;
     const compiler::SourceLines& lines = const_cast<Workbench&>(b).stepper.sourceLines();
     Stepper::Stop s;
@@ -430,13 +432,13 @@ void TravelWatch::showStanding()
     s.sourceLine = lines.nearestSource(s.pcodeLine);
     s.subroutine = std::max(lines.subroutineOf(s.pcodeLine), 0);
     // Every instruction shows its values, also one of a line no source line owns.
-    window_.runWatch()->showStop(s);
+    watch_.showStop(s);
     refresh();
 }
 
 void TravelWatch::land(uint64_t cycle, const Stepper::Stop* stop, bool exact)
 {
-    Workbench& b = benchOf(window_);
+    Workbench& b = bench_;
     machine::Machine& m = b.machine;
     moving_ = true;
     travel_.goTo(cycle, true, exact);
@@ -453,9 +455,9 @@ void TravelWatch::land(uint64_t cycle, const Stepper::Stop* stop, bool exact)
         s.subroutine = std::max(lines.subroutineOf(s.pcodeLine), 0);
     }
     if (s.sourceLine > 0 || exact)
-        window_.runWatch()->showStop(s);
+        watch_.showStop(s);
     else
-        window_.host().memoryDisplayRefresh();
+        host_.memoryDisplayRefresh();
     refresh();
     moving_ = false;
 }
@@ -464,7 +466,7 @@ void TravelWatch::refresh()
 {
     if (!row_)
         return;
-    const machine::Machine& m = window_.bench().machine;
+    const machine::Machine& m = bench_.machine;
     const bool show = mayTravel();
     row_->setVisible(show);
     instruction_->show(show);
@@ -487,7 +489,7 @@ void TravelWatch::refresh()
         ticks.push_back({at(errorAt_), QColor(120, 0, 0), 10, "error"});
     slider_->ticks = std::move(ticks);
     slider_->update();
-    const int line = window_.bench().stepper.lastStop().sourceLine;
+    const int line = bench_.stepper.lastStop().sourceLine;
     QString text = QStringLiteral("cycle %1 of %2").arg(m.cycles).arg(travel_.presentCycle());
     if (line > 0)
         text += QStringLiteral(", line %1").arg(line);
@@ -516,14 +518,14 @@ void TravelWatch::runStarting()
     errorAt_ = UINT64_MAX;
     cutNote_.clear();
     if (!travel_.attached() && recordAction_ && recordAction_->isChecked())
-        travel_.attach(benchOf(window_).machine);
+        travel_.attach(bench_.machine);
     if (row_)
         row_->hide();
 }
 
 void TravelWatch::runEnded()
 {
-    const machine::Machine& m = window_.bench().machine;
+    const machine::Machine& m = bench_.machine;
     ended_ = travel_.attached() && travel_.complete();
     viewing_ = false;
     errorAt_ = m.stopReason == machine::Machine::Stop::RuntimeError || m.stopReason == machine::Machine::Stop::Overflow
@@ -536,9 +538,9 @@ void TravelWatch::goingLive()
 {
     if (!travel_.travelled())
         return;
-    const uint64_t at = window_.bench().machine.cycles;
+    const uint64_t at = bench_.machine.cycles;
     travel_.cut();
-    benchOf(window_).stepper.relocate();
+    bench_.stepper.relocate();
     marksTo_ = UINT64_MAX;
     cutNote_ = QStringLiteral("went on live from cycle %1: what was recorded after it was dropped").arg(at);
     refresh();

@@ -22,19 +22,27 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QSlider;
 class QWidget;
 
 namespace skelmar::environment {
 
 class InstructionStep;
-class MainWindow;
+class RunControl;
+class RunWatch;
 class TimelineSlider;
+class WindowHost;
+class WindowServices;
+class Workbench;
 
 class TravelWatch : public QObject {
     Q_OBJECT
 public:
-    TravelWatch(MainWindow& window, QMenu* runMenu);
+    // Adds the menu items to `runMenu` after the forward steps of `watch`, and the timeline and
+    // the register panel under `watchStrip` (none without it).
+    TravelWatch(Workbench& bench, WindowServices& window, RunControl& run, WindowHost& host, RunWatch& watch,
+                QPlainTextEdit* watchStrip, QMenu* runMenu);
     ~TravelWatch() override;
 
     // ---- commands (from a pause, or after the run has ended until the next compile)
@@ -103,7 +111,10 @@ private:
     template <class Keep>
     void back(Keep keep, const QString& none);
 
-    MainWindow& window_;
+    Workbench& bench_;
+    WindowServices& window_;
+    WindowHost& host_;
+    RunWatch& watch_;
     machine::TimeTravel travel_;
     QAction* recordAction_ = nullptr;
     QWidget* row_ = nullptr;

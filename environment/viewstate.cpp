@@ -7,8 +7,10 @@
 
 #include "editorcommands.h"
 #include "glassbox.h"
+#include "languagemenu.h"
 #include "optionsfilecommands.h"
 #include "runcontrol.h"
+#include "tabset.h"
 
 #include "analysistabs.h"
 #include "canvasform.h"
@@ -54,15 +56,6 @@ const QFont& builtInFont()
     return f;
 }
 
-constexpr const char* tabActionNames[AreaTabCount] = {
-    nullptr, nullptr, "tabQuickHelp1", "tabQuickHelp2", "tabUsage", "tabComments",
-    "tabSyntax", "tabVarsSubs", "tabPCode", "tabMemory",
-};
-constexpr const char* tabActionCaptions[AreaTabCount] = {
-    nullptr,           nullptr,    "Quick Help 1",             "Quick Help 2",    "Usage of Commands",
-    "Comments",        "Syntax Tables", "Variables && Subroutines", "PCode and Trace", "Memory",
-};
-
 } // namespace
 
 // ---- building ---------------------------------------------------------------------------
@@ -82,15 +75,7 @@ void MainWindow::buildViewWidgets()
     panelLayout->addWidget(areaTabs_);
     layout->addWidget(tabPanel_);
 
-    areaPages_[static_cast<size_t>(AreaTab::Canvas)] = canvasTab_;
-    areaPages_[static_cast<size_t>(AreaTab::Output)] = outputTab_;
-    for (int t = static_cast<int>(AreaTab::QuickHelp1); t < AreaTabCount; ++t) {
-        auto* page = new QWidget(areaTabs_);
-        page->setObjectName(QString::fromLatin1(tabActionNames[t]) + QStringLiteral("Page"));
-        areaPages_[static_cast<size_t>(t)] = page;
-        areaTabs_->addTab(page, QString::fromLatin1(tabTitle(static_cast<AreaTab>(t))));
-    }
-    applyTabs();
+    tabSet_ = new TabSet(bench_, areaTabs_, canvasTab_, outputTab_, this);
 
     // While the canvas is detached its place in the Canvas tab offers the way back.
     // The caption is longer than the tab is wide: a label inside the button wraps it.
@@ -186,28 +171,6 @@ void MainWindow::buildViewMenu(QMenu* view)
         if (glassBox_->traceBoxHasFocus())
             keySink_->setFocus();
     });
-}
-
-void MainWindow::buildTabsMenu(QMenu* tabs)
-{
-    tabs->setObjectName(QStringLiteral("tabsMenu"));
-    const std::span<const TabGroup> groups = tabGroups();
-    for (size_t g = 0; g < groups.size(); ++g) {
-        if (g != 0)
-            tabs->addSeparator();
-        addAction(tabs, ("tabsGroup" + std::to_string(g)).c_str(), text(groupCaption(groups[g], bench_.settings)), {},
-                  [this, g] { chooseTabGroup(static_cast<int>(g)); });
-        for (AreaTab t : groups[g].tabs) {
-            const int i = static_cast<int>(t);
-            if (!tabActionNames[i])
-                continue;
-            QAction* a = addAction(tabs, tabActionNames[i], QString::fromLatin1(tabActionCaptions[i]), {},
-                                   [this, t] { toggleTab(t); });
-            a->setCheckable(true);
-        }
-    }
-    connect(tabs, &QMenu::aboutToShow, this, [this] { updateTabsMenu(); });
-    updateTabsMenu();
 }
 
 QMenu* MainWindow::menu(const QString& objectName) const { return findChild<QMenu*>(objectName); }
@@ -365,87 +328,6 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 // ---- tabs -------------------------------------------------------------------------------
 
-void MainWindow::setAreaPage(AreaTab tab, QWidget* page)
-{
-    QWidget*& slot = areaPages_[static_cast<size_t>(tab)];
-    const int index = areaTabs_->indexOf(slot);
-    const QString caption = areaTabs_->tabText(index);
-    const bool visible = areaTabs_->isTabVisible(index);
-    const bool current = areaTabs_->currentIndex() == index;
-    areaTabs_->removeTab(index);
-    slot->deleteLater();
-    slot = page;
-    areaTabs_->insertTab(index, page, caption);
-    areaTabs_->setTabVisible(index, visible);
-    if (current)
-        areaTabs_->setCurrentIndex(index);
-}
-
-void MainWindow::applyTabs()
-{
-    const Settings& s = bench_.settings;
-    QWidget* active = areaTabs_->currentWidget();
-    int position = 0, memoryPos = -1, pcodePos = -1;
-    for (int t = 0; t < AreaTabCount; ++t) {
-        const AreaTab tab = static_cast<AreaTab>(t);
-        const bool shown = tab == AreaTab::Canvas || s.*tabFlag(tab);
-        areaTabs_->setTabVisible(areaTabs_->indexOf(areaPages_[static_cast<size_t>(t)]), shown);
-        if (!shown)
-            continue;
-        if (tab == AreaTab::Memory)
-            memoryPos = position;
-        if (tab == AreaTab::PCode)
-            pcodePos = position;
-        ++position;
-    }
-    if (!active || !areaTabs_->isTabVisible(areaTabs_->indexOf(active)))
-        areaTabs_->setCurrentWidget(canvasTab_);
-    const CrowdedCaptions c = crowdedCaptions(memoryPos, pcodePos);
-    auto caption = [this](AreaTab t, const std::string& s) {
-        areaTabs_->setTabText(areaTabs_->indexOf(areaPage(t)), text(s));
-    };
-    caption(AreaTab::QuickHelp1, c.help1);
-    caption(AreaTab::QuickHelp2, c.help2);
-    caption(AreaTab::Canvas, c.canvas);
-}
-
-void MainWindow::chooseTabGroup(int group)
-{
-    const std::span<const TabGroup> groups = tabGroups();
-    if (group < 0 || static_cast<size_t>(group) >= groups.size())
-        return;
-    const QAction* a = named(("tabsGroup" + std::to_string(group)).c_str());
-    chooseGroup(groups[static_cast<size_t>(group)], a->text().toStdString(), bench_.settings);
-    applyTabs();
-    updateTabsMenu();
-}
-
-void MainWindow::toggleTab(AreaTab tab)
-{
-    bool& flag = bench_.settings.*tabFlag(tab);
-    flag = !flag;
-    applyTabs();
-    updateTabsMenu();
-}
-
-void MainWindow::showTab(AreaTab tab)
-{
-    bench_.settings.*tabFlag(tab) = true;
-    applyTabs();
-    if (!actionIndex_.empty()) // the Tabs menu ticks itself once it is built
-        updateTabsMenu();
-}
-
-void MainWindow::updateTabsMenu()
-{
-    const std::span<const TabGroup> groups = tabGroups();
-    for (size_t g = 0; g < groups.size(); ++g)
-        named(("tabsGroup" + std::to_string(g)).c_str())->setText(text(groupCaption(groups[g], bench_.settings)));
-    for (int t = 0; t < AreaTabCount; ++t)
-        if (tabActionNames[t])
-            named(tabActionNames[t])->setChecked(bench_.settings.*tabFlag(static_cast<AreaTab>(t)));
-}
-
 void MainWindow::applyTabPosition()
 {
     const auto position = bench_.settings.tabsAtTop ? QTabWidget::North : QTabWidget::South;
@@ -518,8 +400,7 @@ void MainWindow::applyFont(FontTarget target)
 void MainWindow::applyLanguageMenu()
 {
     const bool shown = bench_.settings.languageMenu;
-    languageMenu_->menuAction()->setVisible(shown);
-    languageBar_->setVisible(shown);
+    languages_->setShown(shown);
     for (int s = 0; s < SlotCount; ++s)
         updateTabCaption(s);
 }
@@ -586,7 +467,7 @@ void MainWindow::applyPowerPolicy(bool userSwitched)
     }
     applyCanvasLayout(false);
     applyMenuRules();
-    applyTabs();
+    tabSet_->applyTabs();
     if (viewHooks_.quickHelpFilter)
         viewHooks_.quickHelpFilter(s.powerMenu);
 }
@@ -632,8 +513,8 @@ void MainWindow::applyViewState()
     applyTabPosition();
     applyLanguageMenu();
     updateViewMenu();
-    updateTabsMenu();
-    applyTabs();
+    tabSet_->updateTabsMenu();
+    tabSet_->applyTabs();
     if (viewHooks_.traceDisplay)
         viewHooks_.traceDisplay();
     if (viewHooks_.tracePCodeLayout)

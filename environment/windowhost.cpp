@@ -5,7 +5,7 @@
 
 #include "canvasview.h"
 #include "qtcolours.h"
-#include "mainwindow.h"
+#include "workbench.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -34,7 +34,7 @@ void setBackground(QWidget* w, uint32_t rgb)
 
 } // namespace
 
-WindowHost::WindowHost(MainWindow& window) : window_(window)
+WindowHost::WindowHost(HostWindow& window) : window_(window)
 {
     // During a run the labels are read from the turtle block whenever the window is brought up
     // to date, which spares the interpreter a call at every line end.

@@ -31,7 +31,31 @@ class QPlainTextEdit;
 
 namespace skelmar::environment {
 
-class MainWindow;
+class Accessibility;
+class AnalysisTabs;
+class CanvasPanel;
+class Workbench;
+
+// What the host brings up to date and reports to; the window, seen only through this.
+class HostWindow {
+public:
+    virtual Workbench& bench() = 0;
+    // The analysis tabs; none until the glass box has been made.
+    virtual AnalysisTabs* analysis() const = 0;
+    virtual CanvasPanel* canvasPanel() const = 0;
+    virtual QPlainTextEdit* output() const = 0;
+    virtual QPlainTextEdit* console() const = 0;
+    virtual QLabel* statusLabel(int i) const = 0;
+    virtual Accessibility& accessibility() const = 0;
+    virtual void showMessageBox(const QString& text) = 0;
+    virtual void showOutputTab(bool bringToFront) = 0;
+    virtual void showCanvasTab() = 0;
+    virtual void showMachineState(int state) = 0;
+    virtual void showRuntimeError(int location, const std::string& text) = 0;
+
+protected:
+    ~HostWindow() = default;
+};
 
 class WindowHost : public machine::Host {
 public:
@@ -43,7 +67,7 @@ public:
     // still flushes only every FlushInterval.
     static constexpr int TickMs = 2;
 
-    explicit WindowHost(MainWindow& window);
+    explicit WindowHost(HostWindow& window);
     ~WindowHost() override;
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -106,7 +130,7 @@ private:
     void applyStatus();
     static int64_t coarseMs();
 
-    MainWindow& window_;
+    HostWindow& window_;
     Pane output_, console_;
     std::optional<Wait> waiting_;
     int64_t waitSeenMs_ = 0;

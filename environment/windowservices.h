@@ -20,6 +20,7 @@ class QWidget;
 
 namespace skelmar::environment {
 
+class AnalysisTabs;
 class SourceEditor;
 
 // What the parts of the view that live outside the window do when the view state is applied;
@@ -63,8 +64,12 @@ public:
     virtual bool compile(bool force, bool allowPCodeSave, bool reportErrors) = 0;
     // After a compile: a successful one clears the error box and the editor's mark.
     virtual void compiled(bool ok) = 0;
-    // The values of a paused run taken away (the strip under the canvas, the Variables grid).
+    // The strip under the canvas with the values of a paused run, and those values taken away
+    // (the strip, the Variables grid).
+    virtual void showWatchValues(const QString& where, const QString& values) = 0;
     virtual void clearWatchValues() = 0;
+    // The analysis tabs; none until the glass box has been made.
+    virtual AnalysisTabs* analysis() const = 0;
     // The Compile, Run and Options menus' ticks and what is enabled.
     virtual void updateMenus() = 0;
     // Shows, hides and enables the menu items by the rules of the current state.

@@ -8,6 +8,7 @@
 #include "gridview.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "tabset.h"
 #include "runcontrol.h"
 #include "optionsfilecommands.h"
 #include "quickhelp.h"
@@ -132,7 +133,7 @@ struct Glass : ::testing::Test {
              {&machine::Settings::usageTab, &machine::Settings::commentsTab, &machine::Settings::syntaxTab,
               &machine::Settings::varsSubsTab, &machine::Settings::pcodeTab, &machine::Settings::memoryTab})
             settings().*f = true;
-        w.applyTabs();
+        w.tabSet()->applyTabs();
     }
     void activate(AreaTab p)
     {
@@ -264,7 +265,7 @@ TEST_F(Glass, SwitchingToHexadecimalShowsTheOtherListingWithoutRecompiling)
 TEST_F(Glass, TraceOnRunShowsTheTraceGridAndARunFillsIt)
 {
     settings().pcodeTab = false;
-    w.applyTabs();
+    w.tabSet()->applyTabs();
     ASSERT_FALSE(a().traceDisplay());
     a().traceOnRunBox()->click();
     EXPECT_TRUE(settings().traceOnRun);

@@ -6,6 +6,7 @@
 #include "examplecommands.h"
 #include "helpmenu.h"
 #include "languages.h"
+#include "languagemenu.h"
 #include "mainwindow.h"
 #include "sourceeditor.h"
 
@@ -148,7 +149,7 @@ TEST_F(HelpMenu, LanguageSwitchOffersTheCorrespondingExampleOrSaysItIsMissing)
     w.help()->loadExample(environment::Pascal, 29);
     const int s = bench().currentSlot;
     const QString text = w.editor(s)->toPlainText();
-    w.chooseLanguage(environment::Basic);
+    w.languages()->chooseLanguage(environment::Basic);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "Example \"Solar system (using ARRAY)\" is not yet available in BASIC");
     EXPECT_EQ(bench().currentSlot, s);
@@ -161,7 +162,7 @@ TEST_F(HelpMenu, LanguageSwitchLoadsTheSameExampleInTheNewLanguage)
     bench().settings.examplesLanguageSwitch = true;
     w.help()->loadExample(environment::Pascal, 5);
     const int pascalSlot = bench().currentSlot;
-    w.chooseLanguage(environment::Basic);
+    w.languages()->chooseLanguage(environment::Basic);
     const int s = bench().currentSlot;
     EXPECT_NE(s, pascalSlot); // the Pascal program is kept in its own tab
     const environment::Tprog& p = bench().progs[static_cast<size_t>(s)];
@@ -172,7 +173,7 @@ TEST_F(HelpMenu, LanguageSwitchLoadsTheSameExampleInTheNewLanguage)
 
     // With the switch off, changing language leaves the example alone.
     bench().settings.examplesLanguageSwitch = false;
-    w.chooseLanguage(environment::Python);
+    w.languages()->chooseLanguage(environment::Python);
     EXPECT_EQ(bench().currentSlot, s);
     EXPECT_EQ(bench().progs[static_cast<size_t>(s)].language, environment::Basic);
 }

@@ -7,6 +7,7 @@
 #include "dialog_answers.h"
 #include "languages.h"
 #include "filecommands.h"
+#include "languagemenu.h"
 #include "mainwindow.h"
 #include "runcontrol.h"
 #include "optionsfilecommands.h"
@@ -304,7 +305,7 @@ TEST_F(Work, AnEmptySlotTakesTheChosenLanguageAndACompiledProgramKeepsIt)
 {
     w.files()->newProgram(); // slot 2, Pascal, empty
     ASSERT_EQ(bench().currentSlot, 2);
-    w.chooseLanguage(environment::Basic);
+    w.languages()->chooseLanguage(environment::Basic);
     type(2, QStringLiteral("REM b\nWRITELN(\"hi\")\nEND"));
     EXPECT_EQ(w.editorTabs()->tabText(2), "  2 b  ");
     w.editorTabs()->setCurrentIndex(1);
@@ -316,7 +317,7 @@ TEST_F(Work, AnEmptySlotTakesTheChosenLanguageAndACompiledProgramKeepsIt)
     // A typed program compiled in another language than its slot's belongs to that language.
     w.editorTabs()->setCurrentIndex(1);
     type(1, QStringLiteral("REM c\nWRITELN(\"x\")\nEND"));
-    w.chooseLanguage(environment::Basic);
+    w.languages()->chooseLanguage(environment::Basic);
     EXPECT_TRUE(w.compile(true, false, true));
     EXPECT_EQ(bench().progs[1].language, environment::Basic);
     EXPECT_EQ(w.editorTabs()->tabText(1), "  1 b  ");

@@ -11,7 +11,9 @@
 #include "languages.h"
 #include "analysistabs.h"
 #include "gridview.h"
+#include "languagemenu.h"
 #include "mainwindow.h"
+#include "programslots.h"
 #include "runcontrol.h"
 #include "pcode_asm.h"
 #include "runoptions.h"
@@ -304,24 +306,24 @@ TEST_F(Window, FindSlotWithEightTabsInUseAsksAboutTheCurrentProgram)
 TEST_F(Window, RestoreTwiceReturnsToTheTextBeforeTheFirstRestore)
 {
     setText(1, "first");
-    w.storeCopy();
+    w.programs()->storeCopy();
     setText(1, "second");
-    w.restoreCopy();
+    w.programs()->restoreCopy();
     EXPECT_EQ(w.editor(1)->toPlainText(), "first");
     EXPECT_TRUE(w.editor(1)->document()->isModified()) << "the discard question still protects the stored text";
-    w.restoreCopy();
+    w.programs()->restoreCopy();
     EXPECT_EQ(w.editor(1)->toPlainText(), "second");
     EXPECT_EQ(bench().progs[1].storedCopy, "first");
 
     answer = [](QDialog&) { return int(QDialog::Rejected); };
-    w.storeCopy();
+    w.programs()->storeCopy();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Are You Sure?");
     EXPECT_EQ(shown[0].text, "A previous version has already been stored.  Do you want to continue, which will "
                              "replace this previous version?");
     EXPECT_EQ(bench().progs[1].storedCopy, "first");
     answer = [](QDialog&) { return int(QDialog::Accepted); };
-    w.storeCopy();
+    w.programs()->storeCopy();
     EXPECT_EQ(bench().progs[1].storedCopy, "second");
 }
 
@@ -404,7 +406,7 @@ TEST_F(Window, OverflowStopIsAMessageBox)
 
 TEST_F(Window, JavaSkeletonCompilesAndRuns)
 {
-    w.chooseLanguage(environment::Java);
+    w.languages()->chooseLanguage(environment::Java);
     EXPECT_EQ(w.languageLabel()->text(), "JAVA");
     setText(1, QString::fromStdString(environment::skeletonText(environment::Java)));
     click(w.runButtonWidget());
@@ -415,7 +417,7 @@ TEST_F(Window, JavaSkeletonCompilesAndRuns)
 
 TEST_F(Window, PythonSkeletonRunsAndItsErrorsReachTheDialog)
 {
-    w.chooseLanguage(environment::Python);
+    w.languages()->chooseLanguage(environment::Python);
     w.putSkeleton(1);
     click(w.runButtonWidget());
     ASSERT_TRUE(shown.empty()) << shown[0].text.toStdString();
@@ -433,13 +435,13 @@ TEST_F(Window, LanguageSwitchReplacesAnUntouchedSkeleton)
 {
     bench().settings.examplesLanguageSwitch = true;
     w.putSkeleton(1);
-    w.chooseLanguage(environment::Basic);
+    w.languages()->chooseLanguage(environment::Basic);
     EXPECT_EQ(w.editor(1)->toPlainText().toStdString(), environment::skeletonText(environment::Basic));
     EXPECT_EQ(bench().progs[1].language, environment::Basic);
     EXPECT_EQ(w.editorTabs()->tabText(1), "  1 b  ");
 
     QTest::keyClicks(w.editor(1), "REM mine ");
-    w.chooseLanguage(environment::Python);
+    w.languages()->chooseLanguage(environment::Python);
     EXPECT_EQ(bench().currentSlot, 2) << "an edited skeleton stays; the new one gets a tab of its own";
     EXPECT_EQ(w.editor(2)->toPlainText().toStdString(), environment::skeletonText(environment::Python));
     EXPECT_TRUE(w.editor(1)->toPlainText().startsWith("REM mine"));
@@ -474,7 +476,7 @@ TEST_F(Window, StatusLabelsShowTheTurtleWhenThePascalProgramEnds)
 
 TEST_F(Window, BasicProgramRunsAndItsErrorsReachTheDialog)
 {
-    w.chooseLanguage(environment::Basic);
+    w.languages()->chooseLanguage(environment::Basic);
     setText(1, "REM t\nFORWARD(100)\nRIGHT(90)\nTHICKNESS(5)\nCOLOUR(RED)\nEND");
     click(w.runButtonWidget());
     ASSERT_TRUE(shown.empty()) << shown[0].text.toStdString();

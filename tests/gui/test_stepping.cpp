@@ -5,6 +5,7 @@
 #include "analysistabs.h"
 #include "gridview.h"
 #include "languages.h"
+#include "languagemenu.h"
 #include "mainwindow.h"
 #include "runcontrol.h"
 #include "recursion_program.h"
@@ -268,7 +269,7 @@ TEST_F(Watching, BasicAndPythonPauseAtABreakpointWithTheirValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         pauses.clear();
-        w.chooseLanguage(c.language);
+        w.languages()->chooseLanguage(c.language);
         editor = w.editor(w.bench().currentSlot);
         editor->setPlainText(c.text);
         editor->toggleBreakpoint(c.line);

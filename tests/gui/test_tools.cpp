@@ -6,6 +6,7 @@
 #include "dialog_answers.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "programslots.h"
 #include "runcontrol.h"
 #include "printcommands.h"
 #include "sourceeditor.h"
@@ -198,7 +199,7 @@ TEST_F(ToolsWindow, AutoFormatShowsTheOptionsForPascalAndFormatsOnFormat)
     EXPECT_EQ(ed()->toPlainText(), "PROGRAM p;\nBEGIN\n forward(10);\n right(90)\nEND.");
     EXPECT_EQ(w.bench().progs[1].storedCopy, typed.toStdString());
     EXPECT_TRUE(w.bench().memo.result) << "compiled after formatting";
-    w.restoreCopy();
+    w.programs()->restoreCopy();
     EXPECT_EQ(ed()->toPlainText(), typed);
 }
 

@@ -9,6 +9,7 @@
 #include "instructionstep.h"
 #include "PCodeTypes.h"
 #include "languages.h"
+#include "languagemenu.h"
 #include "mainwindow.h"
 #include "runcontrol.h"
 #include "runwatch.h"
@@ -117,7 +118,7 @@ struct Travelling : ::testing::TestWithParam<Program> {
     }
     void start()
     {
-        w.chooseLanguage(GetParam().language);
+        w.languages()->chooseLanguage(GetParam().language);
         editor()->setPlainText(GetParam().text);
     }
     // Steps line by line from idle to the end (or `most` pauses), keeping what each pause shows.
@@ -333,7 +334,7 @@ TEST_P(Travelling, WindowsBackFromThePresentFindTheSamePoints)
     for (const char* text : {GetParam().text, pascal ? test::Recursion : nullptr, pascal ? calls : nullptr}) {
         if (!text)
             continue;
-        w.chooseLanguage(GetParam().language);
+        w.languages()->chooseLanguage(GetParam().language);
         editor()->setPlainText(text);
         travel().travel().firstSpacing = 8;
         travel().travel().spacingFollowsCost = false;
@@ -370,7 +371,7 @@ TEST(TravelMarks, TheTimelineMarksTheRunTimeError)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.firstActivation();
-    w.chooseLanguage(environment::Pascal);
+    w.languages()->chooseLanguage(environment::Pascal);
     w.editor(w.bench().currentSlot)
         ->setPlainText("program e;\nvar i, z: integer;\nbegin\n  z := 0;\n  for i := 1 to 3 do\n    writeln(str(i));\n"
                        "  i := 10 / z\nend.\n");
