@@ -186,29 +186,36 @@ TEST(TimeTravel, CheckpointsKeepWithinTheirBoundOnALongRun)
     EXPECT_EQ(difference(recorded.m, recorded.host, fresh.m, fresh.host), "");
 }
 
+// A fast-path random case set up for recording; `hostEvents` keeps its host's halts, pauses and
+// event ticks (the landings inside lines are tested without them).
+static void setUpCase(test::DiffRun& r, const test::DiffCase& c, bool hostEvents)
+{
+    r.settings.startCanv = 500;
+    r.settings.checkArrays = c.checkArrays;
+    r.settings.autoDelStrings = c.autoDelete;
+    r.settings.preventCollision = c.preventCollision;
+    r.settings.stackSize = c.stackSize;
+    r.settings.traceDisplay = c.traceDisplay;
+    r.settings.maxNoupdate = c.maxNoupdate;
+    r.host.eventsEachLine = hostEvents && c.eventsEachLine;
+    r.host.showsStatus = false;
+    r.host.stride = c.stride;
+    if (hostEvents) {
+        r.host.eventTicks = c.timed ? &r.host.ticks : nullptr;
+        r.host.haltAt = c.haltAt;
+        r.host.pauseAt = c.pauseAt;
+    }
+    r.m.seedRandom(7);
+    r.m.fuseOperations = c.fuse;
+    test::assemble(r.m.pcode(), c.source);
+}
+
 // The fast path's random programs (with their hosts' halts, pauses and event strides), each
 // recorded and travelled to a few points.
 TEST(TimeTravel, RandomProgramsTravelExactly)
 {
     std::mt19937 random(20261231);
-    auto setUp = [](test::DiffRun& r, const test::DiffCase& c) {
-        r.settings.startCanv = 500;
-        r.settings.checkArrays = c.checkArrays;
-        r.settings.autoDelStrings = c.autoDelete;
-        r.settings.preventCollision = c.preventCollision;
-        r.settings.stackSize = c.stackSize;
-        r.settings.traceDisplay = c.traceDisplay;
-        r.settings.maxNoupdate = c.maxNoupdate;
-        r.host.eventsEachLine = c.eventsEachLine;
-        r.host.showsStatus = false;
-        r.host.stride = c.stride;
-        r.host.eventTicks = c.timed ? &r.host.ticks : nullptr;
-        r.host.haltAt = c.haltAt;
-        r.host.pauseAt = c.pauseAt;
-        r.m.seedRandom(7);
-        r.m.fuseOperations = c.fuse;
-        test::assemble(r.m.pcode(), c.source);
-    };
+    auto setUp = [](test::DiffRun& r, const test::DiffCase& c) { setUpCase(r, c, true); };
     for (int i = 0; i < 150; ++i) {
         std::vector<uint8_t> bytes(400);
         for (uint8_t& b : bytes)
@@ -352,21 +359,7 @@ TEST(TimeTravel, ExactlyAtAnyInstructionEqualsAFreshRunStoppedAfterIt)
 TEST(TimeTravel, RandomProgramsLandExactlyInsideLines)
 {
     std::mt19937 random(20270101);
-    auto setUp = [](test::DiffRun& r, const test::DiffCase& c) {
-        r.settings.startCanv = 500;
-        r.settings.checkArrays = c.checkArrays;
-        r.settings.autoDelStrings = c.autoDelete;
-        r.settings.preventCollision = c.preventCollision;
-        r.settings.stackSize = c.stackSize;
-        r.settings.traceDisplay = c.traceDisplay;
-        r.settings.maxNoupdate = c.maxNoupdate;
-        r.host.eventsEachLine = false;
-        r.host.showsStatus = false;
-        r.host.stride = c.stride;
-        r.m.seedRandom(7);
-        r.m.fuseOperations = c.fuse;
-        test::assemble(r.m.pcode(), c.source);
-    };
+    auto setUp = [](test::DiffRun& r, const test::DiffCase& c) { setUpCase(r, c, false); };
     for (int i = 0; i < 80; ++i) {
         std::vector<uint8_t> bytes(400);
         for (uint8_t& b : bytes)
