@@ -205,8 +205,9 @@ TEST_F(Window, PauseStopsTheMachineAndContinueKeepsTheCycleCount)
 {
     fakeFrontEnd();
     pcode.clear();
+    // Long enough (0.8 s) that the pause 20 ms after the start still meets it on a loaded machine.
     for (int i = 0; i < 40; ++i)
-        pcode += "LDIN 2 WAIT\n";
+        pcode += "LDIN 20 WAIT\n";
     setText(1, "slow");
     uint64_t atPause = 0, whilePaused = 0;
     bool continueShown = false;
