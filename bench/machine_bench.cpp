@@ -2,6 +2,7 @@
 // run allocates nothing.
 
 #include "pcode_asm.h"
+#include "quietworkbench.h"
 #include "workbench.h"
 
 #include <benchmark/benchmark.h>
@@ -113,11 +114,6 @@ void RealFunctions(benchmark::State& state)
 }
 BENCHMARK(RealFunctions)->Unit(benchmark::kMillisecond);
 
-struct QuietUi : skelmar::environment::WorkbenchUi {
-    void showErrorDialog(const skelmar::compiler::ErrorDialog&) override {}
-    void showMessage(const std::string&) override {}
-};
-
 // The compute rows of bench/run (their Pascal programs) through the workbench as the window runs
 // them, untraced and traced into the stored trace (its default bound, so that the longer rows
 // also pay for the latest lines giving way), their first 5 * 10^6 instructions: the traced
@@ -125,21 +121,13 @@ struct QuietUi : skelmar::environment::WorkbenchUi {
 void TracedComputeRow(benchmark::State& state, const char* name)
 {
     const bool traced = state.range(0) != 0;
-    skelmar::test::RecordingHost host;
-    host.eventsEachLine = false;
-    host.showsStatus = false;
-    skelmar::environment::Workbench bench{host};
-    QuietUi ui;
-    bench.ui = &ui;
-    bench.settings.language = 1;
+    skelmar::bench::QuietWorkbench quiet;
+    skelmar::environment::Workbench& bench = quiet.bench;
     bench.settings.stackSize = 20000;
     bench.settings.traceOnRun = traced;
     if (const char* mb = std::getenv("TRACE_MB"))
         bench.settings.traceMemory = std::atoi(mb);
-    std::ifstream in(std::string(SKELMAR_BENCH_PROGRAMS) + "/" + name + ".skp");
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!bench.compile(text.str(), true, false, true)) {
+    if (!bench.compile(skelmar::bench::QuietWorkbench::program(name), true, false, true)) {
         state.SkipWithError("does not compile");
         return;
     }

@@ -4,6 +4,7 @@
 #include "pcode_asm.h"
 #include "timetravel.h"
 #include "stepper.h"
+#include "quietworkbench.h"
 #include "workbench.h"
 
 #include <benchmark/benchmark.h>
@@ -12,11 +13,6 @@
 #include <sstream>
 
 namespace {
-
-struct QuietUi : skelmar::environment::WorkbenchUi {
-    void showErrorDialog(const skelmar::compiler::ErrorDialog&) override {}
-    void showMessage(const std::string&) override {}
-};
 
 // A counting loop of `turns` turns, five instructions a turn plus the jump line.
 std::string loop(int turns)
@@ -76,13 +72,8 @@ BENCHMARK(StepBackOnALongRun)->Unit(benchmark::kMillisecond)->Iterations(50);
 void WindowStepBackOnALongRun(benchmark::State& state)
 {
     const bool windowed = state.range(0) != 0;
-    skelmar::test::RecordingHost host;
-    host.eventsEachLine = false;
-    host.showsStatus = false;
-    skelmar::environment::Workbench bench{host};
-    QuietUi ui;
-    bench.ui = &ui;
-    bench.settings.language = 1;
+    skelmar::bench::QuietWorkbench quiet;
+    skelmar::environment::Workbench& bench = quiet.bench;
     const char* const program = "program long;\nvar i, s: integer;\n\nfunction f(n: integer): integer;\nbegin\n"
                                 "  result := (n * 7) mod 1000003\nend;\n\nbegin\n  s := 0;\n"
                                 "  for i := 1 to 3300000 do\n    s := (s + f(i)) mod 1000003;\n  writeln(str(s))\nend.\n";
@@ -126,17 +117,9 @@ BENCHMARK(WindowStepBackOnALongRun)->Arg(0)->Arg(1)->ArgNames({"windowed"})->Uni
 void ComputeRow(benchmark::State& state, const char* name)
 {
     const bool recorded = state.range(0) != 0;
-    skelmar::test::RecordingHost host;
-    host.eventsEachLine = false;
-    host.showsStatus = false;
-    skelmar::environment::Workbench bench{host};
-    QuietUi ui;
-    bench.ui = &ui;
-    bench.settings.language = 1;
-    std::ifstream in(std::string(SKELMAR_BENCH_PROGRAMS) + "/" + name + ".skp");
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!bench.compile(text.str(), true, false, true)) {
+    skelmar::bench::QuietWorkbench quiet;
+    skelmar::environment::Workbench& bench = quiet.bench;
+    if (!bench.compile(skelmar::bench::QuietWorkbench::program(name), true, false, true)) {
         state.SkipWithError("does not compile");
         return;
     }
